@@ -1,0 +1,41 @@
+#include "engine/core/main_loop.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+#include "engine/core/scene_tree.hpp"
+#include "engine/os/os.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr double MAX_FRAME_SECONDS = 0.25;
+
+}  // namespace
+
+int run_main_loop(SceneTree& tree, int max_fps, const std::function<void()>& between) {
+    Clock& relogio = tree.os().clock();
+    const int64_t quadro_us = max_fps > 0 ? 1'000'000 / max_fps : 0;
+    int64_t anterior = relogio.monotonic_us();
+    while (!tree.is_quitting()) {
+        if (between) {
+            between();
+        }
+        const int64_t agora = relogio.monotonic_us();
+        const double delta = std::min(static_cast<double>(agora - anterior) / 1e6, MAX_FRAME_SECONDS);
+        anterior = agora;
+        tree.step(delta);
+        if (quadro_us > 0) {
+            const int64_t gasto = relogio.monotonic_us() - agora;
+            if (gasto < quadro_us) {
+                std::this_thread::sleep_for(std::chrono::microseconds(quadro_us - gasto));
+            }
+        }
+    }
+    return tree.get_exit_code();
+}
+
+}  // namespace engine

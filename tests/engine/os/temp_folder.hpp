@@ -1,0 +1,41 @@
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <gtest/gtest.h>
+
+namespace engine::testing_os {
+
+// A fresh folder per test, named after the test so parallel CTest runs never
+// share one, removed with everything in it at the end.
+class TempFolder {
+public:
+    TempFolder() {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string nome = "quorim-";
+        nome += info ? std::string(info->test_suite_name()) + "-" + info->name() : "test";
+        nome += "-" + std::to_string(::getpid());
+        _raiz = std::filesystem::path(::testing::TempDir()) / nome;
+        std::error_code ec;
+        std::filesystem::remove_all(_raiz, ec);
+        std::filesystem::create_directories(_raiz, ec);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(_raiz, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return _raiz; }
+    std::filesystem::path operator/(const std::filesystem::path& resto) const { return _raiz / resto; }
+
+private:
+    std::filesystem::path _raiz;
+};
+
+}  // namespace engine::testing_os
