@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/message_queue.hpp"
 #include "engine/core/tween.hpp"
+#include "engine/os/game_fs.hpp"
 #include "engine/os/system_os.hpp"
 
 namespace engine {
@@ -31,6 +32,18 @@ Os& SceneTree::os() {
         _os = _own_os.get();
     }
     return *_os;
+}
+
+GameFs& SceneTree::game_fs() {
+    if (!_game_fs) {
+        _own_game_fs = std::make_unique<GameFs>();
+        std::string erro;
+        if (!_own_game_fs->add_base(os().game_data_dir(), &erro)) {
+            Log::error("SceneTree: no game data folder: " + erro);
+        }
+        _game_fs = _own_game_fs.get();
+    }
+    return *_game_fs;
 }
 
 void SceneTree::step(double delta) {

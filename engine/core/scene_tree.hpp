@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class GameFs;
 class Os;
 class Tween;
 
@@ -43,6 +44,11 @@ public:
     // unless a test hands in a fake. `os` must outlive the tree.
     Os& os();
     void set_os(Os& os) { _os = &os; }
+    // Every read of game data goes through this one file system; unless a
+    // test hands in its own, it is made on first use over the platform's
+    // game data folder. `fs` must outlive the tree.
+    GameFs& game_fs();
+    void set_game_fs(GameFs& fs) { _game_fs = &fs; }
 
     // One frame of `delta` seconds.
     void step(double delta);
@@ -128,6 +134,8 @@ private:
     std::unique_ptr<Node> _root;
     Os* _os = nullptr;
     std::unique_ptr<Os> _own_os;
+    GameFs* _game_fs = nullptr;
+    std::unique_ptr<GameFs> _own_game_fs;
     // The main scene is the root's last child, after the singletons.
     WeakRef<Node> _current_scene;
     SceneFactory _current_factory;

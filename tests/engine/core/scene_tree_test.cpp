@@ -8,6 +8,10 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/timer.hpp"
+#include "engine/os/fake_os.hpp"
+#include "engine/os/files.hpp"
+#include "engine/os/game_fs.hpp"
+#include "tests/support/temp_folder.hpp"
 #include "engine/core/weak_ref.hpp"
 #include "tests/engine/core/recording_node.hpp"
 
@@ -339,6 +343,26 @@ TEST(Timer, repeats_keeping_cadence_and_dies_with_its_parent) {
     tree.step(0.0);  // freed at the end of this frame, before it could fire
     tree.step(1.0);
     EXPECT_EQ(disparos, 4);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(SceneTree, reads_game_data_through_the_platforms_folder) {
+    testing::TempFolder pasta;
+    files::make_dirs(pasta / "data");
+    files::write(pasta / "data/regras.json", "{\"x\": 1}");
+    FakeOs os;
+    os.game_data = pasta.path();
+    SceneTree tree;
+    tree.set_os(os);
+    auto regras = tree.game_fs().read_json("data/regras.json");
+    ASSERT_TRUE(regras);
+    EXPECT_EQ(read_int(*regras, "x"), 1);
+    EXPECT_FALSE(tree.game_fs().read("../fora").has_value());
 }
 
 }  // namespace

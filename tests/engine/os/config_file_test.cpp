@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/os/files.hpp"
-#include "tests/engine/os/temp_folder.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace engine {
 namespace {
@@ -234,7 +234,7 @@ TEST(ConfigFileEdit, names_the_text_form_cannot_carry_are_refused) {
 }
 
 TEST(ConfigFileDisk, save_and_load) {
-    const testing_os::TempFolder temp;
+    const testing::TempFolder temp;
     ConfigFile cfg;
     ASSERT_TRUE(cfg.set_value("audio", "master", 0.8));
     ASSERT_TRUE(cfg.set_value("teclas", "mover_cima", Variant::array({87, 38})));

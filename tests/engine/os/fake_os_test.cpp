@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/os/temp_folder.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace engine {
 namespace {
@@ -44,7 +44,7 @@ TEST(OsFake, clock_and_rng_are_the_scriptable_ones) {
 }
 
 TEST(OsFake, user_data_dir_is_created_on_first_use) {
-    const testing_os::TempFolder temp;
+    const testing::TempFolder temp;
     FakeOs os;
     EXPECT_TRUE(os.user_data_dir().empty());
     os.user_data = temp / "dados" / "quorim";

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/os/temp_folder.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace engine {
 namespace {
 
-using testing_os::TempFolder;
+using testing::TempFolder;
 using Names = std::vector<std::string>;
 
 mode_t mode_of(const std::filesystem::path& path) {

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/os/files.hpp"
-#include "tests/engine/os/temp_folder.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace engine {
 namespace {
 
-using testing_os::TempFolder;
+using testing::TempFolder;
 using Names = std::vector<std::string>;
 
 struct Entry {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/os/temp_folder.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace engine {
 namespace {
@@ -89,7 +89,7 @@ TEST(OsSystem, platform_answers) {
 }
 
 TEST(OsSystem, user_data_dir_follows_xdg_then_home_and_is_created) {
-    const testing_os::TempFolder temp;
+    const testing::TempFolder temp;
     const SystemOs os(1, ARGV, 1);
     const std::string xdg = (temp / "xdg").string();
     const std::string home = (temp / "casa").string();

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace engine::testing_os {
+namespace engine::testing {
 
 // A fresh folder per test, named after the test so parallel CTest runs never
 // share one, removed with everything in it at the end.
@@ -38,4 +38,4 @@ private:
     std::filesystem::path _raiz;
 };
 
-}  // namespace engine::testing_os
+}  // namespace engine::testing
