@@ -66,4 +66,79 @@ int CanvasItem::get_effective_z_index() const {
     return z;
 }
 
+void CanvasItem::update_draw_commands() {
+    if (!_redraw_queued) {
+        return;
+    }
+    _redraw_queued = false;
+    _commands.clear();
+    _draw_transform = {};
+    _draw();
+    draw.emit();
+}
+
+DrawCommand& CanvasItem::_record(DrawCommand::Kind kind, Color color) {
+    DrawCommand& c = _commands.emplace_back();
+    c.kind = kind;
+    c.color = color;
+    c.transform = _draw_transform;
+    return c;
+}
+
+void CanvasItem::draw_set_transform(Vector2 position, double rotation, Vector2 scale) {
+    _draw_transform = Transform2D::make(position, rotation, scale);
+}
+
+void CanvasItem::draw_rect(const Rect2& rect, Color color, bool filled, double width) {
+    DrawCommand& c = _record(DrawCommand::Kind::RECT, color);
+    c.rect = rect;
+    c.filled = filled;
+    c.width = width;
+}
+
+void CanvasItem::draw_line(Vector2 from, Vector2 to, Color color, double width) {
+    DrawCommand& c = _record(DrawCommand::Kind::LINE, color);
+    c.points = {from, to};
+    c.width = width;
+}
+
+void CanvasItem::draw_polyline(const std::vector<Vector2>& points, Color color, double width) {
+    DrawCommand& c = _record(DrawCommand::Kind::POLYLINE, color);
+    c.points = points;
+    c.width = width;
+}
+
+void CanvasItem::draw_polygon(const std::vector<Vector2>& points, Color color) {
+    DrawCommand& c = _record(DrawCommand::Kind::POLYGON, color);
+    c.points = points;
+}
+
+void CanvasItem::draw_circle(Vector2 center, double radius, Color color, bool filled, double width) {
+    DrawCommand& c = _record(DrawCommand::Kind::CIRCLE, color);
+    c.points = {center};
+    c.radius = radius;
+    c.filled = filled;
+    c.width = width;
+}
+
+void CanvasItem::draw_texture_rect_region(const std::string& texture, const Rect2& dest, const Rect2& source,
+                                          Color modulate, bool flip_h, bool flip_v) {
+    DrawCommand& c = _record(DrawCommand::Kind::TEXTURE, modulate);
+    c.texture = texture;
+    c.rect = dest;
+    c.source = source;
+    c.flip_h = flip_h;
+    c.flip_v = flip_v;
+}
+
+void CanvasItem::draw_string(Vector2 position, const std::string& text, int font_size, Color color,
+                             double max_width, int outline_size, Color outline_color) {
+    DrawCommand& c = _record(DrawCommand::Kind::TEXT, color);
+    c.rect = {position, {max_width, 0.0}};
+    c.text = text;
+    c.font_size = font_size;
+    c.outline_size = outline_size;
+    c.outline_color = outline_color;
+}
+
 }  // namespace engine

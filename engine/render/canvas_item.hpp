@@ -1,10 +1,16 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/color.hpp"
+#include "engine/core/rect2.hpp"
+#include "engine/core/transform2d.hpp"
+#include "engine/core/vector2.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/signal.hpp"
+#include "engine/render/draw_command.hpp"
 
 namespace engine {
 
@@ -42,11 +48,34 @@ public:
     // Asks for `_draw` to run again before the next picture.
     void queue_redraw() { _redraw_queued = true; }
     bool is_redraw_queued() const { return _redraw_queued; }
+    // Runs `_draw` when a redraw was asked for, replacing the recorded
+    // commands; the renderer calls it before playing them back.
+    void update_draw_commands();
+    const std::vector<DrawCommand>& get_draw_commands() const { return _commands; }
+
+    // Drawing, valid inside `_draw` (anything recorded elsewhere is replaced
+    // by the next redraw). Coordinates are in the item's local frame.
+    void draw_set_transform(Vector2 position, double rotation = 0.0, Vector2 scale = {1.0, 1.0});
+    void draw_rect(const Rect2& rect, Color color, bool filled = true, double width = 1.0);
+    void draw_line(Vector2 from, Vector2 to, Color color, double width = 1.0);
+    void draw_polyline(const std::vector<Vector2>& points, Color color, double width = 1.0);
+    void draw_polygon(const std::vector<Vector2>& points, Color color);
+    void draw_circle(Vector2 center, double radius, Color color, bool filled = true, double width = 1.0);
+    // `source` empty: the whole picture.
+    void draw_texture_rect_region(const std::string& texture, const Rect2& dest, const Rect2& source,
+                                  Color modulate = {}, bool flip_h = false, bool flip_v = false);
+    void draw_string(Vector2 position, const std::string& text, int font_size, Color color, double max_width = -1.0,
+                     int outline_size = 0, Color outline_color = {0, 0, 0, 1});
 
     Signal<> visibility_changed;
+    Signal<> draw;  // after `_draw`, for drawing from outside the class
+
+protected:
+    virtual void _draw() {}
 
 private:
     void _propagate_visibility_changed();
+    DrawCommand& _record(DrawCommand::Kind kind, Color color);
 
     bool _visible = true;
     Color _modulate;
@@ -54,6 +83,8 @@ private:
     int _z_index = 0;
     bool _z_relative = true;
     bool _redraw_queued = true;
+    std::vector<DrawCommand> _commands;
+    Transform2D _draw_transform;
 };
 
 }  // namespace engine

@@ -85,3 +85,42 @@ TEST(Rect2, edges_are_half_open) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Draws a marker square and a label, counting how often it was asked to.
+class Marcador final : public Node2D {
+public:
+    int desenhos = 0;
+
+private:
+    void _draw() override {
+        ++desenhos;
+        draw_rect({{-24, -24}, {48, 48}}, {0.86f, 0.2f, 0.16f, 1}, false, 3);
+        draw_set_transform({0, -30});
+        draw_string({0, 0}, "Lv 3", 11, {1, 1, 1, 1}, -1, 5);
+    }
+};
+
+TEST(CanvasItem, records_draw_commands_only_when_asked) {
+    Marcador m;
+    m.update_draw_commands();
+    m.update_draw_commands();  // nothing changed: not drawn again
+    ASSERT_EQ(m.desenhos, 1);
+    const auto& cmds = m.get_draw_commands();
+    ASSERT_EQ(cmds.size(), 2u);
+    EXPECT_EQ(cmds[0].kind, DrawCommand::Kind::RECT);
+    EXPECT_FALSE(cmds[0].filled);
+    EXPECT_EQ(cmds[0].transform, Transform2D{});
+    EXPECT_EQ(cmds[1].kind, DrawCommand::Kind::TEXT);
+    EXPECT_EQ(cmds[1].transform.origin, (Vector2{0, -30}));
+    EXPECT_EQ(cmds[1].outline_size, 5);
+    m.queue_redraw();
+    m.update_draw_commands();
+    EXPECT_EQ(m.desenhos, 2);
+    EXPECT_EQ(m.get_draw_commands().size(), 2u);  // replaced, not appended
+}
+
+}  // namespace
+}  // namespace engine
