@@ -343,6 +343,10 @@ std::string Node::get_path() const {
     return caminho;
 }
 
+bool Node::set_property(std::string_view, const Variant&) {
+    return false;
+}
+
 void Node::add_to_group(std::string_view group) {
     if (is_in_group(group)) {
         return;

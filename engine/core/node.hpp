@@ -71,6 +71,11 @@ public:
     // "/root/World/Espelho" in the tree; the relative path from the top ancestor outside it.
     std::string get_path() const;
 
+    // Sets a named property from data (a map object's custom property, a
+    // localised text). False when this kind of node has no such property or
+    // the value does not fit it; the base class has none.
+    virtual bool set_property(std::string_view name, const Variant& value);
+
     // Type tests.
     template <class T>
     bool is() const {
