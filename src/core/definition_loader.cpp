@@ -1,6 +1,6 @@
 #include "src/core/definition_loader.hpp"
 
-#include <functional>
+#include <array>
 #include <utility>
 
 #include "engine/core/log.hpp"
@@ -28,30 +28,35 @@ namespace {
 
 constexpr std::string_view EXTENSION = ".json";
 
+using Make = std::shared_ptr<Definition> (*)();
+
+template <class T>
+std::shared_ptr<Definition> make() {
+    return std::make_shared<T>();
+}
+
 struct Kind {
     std::string_view name;
-    std::function<std::shared_ptr<Definition>()> make;
+    Make make;
 };
 
 template <class T>
-Kind kind_of() {
-    return {T::TYPE, [] { return std::make_shared<T>(); }};
+constexpr Kind kind_of() {
+    return {T::TYPE, &make<T>};
 }
 
-const std::vector<Kind>& kinds() {
-    static const std::vector<Kind> TODAS = {
-        kind_of<ItemData>(),        kind_of<ConsumableData>(),      kind_of<EquipmentData>(),
-        kind_of<AbilityData>(),     kind_of<SpellData>(),           kind_of<StanceData>(),
-        kind_of<AttackData>(),      kind_of<CharacterClass>(),      kind_of<MonsterData>(),
-        kind_of<MonsterBehaviorData>(), kind_of<LootEntry>(),       kind_of<LootTable>(),
-        kind_of<NpcData>(),         kind_of<ShopData>(),            kind_of<ProgressionData>(),
-        kind_of<WorldRules>(),      kind_of<OutfitDefinition>(),
-    };
-    return TODAS;
-}
+// Every class a file may name in its "type".
+constexpr std::array KINDS = {
+    kind_of<ItemData>(),       kind_of<ConsumableData>(),      kind_of<EquipmentData>(),
+    kind_of<AbilityData>(),    kind_of<SpellData>(),           kind_of<StanceData>(),
+    kind_of<AttackData>(),     kind_of<CharacterClass>(),      kind_of<MonsterData>(),
+    kind_of<MonsterBehaviorData>(), kind_of<LootEntry>(),      kind_of<LootTable>(),
+    kind_of<NpcData>(),        kind_of<ShopData>(),            kind_of<ProgressionData>(),
+    kind_of<WorldRules>(),     kind_of<OutfitDefinition>(),
+};
 
 const Kind* find_kind(std::string_view name) {
-    for (const Kind& k : kinds()) {
+    for (const Kind& k : KINDS) {
         if (k.name == name) {
             return &k;
         }
@@ -96,7 +101,7 @@ std::shared_ptr<const Definition> DefinitionLoader::load(std::string_view path, 
         return nullptr;
     }
     _loading.insert(caminho);
-    std::shared_ptr<Definition> feito = _build(*json, expected_type, arquivo, arquivo);
+    std::shared_ptr<Definition> feito = _build(*json, expected_type, arquivo);
     _loading.erase(caminho);
     if (feito) {
         feito->_resource_path = caminho;
@@ -108,11 +113,11 @@ std::shared_ptr<const Definition> DefinitionLoader::load(std::string_view path, 
 std::shared_ptr<const Definition> DefinitionLoader::build_inline(const engine::Variant& record,
                                                                  std::string_view expected_type,
                                                                  const std::string& context) {
-    return _build(record, expected_type, context, context);
+    return _build(record, expected_type, context);
 }
 
 std::shared_ptr<Definition> DefinitionLoader::_build(const engine::Variant& record, std::string_view expected_type,
-                                                     const std::string& file, const std::string& context) {
+                                                     const std::string& context) {
     if (!record.is_object()) {
         engine::Log::warning("Definicoes: " + context + " deveria ser um objeto JSON");
         return nullptr;
@@ -131,7 +136,7 @@ std::shared_ptr<Definition> DefinitionLoader::_build(const engine::Variant& reco
         return nullptr;
     }
     std::shared_ptr<Definition> feito = kind->make();
-    DefinitionReader leitor(record, *this, file);
+    DefinitionReader leitor(record, *this, context);
     feito->read_fields(leitor);
     leitor.report_unknown_fields();
     if (std::string motivo = feito->refusal(); !motivo.empty()) {

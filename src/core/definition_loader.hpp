@@ -50,8 +50,9 @@ public:
     const engine::GameFs& game_fs() const { return _fs; }
 
 private:
+    // `context` names the file (and, for an inline record, the field) in reports.
     std::shared_ptr<Definition> _build(const engine::Variant& record, std::string_view expected_type,
-                                       const std::string& file, const std::string& context);
+                                       const std::string& context);
     void _report_wrong_class(std::string_view path, std::string_view wanted, std::string_view referrer) const;
 
     const engine::GameFs& _fs;

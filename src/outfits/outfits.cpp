@@ -7,6 +7,7 @@
 #include "engine/os/game_fs.hpp"
 #include "src/core/definition_loader.hpp"
 #include "src/outfits/outfit_definition.hpp"
+#include "src/outfits/outfit_sprite.hpp"
 
 namespace {
 
@@ -155,9 +156,13 @@ std::optional<OutfitMaterial> Outfits::material(const engine::Variant& value) {
     if (!roupa) {
         return std::nullopt;
     }
+    return _material_for(*roupa, value);
+}
+
+OutfitMaterial Outfits::_material_for(const OutfitDefinition& roupa, const engine::Variant& value) const {
     OutfitMaterial material;
     material.shader = SHADER;
-    material.region_mask = roupa->mask;
+    material.region_mask = roupa.mask;
     const engine::Variant cores = engine::read_array(value, "colors");
     for (std::size_t canal = 0; canal < CHANNELS && canal < cores.size(); ++canal) {
         const std::optional<int> indice = channel_of(cores[canal], _palette_colors.size());
@@ -167,6 +172,21 @@ std::optional<OutfitMaterial> Outfits::material(const engine::Variant& value) {
         }
     }
     return material;
+}
+
+bool Outfits::apply(OutfitSprite& sprite, const engine::Variant& value) {
+    const auto roupa = definition(engine::read_text(value, "id"));
+    if (!roupa) {
+        return false;
+    }
+    if (sprite.sprite_frames() != roupa->frames) {
+        sprite.set_sprite_frames(roupa->frames);
+    }
+    OutfitMaterial recolor = _material_for(*roupa, value);
+    const bool alguma_cor = std::any_of(recolor.enabled.begin(), recolor.enabled.end(), [](float e) { return e > 0.0f; });
+    sprite.set_outfit_material(alguma_cor ? std::optional(std::move(recolor)) : std::nullopt);
+    sprite.set_nearest_filter();
+    return true;
 }
 
 std::optional<engine::Color> Outfits::parse_hex(std::string_view hex) {

@@ -12,6 +12,7 @@
 
 class DefinitionLoader;
 class OutfitDefinition;
+class OutfitSprite;
 
 // The outfit catalogue and its palette, read once from
 // data/outfits/catalog.json: {"colors": [{"hex": "RRGGBB[AA]"}], "outfits":
@@ -42,6 +43,11 @@ public:
     // A new recolour material for a valid value; none when the value names no
     // outfit of the catalogue, so an unchecked value never reaches a missing one.
     std::optional<OutfitMaterial> material(const engine::Variant& value);
+    // Dresses a sprite in a valid value: the outfit's frames (only swapped
+    // when they differ), the recolour when some channel has a colour, and
+    // nearest-pixel drawing. False, and the sprite untouched, when the value
+    // names no outfit of the catalogue.
+    bool apply(OutfitSprite& sprite, const engine::Variant& value);
 
     // In catalogue order; none for an unknown id.
     const std::vector<std::shared_ptr<const OutfitDefinition>>& definitions();
@@ -57,6 +63,7 @@ public:
 private:
     void _read_palette(const engine::Variant& cores);
     void _read_outfits(const engine::Variant& caminhos);
+    OutfitMaterial _material_for(const OutfitDefinition& roupa, const engine::Variant& value) const;
 
     DefinitionLoader& _loader;
     bool _installed = false;

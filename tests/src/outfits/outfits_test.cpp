@@ -7,6 +7,7 @@
 
 #include "src/core/definition_loader.hpp"
 #include "src/outfits/outfit_definition.hpp"
+#include "src/outfits/outfit_sprite.hpp"
 #include "tests/support/data_folder.hpp"
 
 namespace {
@@ -123,6 +124,48 @@ TEST_F(OutfitsTest, material_sets_only_the_chosen_channels) {
     const auto fora = outfits.material({{"id", "plain"}, {"colors", {99, "x"}}});
     ASSERT_TRUE(fora.has_value());
     EXPECT_EQ(fora->enabled, (std::array<float, 4>{}));
+}
+
+// Records what dressing did to it.
+class FakeSprite final : public OutfitSprite {
+public:
+    std::string sprite_frames() const override { return frames; }
+    void set_sprite_frames(const std::string& novos) override {
+        frames = novos;
+        ++trocas;
+    }
+    void set_outfit_material(std::optional<OutfitMaterial> novo) override { material = std::move(novo); }
+    void set_nearest_filter() override { nearest = true; }
+
+    std::string frames = "class.anim.json";
+    int trocas = 0;
+    std::optional<OutfitMaterial> material = OutfitMaterial{};
+    bool nearest = false;
+};
+
+TEST_F(OutfitsTest, apply_dresses_the_sprite) {
+    data.write("data/outfits/plain2.json", R"({"type": "OutfitDefinition", "id": "plain",
+        "allowed_classes": ["mage"], "freely_available": true, "frames": "plain.anim.json"})");
+    DefinitionLoader loader(data.fs);
+    Outfits outfits(loader);
+    FakeSprite sprite;
+
+    // All four at -1: the outfit's frames with no recolour.
+    ASSERT_TRUE(outfits.apply(sprite, {{"id", "plain"}, {"colors", {-1, -1, -1, -1}}}));
+    EXPECT_EQ(sprite.frames, "plain.anim.json");
+    EXPECT_FALSE(sprite.material.has_value());
+    EXPECT_TRUE(sprite.nearest);
+    ASSERT_TRUE(outfits.apply(sprite, {{"id", "plain"}, {"colors", {-1, 1, -1, -1}}}));
+    EXPECT_EQ(sprite.trocas, 1) << "the same frames are not put on again";
+    ASSERT_TRUE(sprite.material.has_value());
+    EXPECT_EQ(sprite.material->enabled, (std::array<float, 4>{0.0f, 1.0f, 0.0f, 0.0f}));
+
+    FakeSprite intocado;
+    intocado.nearest = false;
+    EXPECT_FALSE(outfits.apply(intocado, {{"id", "gown"}, {"colors", {0, 0, 0, 0}}}));
+    EXPECT_EQ(intocado.frames, "class.anim.json");
+    EXPECT_TRUE(intocado.material.has_value());
+    EXPECT_FALSE(intocado.nearest);
 }
 
 TEST(Outfits, a_missing_catalogue_is_read_once_and_leaves_it_empty) {
