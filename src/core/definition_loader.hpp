@@ -21,7 +21,9 @@ class GameFs;
 // Broken data never stops the game: a file that cannot be read, is not JSON
 // or names an unknown type is reported once and loads as none; a field of the
 // wrong type or a reference that does not load is reported with the file and
-// the field, and keeps its default.
+// the field, and keeps its default. Every path asked for is remembered, so
+// paths come from our own data, never from peers (ids from the wire go
+// through `ItemRegistry`). Main thread only.
 class DefinitionLoader final {
 public:
     explicit DefinitionLoader(const engine::GameFs& fs);
