@@ -19,7 +19,7 @@ void GameState::register_local_player(engine::Node* player) {
 
 void GameState::reset() {
     mode = Mode::BOOT;
-    selected_class = nullptr;
+    selected_class.reset();
     editing_hud = false;
     _local_player.reset();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/node.hpp"
 #include "engine/core/weak_ref.hpp"
 
@@ -26,8 +28,7 @@ public:
     void reset();
 
     Mode mode = Mode::BOOT;
-    // Definitions live for the whole process, so a plain pointer is safe here.
-    const CharacterClass* selected_class = nullptr;
+    std::shared_ptr<const CharacterClass> selected_class;
     bool editing_hud = false;
 
 private:

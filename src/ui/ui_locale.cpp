@@ -13,6 +13,7 @@
 #include "engine/core/translation_server.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/os/system_os.hpp"
+#include "src/core/definition.hpp"
 #include "src/ui/localized_binding.hpp"
 
 using engine::Variant;
@@ -383,6 +384,13 @@ std::string UiLocale::resource_text(std::string_view definition_path, std::strin
         return text(key);
     }
     return render(value);
+}
+
+std::string UiLocale::resource_text(const Definition* definition, std::string_view field, std::string_view value) {
+    if (!definition) {
+        return {};
+    }
+    return resource_text(definition->resource_path(), field, value);
 }
 
 std::string UiLocale::class_name_for(std::string_view id) {

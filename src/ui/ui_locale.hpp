@@ -10,6 +10,7 @@ class GameFs;
 class Node;
 }  // namespace engine
 
+class Definition;
 class LocalizedBinding;
 
 // The one place that resolves localisation keys. Texts shown to players are
@@ -53,6 +54,8 @@ public:
     // that definition file's field, else the field's own text rendered.
     static std::string resource_text(std::string_view definition_path, std::string_view field,
                                      std::string_view value);
+    // The same for a definition; "" for none.
+    static std::string resource_text(const Definition* definition, std::string_view field, std::string_view value);
     static std::string class_name_for(std::string_view id);
 
     // Keeps `property` of `control` bound to the key in every language.
