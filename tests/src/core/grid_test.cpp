@@ -6,7 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/os/game_fs.hpp"
 #include "engine/render/node2d.hpp"
+#include "engine/world2d/scene_registry.hpp"
+#include "src/core/rota.hpp"
 #include "src/core/selective_solid.hpp"
 #include "tests/src/core/mapa_de_teste.hpp"
 
@@ -342,6 +345,32 @@ TEST(Grid, linha_de_visao) {
         EXPECT_EQ(Grid::linha_livre(m.mapa, c.de, c.para, c.ignorar), c.livre);
     }
     EXPECT_TRUE(Grid::linha_livre(nullptr, {0, 0}, {9, 9}));
+}
+
+// The terrain of a map authored in Tiled: walls (also mirrored), a tile that
+// collides only on a layer without the WORLD bit, and a hole in the ground.
+TEST(Grid, terreno_de_um_mapa_do_tiled) {
+    engine::GameFs fs;
+    ASSERT_TRUE(fs.add_base(QUORIM_WORLD2D_FIXTURES));
+    engine::SceneRegistry registro(fs);
+    for (const char* classe : {"MapaDeTeste", "Gatilho", "Marcador"}) {
+        registro.register_object_class(classe, [](const engine::TiledObject&, std::string&) {
+            return std::make_unique<Node2D>();
+        });
+    }
+    std::string erro;
+    std::unique_ptr<Node> raiz = registro.instantiate("src/world/maps/teste/campo", &erro);
+    ASSERT_TRUE(raiz) << erro;
+    struct Caso { Celula c; bool bloqueada; };
+    const Caso casos[] = {{{1, 1}, false}, {{3, 0}, true}, {{3, 1}, true}, {{0, 2}, false}, {{3, 2}, true}, {{4, 0}, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.c.x << "," << c.c.y);
+        EXPECT_EQ(Grid::bloqueada_por_tile(raiz.get(), c.c), c.bloqueada);
+    }
+    EXPECT_TRUE(Grid::dentro_do_mapa(raiz.get(), {3, 2}));
+    EXPECT_FALSE(Grid::linha_livre(raiz.get(), {0, 0}, {3, 0}));
+    EXPECT_EQ(Rota::achar(raiz.get(), {0, 0}, {2, 2}).size(), 4u);
+    Grid::esquecer_tudo(raiz.get());
 }
 
 }  // namespace
