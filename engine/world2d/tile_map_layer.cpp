@@ -46,59 +46,79 @@ void TileMapLayer::set_cell(Vector2i coords, int source_id, Vector2i atlas_coord
         erase_cell(coords);
         return;
     }
-    Entry e;
+    std::unique_ptr<Chunk>& chunk = _chunks[_chunk_of(coords)];
+    if (!chunk) {
+        chunk = std::make_unique<Chunk>();
+    }
+    Entry& e = chunk->cells[_slot_of(coords)];
+    if (e.cell.source_id == NO_SOURCE) {
+        ++chunk->count;
+        ++_count;
+    }
     e.cell = {source_id, atlas_coords, alternative};
     e.data = _lookup(e.cell);
-    _cells[coords] = e;
     _changed();
 }
 
 void TileMapLayer::erase_cell(Vector2i coords) {
-    if (_cells.erase(coords) > 0) {
-        _changed();
+    auto it = _chunks.find(_chunk_of(coords));
+    if (it == _chunks.end()) {
+        return;
     }
+    Entry& e = it->second->cells[_slot_of(coords)];
+    if (e.cell.source_id == NO_SOURCE) {
+        return;
+    }
+    e = Entry{};
+    --_count;
+    if (--it->second->count == 0) {
+        if (_last_chunk == it->second.get()) {
+            _last_chunk = nullptr;
+        }
+        _chunks.erase(it);
+    }
+    _changed();
 }
 
 void TileMapLayer::clear() {
-    _cells.clear();
+    _chunks.clear();
+    _count = 0;
+    _last_chunk = nullptr;
     _changed();
 }
 
 int TileMapLayer::get_cell_source_id(Vector2i coords) const {
-    auto it = _cells.find(coords);
-    return it == _cells.end() ? NO_SOURCE : it->second.cell.source_id;
+    const Entry* e = _find(coords);
+    return e ? e->cell.source_id : NO_SOURCE;
 }
 
 Vector2i TileMapLayer::get_cell_atlas_coords(Vector2i coords) const {
-    auto it = _cells.find(coords);
-    return it == _cells.end() ? Vector2i{-1, -1} : it->second.cell.atlas_coords;
+    const Entry* e = _find(coords);
+    return e ? e->cell.atlas_coords : Vector2i{-1, -1};
 }
 
 int TileMapLayer::get_cell_alternative_tile(Vector2i coords) const {
-    auto it = _cells.find(coords);
-    return it == _cells.end() ? -1 : it->second.cell.alternative;
+    const Entry* e = _find(coords);
+    return e ? e->cell.alternative : -1;
 }
 
 const TileData* TileMapLayer::get_cell_tile_data(Vector2i coords) const {
-    auto it = _cells.find(coords);
-    if (it == _cells.end()) {
+    const Entry* e = _find(coords);
+    if (!e) {
         return nullptr;
     }
     _refresh_if_stale();
-    const Entry& e = it->second;
-    if (!e.data) {
+    if (!e->data) {
         // The tile may have been added to its source after it was painted.
-        e.data = _lookup(e.cell);
+        e->data = _lookup(e->cell);
     }
-    return e.data;
+    return e->data;
 }
 
 std::vector<Vector2i> TileMapLayer::get_used_cells() const {
     std::vector<Vector2i> usadas;
-    usadas.reserve(_cells.size());
-    for (const auto& [c, e] : _cells) {
-        usadas.push_back(c);
-    }
+    usadas.reserve(static_cast<std::size_t>(_count));
+    _each([&](Vector2i c, const Entry&) { usadas.push_back(c); });
     std::sort(usadas.begin(), usadas.end(), before_in_rows);
     return usadas;
 }
@@ -108,16 +128,16 @@ Rect2i TileMapLayer::get_used_rect() const {
         return _used_rect;
     }
     _used_rect_dirty = false;
-    if (_cells.empty()) {
+    if (_count == 0) {
         _used_rect = {};
         return _used_rect;
     }
     Vector2i lo{INT_MAX, INT_MAX};
     Vector2i hi{INT_MIN, INT_MIN};
-    for (const auto& [c, e] : _cells) {
+    _each([&](Vector2i c, const Entry&) {
         lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
         hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
-    }
+    });
     _used_rect = {lo, {hi.x - lo.x + 1, hi.y - lo.y + 1}};
     return _used_rect;
 }
@@ -138,7 +158,7 @@ void TileMapLayer::_draw() {
     }
     const Vector2i t = get_tile_size();
     for (Vector2i c : get_used_cells()) {
-        const Cell& cell = _cells.at(c).cell;
+        const Cell& cell = _find(c)->cell;
         const TileSetAtlasSource* fonte = _tile_set->get_source(cell.source_id);
         if (!fonte || fonte->get_texture().empty()) {
             continue;
@@ -181,8 +201,32 @@ void TileMapLayer::_refresh_if_stale() const {
         return;
     }
     _tile_set_version = v;
-    for (auto& [c, e] : _cells) {
-        e.data = _lookup(e.cell);
+    _each([this](Vector2i, const Entry& e) { e.data = _lookup(e.cell); });
+}
+
+const TileMapLayer::Entry* TileMapLayer::_find(Vector2i coords) const {
+    const Vector2i k = _chunk_of(coords);
+    if (!_last_chunk || !(k == _last_chunk_coords)) {
+        auto it = _chunks.find(k);
+        if (it == _chunks.end()) {
+            return nullptr;
+        }
+        _last_chunk = it->second.get();
+        _last_chunk_coords = k;
+    }
+    const Entry& e = _last_chunk->cells[_slot_of(coords)];
+    return e.cell.source_id == NO_SOURCE ? nullptr : &e;
+}
+
+template <class Fn>
+void TileMapLayer::_each(Fn&& fn) const {
+    for (const auto& [k, chunk] : _chunks) {
+        for (int i = 0; i < CHUNK * CHUNK; ++i) {
+            const Entry& e = chunk->cells[static_cast<std::size_t>(i)];
+            if (e.cell.source_id != NO_SOURCE) {
+                fn(Vector2i{(k.x << CHUNK_BITS) | (i & (CHUNK - 1)), (k.y << CHUNK_BITS) | (i >> CHUNK_BITS)}, e);
+            }
+        }
     }
 }
 

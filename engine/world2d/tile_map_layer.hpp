@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -49,11 +51,11 @@ public:
     // The tile set's data for the painted tile; null for an empty cell or a
     // tile its tile set lacks.
     const TileData* get_cell_tile_data(Vector2i coords) const;
-    bool has_cell(Vector2i coords) const { return _cells.contains(coords); }
+    bool has_cell(Vector2i coords) const { return _find(coords) != nullptr; }
 
     // Painted cells in rows from the top, left to right.
     std::vector<Vector2i> get_used_cells() const;
-    int get_used_cells_count() const { return static_cast<int>(_cells.size()); }
+    int get_used_cells_count() const { return _count; }
     // The bounding rectangle of the painted cells; empty when none is painted.
     Rect2i get_used_rect() const;
 
@@ -69,17 +71,36 @@ protected:
 
 private:
     struct Entry {
-        Cell cell;
+        Cell cell;  // source NO_SOURCE: an empty cell
         // Looked up again whenever the tile set's sources change.
         mutable const TileData* data = nullptr;
     };
+    // Cells are kept in square chunks: the grid and the route search ask
+    // about neighbouring cells over and over, and a chunk keeps them together.
+    static constexpr int CHUNK_BITS = 4;
+    static constexpr int CHUNK = 1 << CHUNK_BITS;
+    struct Chunk {
+        std::array<Entry, CHUNK * CHUNK> cells;
+        int count = 0;
+    };
 
+    static Vector2i _chunk_of(Vector2i coords) { return {coords.x >> CHUNK_BITS, coords.y >> CHUNK_BITS}; }
+    static std::size_t _slot_of(Vector2i coords) {
+        return static_cast<std::size_t>(((coords.y & (CHUNK - 1)) << CHUNK_BITS) | (coords.x & (CHUNK - 1)));
+    }
+    const Entry* _find(Vector2i coords) const;
+    template <class Fn>
+    void _each(Fn&& fn) const;
     const TileData* _lookup(const Cell& c) const;
     void _refresh_if_stale() const;
     void _changed();
 
     std::shared_ptr<TileSet> _tile_set;
-    std::unordered_map<Vector2i, Entry, CellHash> _cells;
+    std::unordered_map<Vector2i, std::unique_ptr<Chunk>, CellHash> _chunks;
+    int _count = 0;
+    // The chunk asked last: most questions land in the same one.
+    mutable Vector2i _last_chunk_coords;
+    mutable const Chunk* _last_chunk = nullptr;
     bool _collision_enabled = true;
     mutable uint64_t _tile_set_version = 0;
     mutable bool _used_rect_dirty = false;

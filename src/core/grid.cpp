@@ -1,6 +1,7 @@
 #include "src/core/grid.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -56,21 +57,6 @@ int to_cell(double v) {
 
 bool invisivel(const Node* n) {
     return n && engine::as_bool(n->get_meta("admin_invisible")).value_or(false);
-}
-
-// Whether a layer's tiles can block at all: a tile set, the collision switch
-// on, and some physics layer with the WORLD bit.
-bool pode_bloquear(const TileMapLayer& layer) {
-    const engine::TileSet* ts = layer.get_tile_set();
-    if (!ts || !layer.is_collision_enabled()) {
-        return false;
-    }
-    for (int i = 0; i < ts->get_physics_layers_count(); ++i) {
-        if ((ts->get_physics_layer_collision_layer(i) & Const::WORLD) != 0) {
-            return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -375,15 +361,53 @@ Grid::Vista::Vista(const Node* mapa) : _mapa(mapa) {
         return;
     }
     for (TileMapLayer* l : camadas_de(mapa)) {
-        _camadas.push_back({l, l->get_global_transform().affine_inverse(), pode_bloquear(*l)});
+        _camadas.push_back(_resolver(*l));
     }
     if (TileMapLayer* chao = chao_de(mapa)) {
-        _chao = {chao, chao->get_global_transform().affine_inverse(), pode_bloquear(*chao)};
+        _chao = _resolver(*chao);
     }
 }
 
+Grid::Vista::Camada Grid::Vista::_resolver(const TileMapLayer& layer) {
+    Camada c;
+    c.layer = &layer;
+    c.para_local = layer.get_global_transform().affine_inverse();
+    const engine::TileSet* ts = layer.get_tile_set();
+    if (ts && layer.is_collision_enabled()) {
+        for (int i = 0; i < std::min(ts->get_physics_layers_count(), 32); ++i) {
+            if ((ts->get_physics_layer_collision_layer(i) & Const::WORLD) != 0) {
+                c.fisicas_world |= 1u << i;
+            }
+        }
+    }
+    const Vector2 o = c.para_local.origin;
+    const bool inteiro = std::fmod(o.x, TILE) == 0.0 && std::fmod(o.y, TILE) == 0.0 && std::abs(o.x) < 1e9 &&
+                         std::abs(o.y) < 1e9;
+    if (c.para_local.x == Vector2{1, 0} && c.para_local.y == Vector2{0, 1} && inteiro &&
+        layer.get_tile_size() == Vector2i{TILE, TILE}) {
+        c.direta = true;
+        c.deslocamento = {static_cast<int>(o.x / TILE), static_cast<int>(o.y / TILE)};
+    }
+    return c;
+}
+
 Vector2i Grid::Vista::_casa(const Camada& c, Celula celula) {
+    if (c.direta) {
+        return {celula.x + c.deslocamento.x, celula.y + c.deslocamento.y};
+    }
     return c.layer->local_to_map(c.para_local.xform(centro_de(celula)));
+}
+
+bool Grid::Vista::_bloqueia(const Camada& c, const TileData* data) {
+    if (!data || c.fisicas_world == 0) {
+        return false;
+    }
+    for (uint32_t bits = c.fisicas_world; bits != 0; bits &= bits - 1) {
+        if (data->get_collision_polygons_count(std::countr_zero(bits)) > 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Grid::Vista::bloqueada_por_tile(Celula c) const {
@@ -395,7 +419,7 @@ bool Grid::Vista::bloqueada_por_tile(Celula c) const {
         return true;
     }
     for (const Camada& camada : _camadas) {
-        if (camada.pode_bloquear && tile_bloqueia(*camada.layer, camada.layer->get_cell_tile_data(_casa(camada, c)))) {
+        if (camada.fisicas_world != 0 && _bloqueia(camada, camada.layer->get_cell_tile_data(_casa(camada, c)))) {
             return true;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/node.hpp"
@@ -43,11 +44,19 @@ public:
 
     private:
         struct Camada {
-            const engine::TileMapLayer* layer;
+            const engine::TileMapLayer* layer = nullptr;
             engine::Transform2D para_local;  // world to the layer's frame
-            bool pode_bloquear;              // collision on and some physics layer with the WORLD bit
+            // The tile set's physics layers (below 32) whose bits hold WORLD;
+            // none when the layer's collision is off.
+            uint32_t fisicas_world = 0;
+            // A layer of 48-pixel cells moved by whole cells maps global cells
+            // by this offset, without the transform.
+            bool direta = false;
+            engine::Vector2i deslocamento;
         };
+        static Camada _resolver(const engine::TileMapLayer& layer);
         static engine::Vector2i _casa(const Camada& c, Celula celula);
+        static bool _bloqueia(const Camada& c, const engine::TileData* data);
 
         const engine::Node* _mapa;
         std::vector<Camada> _camadas;

@@ -1,7 +1,10 @@
 #include "src/core/rota.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <unordered_map>
 
 #include "engine/world2d/cell_hash.hpp"
@@ -10,16 +13,26 @@ namespace {
 
 using Celula = Grid::Celula;
 
+// The bound is capped here so that an estimate and a cost always pack into
+// one 64-bit key; a search that large could not keep its cells in memory anyway.
+constexpr int TETO_MAXIMO = 1 << 30;
+
+// An open-list entry (estimate, −cost, cell). The key packs the estimate in
+// the high half and the complement of the cost in the low half, so that one
+// comparison orders a smaller estimate first and, among equal estimates, the
+// larger cost (the deeper cell).
 struct Entrada {
-    int64_t estimativa;
-    int64_t menos_custo;
+    uint64_t chave;
     Celula celula;
+
+    static Entrada de(int64_t estimativa, int64_t custo, Celula c) {
+        return {static_cast<uint64_t>(estimativa) << 32 | (0xFFFFFFFFu - static_cast<uint64_t>(custo)), c};
+    }
 };
 
-// The smaller estimate first; among equal estimates the larger cost (the
-// deeper cell). Strict: equal entries keep the heap's own order.
+// Strict: entries equal in both keys keep the heap's own order.
 bool antes(const Entrada& a, const Entrada& b) {
-    return a.estimativa < b.estimativa || (a.estimativa == b.estimativa && a.menos_custo < b.menos_custo);
+    return a.chave < b.chave;
 }
 
 // The binary heap exactly as the route order depends on it.
@@ -78,17 +91,52 @@ int64_t manhattan(Celula a, Celula b) {
 
 // What one search knows of a reached or examined cell.
 struct Info {
-    int64_t custo = -1;  // -1: not reached
-    Celula anterior;
-    bool tem_anterior = false;
+    int32_t custo = -1;   // -1: not reached
+    int8_t passo = -1;    // the index in PASSOS of the step that reached the cell
     int8_t terreno = -1;  // -1 untested, 0 free, 1 blocked
+};
+
+// The cells one search has met, in pages of 16 × 16 cells: a search on a
+// large map meets tens of thousands of neighbouring cells, and pages keep
+// neighbours together where a hash of each cell would scatter them.
+class Tabela final {
+public:
+    Info& operator[](Celula c) {
+        const Celula k{c.x >> BITS, c.y >> BITS};
+        if (!_ultima || !(k == _ultima_chave)) {
+            std::unique_ptr<Pagina>& p = _paginas[k];
+            if (!p) {
+                p = std::make_unique<Pagina>();
+            }
+            _ultima = p.get();
+            _ultima_chave = k;
+        }
+        return (*_ultima)[indice(c)];
+    }
+
+private:
+    static constexpr int BITS = 4;
+    static constexpr int LADO = 1 << BITS;
+    using Pagina = std::array<Info, LADO * LADO>;
+
+    static std::size_t indice(Celula c) {
+        return static_cast<std::size_t>(((c.y & (LADO - 1)) << BITS) | (c.x & (LADO - 1)));
+    }
+
+    std::unordered_map<Celula, std::unique_ptr<Pagina>, engine::CellHash> _paginas;
+    Pagina* _ultima = nullptr;
+    Celula _ultima_chave;
 };
 
 }  // namespace
 
 std::vector<Celula> Rota::achar(const engine::Node* mapa, Celula de, Celula para, const engine::Node* quem, int teto,
                                 const engine::Node* alem) {
-    if (!mapa || de == para) {
+    teto = std::min(teto, TETO_MAXIMO);
+    // A route needs one entry per cell it passes and one for the start, so a
+    // destination as far as the bound can never be reached: answer at once,
+    // as the search would after using up the bound.
+    if (!mapa || de == para || manhattan(de, para) >= teto) {
         return {};
     }
     const Grid::Vista v(mapa);
@@ -101,11 +149,10 @@ std::vector<Celula> Rota::achar(const engine::Node* mapa, Celula de, Celula para
         return {};
     }
 
-    std::unordered_map<Celula, Info, engine::CellHash> info;
-    info.reserve(1024);
+    Tabela info;
     info[de].custo = 0;
     Aberta aberta;
-    aberta.por({manhattan(de, para), 0, de});
+    aberta.por(Entrada::de(manhattan(de, para), 0, de));
     int64_t tiradas = 0;
     while (!aberta.vazia()) {
         if (++tiradas > teto) {
@@ -115,18 +162,18 @@ std::vector<Celula> Rota::achar(const engine::Node* mapa, Celula de, Celula para
         if (e.celula == para) {
             std::vector<Celula> rota;
             for (Celula c = para; c != de;) {
-                auto it = info.find(c);
-                if (it == info.end() || !it->second.tem_anterior) {
+                const int8_t passo = info[c].passo;
+                if (passo < 0) {
                     return {};
                 }
                 rota.push_back(c);
-                c = it->second.anterior;
+                c = c - PASSOS[static_cast<std::size_t>(passo)];
             }
             return {rota.rbegin(), rota.rend()};
         }
-        const int64_t custo = info[e.celula].custo + 1;
-        for (Celula passo : PASSOS) {
-            const Celula n = e.celula + passo;
+        const int32_t custo = info[e.celula].custo + 1;
+        for (std::size_t k = 0; k < PASSOS.size(); ++k) {
+            const Celula n = e.celula + PASSOS[k];
             Info& in = info[n];
             if (in.custo >= 0 && custo >= in.custo) {
                 continue;
@@ -138,9 +185,8 @@ std::vector<Celula> Rota::achar(const engine::Node* mapa, Celula de, Celula para
                 continue;
             }
             in.custo = custo;
-            in.anterior = e.celula;
-            in.tem_anterior = true;
-            aberta.por({custo + manhattan(n, para), -custo, n});
+            in.passo = static_cast<int8_t>(k);
+            aberta.por(Entrada::de(custo + manhattan(n, para), custo, n));
         }
     }
     return {};
