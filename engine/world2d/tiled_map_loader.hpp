@@ -16,6 +16,7 @@ namespace engine {
 
 class GameFs;
 class SceneRegistry;
+class TileMapLayer;
 
 // Builds a scene from a Tiled JSON map (orthogonal, finite or infinite, tile
 // layer data as JSON arrays). The root comes first; then, in file order and
@@ -57,7 +58,7 @@ private:
                     const std::vector<int>& physics_map);
     bool _load_layers(Node& raiz, const Variant& layers, Vector2 offset);
     bool _load_tile_layer(Node& raiz, const Variant& layer, Vector2 offset);
-    bool _paint(class TileMapLayer& camada, const Variant& data, Vector2i origem, int64_t width, int64_t height,
+    bool _paint(TileMapLayer& camada, const Variant& data, Vector2i origem, int64_t width, int64_t height,
                 const std::string& onde);
     bool _load_objects(Node& raiz, const Variant& layer, Vector2 offset);
     std::unique_ptr<Node> _make(const TiledObject& objeto);
