@@ -495,9 +495,6 @@ bool TiledMapLoader::_load_objects(Node& raiz, const Variant& layer, Vector2 off
         if (!read_properties(o, spec.properties, motivo)) {
             return _fail(spec.describe() + ": " + motivo);
         }
-        if (spec.class_name.empty()) {
-            return _fail(spec.describe() + " has no class");
-        }
         std::unique_ptr<Node> no = _make(spec);
         if (!no) {
             return false;
@@ -534,7 +531,7 @@ std::unique_ptr<Node> TiledMapLoader::_make(const TiledObject& objeto) {
     if (!objeto.name.empty()) {
         no->set_name(objeto.name);
     } else if (no->get_name().empty()) {
-        no->set_name(objeto.class_name);
+        no->set_name(objeto.class_name.empty() ? "Object" : objeto.class_name);
     }
     return no;
 }

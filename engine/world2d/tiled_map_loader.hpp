@@ -22,7 +22,8 @@ class TileMapLayer;
 // layer data as JSON arrays). The root comes first; then, in file order and
 // as its direct children, a TileMapLayer for each tile layer and a node for
 // each object of the object layers (group layers are flattened, adding their
-// offsets). Map properties become the root's metadata, layer properties the
+// offsets). An object without a class is a plain Node2D, a marker at its
+// position. Map properties become the root's metadata, layer properties the
 // layer's; a tile layer's "collision_enabled" (default true) is its collision
 // switch. A text property that holds a JSON array or object is read as that
 // value, since Tiled has no list properties.

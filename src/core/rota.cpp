@@ -98,13 +98,18 @@ struct Info {
 
 // The cells one search has met, in pages of 16 × 16 cells: a search on a
 // large map meets tens of thousands of neighbouring cells, and pages keep
-// neighbours together where a hash of each cell would scatter them.
+// neighbours together where a hash of each cell would scatter them. Pages
+// within 512 cells of the start are found by index, farther ones by hash.
 class Tabela final {
 public:
+    explicit Tabela(Celula centro)
+        : _base{(centro.x >> BITS) - DIRETAS / 2, (centro.y >> BITS) - DIRETAS / 2},
+          _diretas(static_cast<std::size_t>(DIRETAS * DIRETAS)) {}
+
     Info& operator[](Celula c) {
         const Celula k{c.x >> BITS, c.y >> BITS};
         if (!_ultima || !(k == _ultima_chave)) {
-            std::unique_ptr<Pagina>& p = _paginas[k];
+            std::unique_ptr<Pagina>& p = _pagina(k);
             if (!p) {
                 p = std::make_unique<Pagina>();
             }
@@ -117,13 +122,25 @@ public:
 private:
     static constexpr int BITS = 4;
     static constexpr int LADO = 1 << BITS;
+    static constexpr int DIRETAS = 64;  // pages per side found by index
     using Pagina = std::array<Info, LADO * LADO>;
 
     static std::size_t indice(Celula c) {
         return static_cast<std::size_t>(((c.y & (LADO - 1)) << BITS) | (c.x & (LADO - 1)));
     }
 
-    std::unordered_map<Celula, std::unique_ptr<Pagina>, engine::CellHash> _paginas;
+    std::unique_ptr<Pagina>& _pagina(Celula k) {
+        const int64_t dx = static_cast<int64_t>(k.x) - _base.x;
+        const int64_t dy = static_cast<int64_t>(k.y) - _base.y;
+        if (dx >= 0 && dy >= 0 && dx < DIRETAS && dy < DIRETAS) {
+            return _diretas[static_cast<std::size_t>(dy * DIRETAS + dx)];
+        }
+        return _distantes[k];
+    }
+
+    Celula _base;
+    std::vector<std::unique_ptr<Pagina>> _diretas;
+    std::unordered_map<Celula, std::unique_ptr<Pagina>, engine::CellHash> _distantes;
     Pagina* _ultima = nullptr;
     Celula _ultima_chave;
 };
@@ -149,7 +166,7 @@ std::vector<Celula> Rota::achar(const engine::Node* mapa, Celula de, Celula para
         return {};
     }
 
-    Tabela info;
+    Tabela info(de);
     info[de].custo = 0;
     Aberta aberta;
     aberta.por(Entrada::de(manhattan(de, para), 0, de));
