@@ -94,7 +94,8 @@ bool Area2D::overlaps_area(const Area2D* area) const {
 }
 
 void Area2D::update_overlaps() {
-    if (!_monitoring || !is_inside_tree()) {
+    // A paused area says nothing until the tree runs again.
+    if (!_monitoring || !is_inside_tree() || !can_process()) {
         return;
     }
     std::vector<ObjectId> corpos = _detect(PhysicsBody2D::GROUP);

@@ -14,7 +14,8 @@ namespace engine {
 // with the previous step, and emits the exits in the order the objects had
 // entered, then the entries in tree order. An object that leaves the tree
 // exits at once, while it still exists; an area that leaves the tree forgets
-// its overlaps without signals. The queries answer the last evaluation.
+// its overlaps without signals; a paused area waits. The queries answer the
+// last evaluation.
 class Area2D : public CollisionObject2D {
 public:
     static constexpr std::string_view GROUP = "_physics_areas";

@@ -476,6 +476,10 @@ bool TiledMapLoader::_load_objects(Node& raiz, const Variant& layer, Vector2 off
         spec.file = _file;
         spec.position = offset + Vector2{read_real(o, "x"), read_real(o, "y")};
         spec.size = {read_real(o, "width"), read_real(o, "height")};
+        if (has_field(o, "gid")) {
+            // Tiled places a tile object by its bottom-left corner.
+            spec.position.y -= spec.size.y;
+        }
         spec.rotation_degrees = read_real(o, "rotation");
         spec.visible = read_bool(o, "visible", true);
         if (read_bool(o, "point")) {

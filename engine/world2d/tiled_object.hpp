@@ -12,8 +12,8 @@ namespace engine {
 
 // One object of a Tiled map as its factory sees it (the map itself is handed
 // to its root's factory the same way). Positions are in map pixels with the
-// layer offsets applied: the top-left corner of a rectangle or ellipse, the
-// point itself, or the origin of a polygon's points. `properties` holds the
+// layer offsets applied: the top-left corner of a rectangle, ellipse or tile
+// object, the point itself, or the origin of a polygon's points. `properties` holds the
 // object's custom properties by name.
 struct TiledObject {
     enum class Shape { RECTANGLE, ELLIPSE, POINT, POLYGON, POLYLINE };

@@ -78,6 +78,15 @@ TEST_F(Area2DTest, entradas_e_saidas_na_ordem) {
     passo();
     EXPECT_EQ(r.eventos, (std::vector<std::string>{"+A", "+B", "-A", "+A", "-B", "-A"}));
     EXPECT_FALSE(portao->has_overlapping_bodies());
+
+    // A paused tree keeps the area quiet until it runs again.
+    tree.set_pause(true);
+    a->set_position({24, 24});
+    passo();
+    EXPECT_EQ(r.eventos.size(), 6u);
+    tree.set_pause(false);
+    passo();
+    EXPECT_EQ(r.eventos.back(), "+A");
 }
 
 TEST_F(Area2DTest, quem_sai_da_arvore_sai_enquanto_existe) {

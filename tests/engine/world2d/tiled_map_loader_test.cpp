@@ -68,7 +68,7 @@ TEST_F(MapaTiled, carrega_camadas_objetos_e_propriedades) {
     EXPECT_EQ(read_int(zonas[0], "w"), 2);
 
     // Layers and objects are direct children, in file order.
-    ASSERT_EQ(raiz->get_child_count(), 4);
+    ASSERT_EQ(raiz->get_child_count(), 5);
     auto* base = raiz->get_node_as<TileMapLayer>("Base");
     auto* portal = raiz->get_node_as<Area2D>("Portal");
     auto* paredes = raiz->get_node_as<TileMapLayer>("Paredes");
@@ -78,6 +78,7 @@ TEST_F(MapaTiled, carrega_camadas_objetos_e_propriedades) {
     EXPECT_EQ(portal->get_index(), 1);
     EXPECT_EQ(paredes->get_index(), 2);
     EXPECT_EQ(spawn->get_position(), (Vector2{24, 28})) << "the layer offset is applied";
+    EXPECT_EQ(raiz->get_node_as<Node2D>("Tocha")->get_position(), (Vector2{96, 0})) << "a tile object stands on its bottom";
     EXPECT_EQ(portal->get_meta("destino"), "src/world/maps/teste/outro");
     EXPECT_EQ(base->get_tile_set(), paredes->get_tile_set()) << "one tile set for the map";
 
