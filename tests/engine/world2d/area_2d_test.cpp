@@ -40,6 +40,9 @@ class Area2DTest : public ::testing::Test {
 protected:
     void passo() { tree.step(SceneTree::physics_delta()); }
 
+    // Before the tree: freeing the tree at the end still tells the areas'
+    // listeners that their bodies left.
+    Registro r;
     SceneTree tree;
     Node* mundo = tree.get_root()->add_child(std::make_unique<Node2D>("Mundo"));
 };
@@ -48,7 +51,6 @@ TEST_F(Area2DTest, entradas_e_saidas_na_ordem) {
     // A 48 px gate watching players only.
     auto* portao = com_forma<Area2D>(mundo, "Portao", {24, 24}, Shape2D::rectangle({48, 48}), 0);
     portao->set_collision_mask(JOGADOR);
-    Registro r;
     r.ouvir(*portao);
     auto* a = com_forma<CharacterBody2D>(mundo, "A", {200, 24}, Shape2D::rectangle({40, 40}), JOGADOR);
     auto* b = com_forma<CharacterBody2D>(mundo, "B", {200, 24}, Shape2D::circle(10), JOGADOR);
@@ -126,7 +128,6 @@ TEST_F(Area2DTest, areas_entre_si_e_um_handler_que_libera) {
     auto* balcao = com_forma<Area2D>(mundo, "Balcao", {15, 0}, Shape2D::rectangle({20, 20}), 64);
     auto* oculto = com_forma<Area2D>(mundo, "Oculto", {0, 0}, Shape2D::rectangle({20, 20}), 64);
     oculto->set_monitorable(false);
-    Registro r;
     r.ouvir(*sensor);
     passo();
     EXPECT_EQ(r.eventos, (std::vector<std::string>{"+area Balcao"}));
