@@ -119,7 +119,12 @@ std::string random_suffix() {
 int create_temp_beside(const std::filesystem::path& alvo, std::filesystem::path& temp) {
     const std::filesystem::path pasta = alvo.parent_path();
     for (int tentativa = 0; tentativa < MAX_TEMP_ATTEMPTS; ++tentativa) {
-        temp = pasta / ("." + alvo.filename().string() + ".tmp-" + random_suffix());
+        // Appended piece by piece: gcc 12 sees a false overlap in "." + string.
+        std::string nome(1, '.');
+        nome += alvo.filename().string();
+        nome += ".tmp-";
+        nome += random_suffix();
+        temp = pasta / nome;
         const int fd = open_retrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, NEW_FILE_MODE);
         if (fd >= 0 || errno != EEXIST) {
             return fd;

@@ -17,8 +17,16 @@ public:
     TempFolder() {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string nome = "quorim-";
-        nome += info ? std::string(info->test_suite_name()) + "-" + info->name() : "test";
-        nome += "-" + std::to_string(::getpid());
+        // Appended piece by piece: gcc 12 sees a false overlap in "-" + string.
+        if (info) {
+            nome += info->test_suite_name();
+            nome += '-';
+            nome += info->name();
+        } else {
+            nome += "test";
+        }
+        nome += '-';
+        nome += std::to_string(::getpid());
         _raiz = std::filesystem::path(::testing::TempDir()) / nome;
         std::error_code ec;
         std::filesystem::remove_all(_raiz, ec);

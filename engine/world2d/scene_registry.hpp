@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/node.hpp"
+#include "engine/world2d/tiled_object.hpp"
+
+namespace engine {
+
+class GameFs;
+
+// Scenes by path. A path ("src/world/maps/mundo/mundo") names a scene without
+// its extension: a factory registered under it wins; otherwise the map file
+// `<path>.tmj` is read from the game file system. Objects of a map are made by
+// the factory registered under their Tiled class, and so is the map's root
+// when the map has a class (a plain Node2D when it has none). Every failure
+// is an empty result, logged and handed back with its reason.
+class SceneRegistry final {
+public:
+    using SceneFactory = std::function<std::unique_ptr<Node>()>;
+    // A factory may refuse: null, with the reason in `erro`.
+    using ObjectFactory = std::function<std::unique_ptr<Node>(const TiledObject& objeto, std::string& erro)>;
+
+    static constexpr std::string_view MAP_EXTENSION = ".tmj";
+
+    // `fs` must outlive the registry.
+    explicit SceneRegistry(GameFs& fs);
+    SceneRegistry(const SceneRegistry&) = delete;
+    SceneRegistry& operator=(const SceneRegistry&) = delete;
+
+    void register_scene(std::string_view path, SceneFactory factory);
+    void register_object_class(std::string_view class_name, ObjectFactory factory);
+    // Null when no factory has that class.
+    const ObjectFactory* get_object_factory(std::string_view class_name) const;
+
+    // Whether `path` names a registered scene or an existing map file.
+    bool has_scene(std::string_view path) const;
+    std::unique_ptr<Node> instantiate(std::string_view path, std::string* erro = nullptr) const;
+    // As `instantiate`, and a root of another type than T is a failure too.
+    template <class T>
+    std::unique_ptr<T> instantiate_as(std::string_view path, std::string_view type_name, std::string* erro = nullptr) const {
+        std::unique_ptr<Node> raiz = instantiate(path, erro);
+        if (!raiz) {
+            return nullptr;
+        }
+        if (T* certo = dynamic_cast<T*>(raiz.get())) {
+            raiz.release();
+            return std::unique_ptr<T>(certo);
+        }
+        _fail(erro, "SceneRegistry: the root of '" + std::string(path) + "' is not a " + std::string(type_name));
+        return nullptr;
+    }
+
+    GameFs& game_fs() const { return _fs; }
+
+private:
+    static void _fail(std::string* erro, const std::string& motivo);
+
+    GameFs& _fs;
+    std::map<std::string, SceneFactory, std::less<>> _scenes;
+    std::map<std::string, ObjectFactory, std::less<>> _classes;
+};
+
+}  // namespace engine

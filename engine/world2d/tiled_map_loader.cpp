@@ -1,0 +1,550 @@
+#include "engine/world2d/tiled_map_loader.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <exception>
+#include <optional>
+
+#include "engine/core/log.hpp"
+#include "engine/os/game_fs.hpp"
+#include "engine/world2d/scene_registry.hpp"
+#include "engine/world2d/tile_map_layer.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr uint32_t FLIP_H = 0x80000000u;
+constexpr uint32_t FLIP_V = 0x40000000u;
+constexpr uint32_t FLIP_D = 0x20000000u;
+constexpr uint32_t GID_MASK = 0x0FFFFFFFu;  // the top four bits are flags
+// Past this a map is a fault, not a level: it keeps a typo from allocating gigabytes.
+constexpr int64_t MAX_LAYER_CELLS = int64_t{1} << 24;
+
+// `rel` taken from the folder of `base`, with "." and ".." folded; empty when
+// it would leave the game data or is no game path.
+std::optional<std::string> resolve(std::string_view base, std::string_view rel) {
+    std::vector<std::string> partes;
+    const std::size_t barra = base.rfind('/');
+    std::string junto = barra == std::string_view::npos ? std::string(rel)
+                                                        : std::string(base.substr(0, barra + 1)) + std::string(rel);
+    std::size_t i = 0;
+    while (i <= junto.size()) {
+        std::size_t fim = junto.find('/', i);
+        if (fim == std::string::npos) {
+            fim = junto.size();
+        }
+        const std::string parte = junto.substr(i, fim - i);
+        if (parte == "..") {
+            if (partes.empty()) {
+                return std::nullopt;
+            }
+            partes.pop_back();
+        } else if (!parte.empty() && parte != ".") {
+            partes.push_back(parte);
+        }
+        i = fim + 1;
+    }
+    std::string saida;
+    for (const std::string& p : partes) {
+        saida += (saida.empty() ? "" : "/") + p;
+    }
+    if (!GameFs::is_valid_path(saida)) {
+        return std::nullopt;
+    }
+    return saida;
+}
+
+std::string stem(std::string_view path) {
+    std::string_view nome = path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
+    return std::string(nome.substr(0, nome.find('.')));
+}
+
+// Out-of-range positions stay out of range (and are refused) instead of wrapping.
+Vector2i clamped_cell(int64_t x, int64_t y) {
+    auto c = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    return {c(x), c(y)};
+}
+
+bool is_int(const Variant* v) {
+    return v && v->is_number_integer();
+}
+
+// Tiled's typed properties as plain values, by name. False, with the reason,
+// when the list is malformed.
+bool read_properties(const Variant& dono, Variant& saida, std::string& erro) {
+    saida = Variant::object();
+    const Variant* lista = field(dono, "properties");
+    if (!lista) {
+        return true;
+    }
+    if (!lista->is_array()) {
+        erro = "\"properties\" is not a list";
+        return false;
+    }
+    for (const Variant& p : *lista) {
+        const std::string nome = read_text(p, "name");
+        const Variant* valor = field(p, "value");
+        if (nome.empty() || !valor) {
+            erro = "a property without a name or a value";
+            return false;
+        }
+        Variant v = *valor;
+        if (v.is_string()) {
+            const std::string& texto = v.get_ref<const std::string&>();
+            if (!texto.empty() && (texto.front() == '[' || texto.front() == '{')) {
+                if (std::optional<Variant> json = parse_json(texto)) {
+                    v = std::move(*json);
+                }
+            }
+        }
+        saida[nome] = std::move(v);
+    }
+    return true;
+}
+
+// A collision object of a tile as a polygon in the tile's pixels, from its
+// top-left corner. Empty for points and shapes without area.
+std::vector<Vector2> collision_polygon(const Variant& o) {
+    const Vector2 p{read_real(o, "x"), read_real(o, "y")};
+    const double w = read_real(o, "width");
+    const double h = read_real(o, "height");
+    std::vector<Vector2> pontos;
+    if (const Variant* poly = field(o, "polygon"); poly && poly->is_array()) {
+        for (const Variant& q : *poly) {
+            pontos.push_back(p + Vector2{read_real(q, "x"), read_real(q, "y")});
+        }
+        return pontos.size() >= 3 ? pontos : std::vector<Vector2>{};
+    }
+    if (read_bool(o, "point") || w <= 0.0 || h <= 0.0) {
+        return {};
+    }
+    // Ellipses block by their bounding box; on a grid nothing finer is asked.
+    return {p, p + Vector2{w, 0}, p + Vector2{w, h}, p + Vector2{0, h}};
+}
+
+}  // namespace
+
+TiledMapLoader::TiledMapLoader(GameFs& fs, const SceneRegistry& classes) : _fs(fs), _classes(classes) {}
+
+std::unique_ptr<Node> TiledMapLoader::load(std::string_view tmj_path, std::string* erro) {
+    _file = std::string(tmj_path);
+    _erro.clear();
+    _sets.clear();
+    _tile_set = std::make_shared<TileSet>();
+    std::unique_ptr<Node> raiz;
+    try {
+        std::string motivo;
+        std::optional<Variant> mapa = _fs.read_json(tmj_path, &motivo);
+        if (!mapa) {
+            _fail("cannot read the map: " + motivo);
+        } else if (!mapa->is_object()) {
+            _fail("the map is not a JSON object");
+        } else if (read_text(*mapa, "orientation", "orthogonal") != "orthogonal") {
+            _fail("only orthogonal maps are supported");
+        } else if (read_int(*mapa, "tilewidth") <= 0 || read_int(*mapa, "tileheight") <= 0 ||
+                   read_int(*mapa, "tilewidth") > 4096 || read_int(*mapa, "tileheight") > 4096) {
+            _fail("\"tilewidth\" and \"tileheight\" must be whole numbers from 1 to 4096");
+        } else if (_load_tile_sets(*mapa)) {
+            _tile_set->set_tile_size({static_cast<int>(read_int(*mapa, "tilewidth")),
+                                      static_cast<int>(read_int(*mapa, "tileheight"))});
+            TiledObject raiz_spec;
+            raiz_spec.name = stem(tmj_path);
+            raiz_spec.class_name = read_text(*mapa, "class");
+            raiz_spec.file = _file;
+            if (read_properties(*mapa, raiz_spec.properties, motivo)) {
+                raiz = _make(raiz_spec);
+            } else {
+                _fail("map properties: " + motivo);
+            }
+            if (raiz) {
+                for (const auto& [chave, valor] : raiz_spec.properties.items()) {
+                    raiz->set_meta(chave, valor);
+                }
+                const Variant* layers = field(*mapa, "layers");
+                if (!layers || !layers->is_array()) {
+                    _fail("the map has no \"layers\" list");
+                    raiz.reset();
+                } else if (!_load_layers(*raiz, *layers, {})) {
+                    raiz.reset();
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        // The readers above never throw; this keeps a library surprise from
+        // taking the server down with the map.
+        _fail(std::string("unexpected fault: ") + e.what());
+        raiz.reset();
+    }
+    if (!raiz && erro) {
+        *erro = _erro;
+    }
+    _tile_set.reset();
+    return raiz;
+}
+
+bool TiledMapLoader::_load_tile_sets(const Variant& mapa) {
+    const Variant* lista = field(mapa, "tilesets");
+    if (!lista) {
+        return true;
+    }
+    if (!lista->is_array()) {
+        return _fail("\"tilesets\" is not a list");
+    }
+    int source_id = 0;
+    for (const Variant& ref : *lista) {
+        const Variant* firstgid = field(ref, "firstgid");
+        if (!is_int(firstgid) || firstgid->get<int64_t>() < 1) {
+            return _fail("a tile set without a valid \"firstgid\"");
+        }
+        const std::string fonte = read_text(ref, "source");
+        if (fonte.empty()) {
+            if (!_load_tile_set(ref, _file, source_id, firstgid->get<int64_t>())) {
+                return false;
+            }
+        } else {
+            std::optional<std::string> caminho = resolve(_file, fonte);
+            if (!caminho) {
+                return _fail("tile set '" + fonte + "' lies outside the game data");
+            }
+            std::string motivo;
+            std::optional<Variant> ts = _fs.read_json(*caminho, &motivo);
+            if (!ts || !ts->is_object()) {
+                return _fail("cannot read tile set " + *caminho + ": " + (ts ? "not a JSON object" : motivo));
+            }
+            if (!_load_tile_set(*ts, *caminho, source_id, firstgid->get<int64_t>())) {
+                return false;
+            }
+        }
+        ++source_id;
+    }
+    return true;
+}
+
+bool TiledMapLoader::_load_tile_set(const Variant& ts, const std::string& file, int source_id, int64_t firstgid) {
+    const int64_t tw = read_int(ts, "tilewidth");
+    const int64_t th = read_int(ts, "tileheight");
+    const int64_t columns = read_int(ts, "columns");
+    const int64_t tilecount = read_int(ts, "tilecount");
+    const std::string imagem = read_text(ts, "image");
+    if (tw <= 0 || th <= 0 || tw > 4096 || th > 4096 || columns <= 0 || columns > 65536 || tilecount <= 0 ||
+        tilecount > MAX_LAYER_CELLS) {
+        return _fail("tile set " + file + ": needs positive \"tilewidth\", \"tileheight\", \"columns\" and \"tilecount\"");
+    }
+    if (imagem.empty()) {
+        return _fail("tile set " + file + ": only single-picture tile sets are supported (no \"image\")");
+    }
+    std::optional<std::string> textura = resolve(file, imagem);
+    if (!textura) {
+        return _fail("tile set " + file + ": picture '" + imagem + "' lies outside the game data");
+    }
+    Variant props;
+    std::string motivo;
+    if (!read_properties(ts, props, motivo)) {
+        return _fail("tile set " + file + ": " + motivo);
+    }
+    // The tile set's physics layers, mapped onto the map's shared list.
+    std::vector<int> physics_map;
+    const Variant* declaradas = field(props, "physics_layers");
+    Variant padrao = Variant::array({Variant{{"collision_layer", 1}, {"collision_mask", 1}}});
+    if (!declaradas) {
+        declaradas = &padrao;
+    }
+    if (!declaradas->is_array()) {
+        return _fail("tile set " + file + ": \"physics_layers\" must be a list");
+    }
+    for (const Variant& d : *declaradas) {
+        TileSet::PhysicsLayer pl;
+        pl.collision_layer = static_cast<uint32_t>(read_int(d, "collision_layer", 1));
+        pl.collision_mask = static_cast<uint32_t>(read_int(d, "collision_mask", 1));
+        int indice = -1;
+        for (int i = 0; i < _tile_set->get_physics_layers_count(); ++i) {
+            if (_tile_set->get_physics_layer_collision_layer(i) == pl.collision_layer &&
+                _tile_set->get_physics_layer_collision_mask(i) == pl.collision_mask) {
+                indice = i;
+            }
+        }
+        physics_map.push_back(indice >= 0 ? indice : _tile_set->add_physics_layer(pl));
+    }
+
+    auto fonte = std::make_unique<TileSetAtlasSource>();
+    fonte->set_texture(*textura);
+    fonte->set_texture_region_size({static_cast<int>(tw), static_cast<int>(th)});
+    const auto margem = static_cast<int>(read_int(ts, "margin"));
+    const auto espaco = static_cast<int>(read_int(ts, "spacing"));
+    fonte->set_margins({margem, margem});
+    fonte->set_separation({espaco, espaco});
+    const Set set{firstgid, tilecount, static_cast<int>(columns), source_id};
+    for (int64_t id = 0; id < tilecount; ++id) {
+        fonte->create_tile({static_cast<int>(id % columns), static_cast<int>(id / columns)});
+    }
+    if (const Variant* tiles = field(ts, "tiles")) {
+        if (!tiles->is_array()) {
+            return _fail("tile set " + file + ": \"tiles\" is not a list");
+        }
+        for (const Variant& tile : *tiles) {
+            if (!_load_tile(tile, file, set, *fonte, physics_map)) {
+                return false;
+            }
+        }
+    }
+    _tile_set->add_source(source_id, std::move(fonte));
+    _sets.push_back(set);
+    return true;
+}
+
+bool TiledMapLoader::_load_tile(const Variant& tile, const std::string& file, const Set& set,
+                                TileSetAtlasSource& fonte, const std::vector<int>& physics_map) {
+    const Variant* id = field(tile, "id");
+    if (!is_int(id) || id->get<int64_t>() < 0 || id->get<int64_t>() >= set.tilecount) {
+        return _fail("tile set " + file + ": a tile entry with an \"id\" outside the tile set");
+    }
+    const int64_t n = id->get<int64_t>();
+    const std::string onde = "tile set " + file + ", tile " + std::to_string(n);
+    TileData* data = fonte.get_tile_data({static_cast<int>(n % set.columns), static_cast<int>(n / set.columns)});
+    Variant props;
+    std::string motivo;
+    if (!read_properties(tile, props, motivo)) {
+        return _fail(onde + ": " + motivo);
+    }
+    for (const auto& [nome, valor] : props.items()) {
+        _tile_set->add_custom_data_layer(nome);
+        data->set_custom_data(nome, valor);
+    }
+    const Variant* grupo = field(tile, "objectgroup");
+    if (!grupo) {
+        return true;
+    }
+    const Variant* objetos = field(*grupo, "objects");
+    if (!objetos || !objetos->is_array()) {
+        return _fail(onde + ": the collision group has no \"objects\" list");
+    }
+    for (const Variant& o : *objetos) {
+        Variant oprops;
+        if (!read_properties(o, oprops, motivo)) {
+            return _fail(onde + ": " + motivo);
+        }
+        const int64_t camada = read_int(oprops, "physics_layer", 0);
+        if (camada < 0 || static_cast<std::size_t>(camada) >= physics_map.size()) {
+            return _fail(onde + ": a collision object on physics layer " + std::to_string(camada) +
+                         ", which the tile set does not declare");
+        }
+        std::vector<Vector2> poligono = collision_polygon(o);
+        if (!poligono.empty()) {
+            data->add_collision_polygon(physics_map[static_cast<std::size_t>(camada)], std::move(poligono));
+        }
+    }
+    return true;
+}
+
+bool TiledMapLoader::_load_layers(Node& raiz, const Variant& layers, Vector2 offset) {
+    for (const Variant& layer : layers) {
+        const std::string tipo = read_text(layer, "type");
+        const Vector2 aqui = offset + Vector2{read_real(layer, "offsetx"), read_real(layer, "offsety")};
+        bool ok = true;
+        if (tipo == "tilelayer") {
+            ok = _load_tile_layer(raiz, layer, aqui);
+        } else if (tipo == "objectgroup") {
+            ok = _load_objects(raiz, layer, aqui);
+        } else if (tipo == "group") {
+            const Variant* dentro = field(layer, "layers");
+            ok = dentro && dentro->is_array() ? _load_layers(raiz, *dentro, aqui)
+                                              : _fail("group layer '" + read_text(layer, "name") + "' has no \"layers\" list");
+        } else if (tipo != "imagelayer") {
+            // Image layers are backdrops for the editor and carry nothing the world reads.
+            ok = _fail("layer '" + read_text(layer, "name") + "' has an unknown type '" + tipo + "'");
+        }
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TiledMapLoader::_load_tile_layer(Node& raiz, const Variant& layer, Vector2 offset) {
+    const std::string nome = read_text(layer, "name");
+    const std::string onde = "tile layer '" + nome + "'";
+    if (has_field(layer, "encoding") && read_text(layer, "encoding") != "csv") {
+        return _fail(onde + ": only CSV layer data is supported (save the map with the CSV tile layer format)");
+    }
+    Variant props;
+    std::string motivo;
+    if (!read_properties(layer, props, motivo)) {
+        return _fail(onde + ": " + motivo);
+    }
+    auto camada = std::make_unique<TileMapLayer>(nome.empty() ? "TileMapLayer" : nome);
+    camada->set_tile_set(_tile_set);
+    camada->set_position(offset);
+    camada->set_visible(read_bool(layer, "visible", true));
+    Color c = camada->get_modulate();
+    c.a = static_cast<float>(read_real(layer, "opacity", 1.0));
+    camada->set_modulate(c);
+    camada->set_collision_enabled(read_bool(props, "collision_enabled", true));
+    for (const auto& [chave, valor] : props.items()) {
+        camada->set_meta(chave, valor);
+    }
+    if (const Variant* chunks = field(layer, "chunks")) {
+        if (!chunks->is_array()) {
+            return _fail(onde + ": \"chunks\" is not a list");
+        }
+        for (const Variant& chunk : *chunks) {
+            const Vector2i origem = clamped_cell(read_int(chunk, "x"), read_int(chunk, "y"));
+            const Variant* data = field(chunk, "data");
+            if (!data || !_paint(*camada, *data, origem, read_int(chunk, "width"), read_int(chunk, "height"), onde)) {
+                return data ? false : _fail(onde + ": a chunk without \"data\"");
+            }
+        }
+    } else {
+        const Variant* data = field(layer, "data");
+        if (!data) {
+            return _fail(onde + ": no \"data\"");
+        }
+        const Vector2i origem = clamped_cell(read_int(layer, "x"), read_int(layer, "y"));
+        if (!_paint(*camada, *data, origem, read_int(layer, "width"), read_int(layer, "height"), onde)) {
+            return false;
+        }
+    }
+    raiz.add_child(std::move(camada));
+    return true;
+}
+
+bool TiledMapLoader::_paint(TileMapLayer& camada, const Variant& data, Vector2i origem, int64_t width, int64_t height,
+                            const std::string& onde) {
+    constexpr int MAX_ORIGIN = 1 << 24;
+    if (width < 0 || height < 0 || width > MAX_LAYER_CELLS || height > MAX_LAYER_CELLS ||
+        width * height > MAX_LAYER_CELLS || origem.x < -MAX_ORIGIN || origem.x > MAX_ORIGIN ||
+        origem.y < -MAX_ORIGIN || origem.y > MAX_ORIGIN) {
+        return _fail(onde + ": a position, width or height out of range");
+    }
+    if (!data.is_array() || static_cast<int64_t>(data.size()) != width * height) {
+        return _fail(onde + ": \"data\" must list width × height tile numbers");
+    }
+    int64_t i = 0;
+    for (const Variant& v : data) {
+        const std::optional<int64_t> bruto = v.is_number_integer() ? as_int(v) : std::nullopt;
+        if (!bruto || *bruto < 0 || *bruto > int64_t{UINT32_MAX}) {
+            return _fail(onde + ": tile number " + std::to_string(i) + " is not a whole number from 0 to 4294967295");
+        }
+        const auto flags = static_cast<uint32_t>(*bruto);
+        const int64_t gid = flags & GID_MASK;
+        const Vector2i celula{origem.x + static_cast<int>(i % std::max<int64_t>(width, 1)),
+                              origem.y + static_cast<int>(i / std::max<int64_t>(width, 1))};
+        ++i;
+        if (gid == 0) {
+            continue;
+        }
+        const Set* set = nullptr;
+        for (const Set& s : _sets) {
+            if (s.firstgid <= gid && (!set || s.firstgid > set->firstgid)) {
+                set = &s;
+            }
+        }
+        if (!set || gid - set->firstgid >= set->tilecount) {
+            return _fail(onde + ": tile number " + std::to_string(gid) + " belongs to no tile set of the map");
+        }
+        const int64_t local = gid - set->firstgid;
+        const Vector2i atlas{static_cast<int>(local % set->columns), static_cast<int>(local / set->columns)};
+        const int alt = ((flags & FLIP_H) ? 1 : 0) | ((flags & FLIP_V) ? 2 : 0) | ((flags & FLIP_D) ? 4 : 0);
+        if (alt != 0) {
+            TileSetAtlasSource* fonte = _tile_set->get_source(set->source_id);
+            if (fonte && !fonte->has_alternative_tile(atlas, alt)) {
+                TileData copia = *fonte->get_tile_data(atlas, 0);
+                copia.set_flip_h((alt & 1) != 0);
+                copia.set_flip_v((alt & 2) != 0);
+                copia.set_transpose((alt & 4) != 0);
+                *fonte->create_alternative_tile(atlas, alt) = std::move(copia);
+            }
+        }
+        camada.set_cell(celula, set->source_id, atlas, alt);
+    }
+    return true;
+}
+
+bool TiledMapLoader::_load_objects(Node& raiz, const Variant& layer, Vector2 offset) {
+    const Variant* objetos = field(layer, "objects");
+    if (!objetos || !objetos->is_array()) {
+        return _fail("object layer '" + read_text(layer, "name") + "' has no \"objects\" list");
+    }
+    for (const Variant& o : *objetos) {
+        TiledObject spec;
+        spec.id = static_cast<int>(read_int(o, "id"));
+        spec.name = read_text(o, "name");
+        // Tiled before 1.9 called the class "type".
+        spec.class_name = read_text(o, "class", read_text(o, "type"));
+        spec.file = _file;
+        spec.position = offset + Vector2{read_real(o, "x"), read_real(o, "y")};
+        spec.size = {read_real(o, "width"), read_real(o, "height")};
+        if (has_field(o, "gid")) {
+            // Tiled places a tile object by its bottom-left corner.
+            spec.position.y -= spec.size.y;
+        }
+        spec.rotation_degrees = read_real(o, "rotation");
+        spec.visible = read_bool(o, "visible", true);
+        if (read_bool(o, "point")) {
+            spec.shape = TiledObject::Shape::POINT;
+        } else if (read_bool(o, "ellipse")) {
+            spec.shape = TiledObject::Shape::ELLIPSE;
+        }
+        for (const char* chave : {"polygon", "polyline"}) {
+            if (const Variant* pts = field(o, chave); pts && pts->is_array()) {
+                spec.shape = std::string_view(chave) == "polygon" ? TiledObject::Shape::POLYGON : TiledObject::Shape::POLYLINE;
+                for (const Variant& q : *pts) {
+                    spec.points.push_back({read_real(q, "x"), read_real(q, "y")});
+                }
+            }
+        }
+        std::string motivo;
+        if (!read_properties(o, spec.properties, motivo)) {
+            return _fail(spec.describe() + ": " + motivo);
+        }
+        std::unique_ptr<Node> no = _make(spec);
+        if (!no) {
+            return false;
+        }
+        if (auto* n2d = dynamic_cast<Node2D*>(no.get())) {
+            n2d->set_position(spec.position);
+            n2d->set_rotation(spec.rotation_degrees * std::numbers::pi / 180.0);
+            if (auto* ci = dynamic_cast<CanvasItem*>(no.get())) {
+                ci->set_visible(spec.visible);
+            }
+        }
+        raiz.add_child(std::move(no));
+    }
+    return true;
+}
+
+std::unique_ptr<Node> TiledMapLoader::_make(const TiledObject& objeto) {
+    std::unique_ptr<Node> no;
+    if (objeto.class_name.empty()) {
+        no = std::make_unique<Node2D>(objeto.name);
+    } else {
+        const SceneRegistry::ObjectFactory* fabrica = _classes.get_object_factory(objeto.class_name);
+        if (!fabrica) {
+            _fail(objeto.describe() + ": no factory is registered for class '" + objeto.class_name + "'");
+            return nullptr;
+        }
+        std::string motivo;
+        no = (*fabrica)(objeto, motivo);
+        if (!no) {
+            _fail(objeto.describe() + ": " + (motivo.empty() ? "its factory refused it" : motivo));
+            return nullptr;
+        }
+    }
+    if (!objeto.name.empty()) {
+        no->set_name(objeto.name);
+    } else if (no->get_name().empty()) {
+        no->set_name(objeto.class_name.empty() ? "Object" : objeto.class_name);
+    }
+    return no;
+}
+
+bool TiledMapLoader::_fail(const std::string& motivo) {
+    if (_erro.empty()) {
+        _erro = "Map loader: " + _file + ": " + motivo;
+    }
+    return false;
+}
+
+}  // namespace engine

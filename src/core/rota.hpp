@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "engine/core/node.hpp"
+#include "src/core/grid.hpp"
+
+// Walking routes between two cells of one map: A* over the four orthogonal
+// neighbours with unit steps and a Manhattan estimate, with a fixed
+// neighbour order and a fixed tie order, so the same world gives the same
+// route every time. Keeps nothing between searches.
+class Rota final {
+public:
+    using Celula = Grid::Celula;
+
+    // The default bound on the entries taken from the open list in one search.
+    static constexpr int TETO_DE_BUSCA = 60000;
+    // East, west, south, north.
+    static constexpr std::array<Celula, 4> PASSOS{Celula{1, 0}, Celula{-1, 0}, Celula{0, 1}, Celula{0, -1}};
+
+    Rota() = delete;
+
+    // The cells from `de` (excluded) to `para` (included), each one
+    // orthogonal step from the one before; empty when there is no route
+    // within `teto` entries. `quem` is the walker (its own cell and the solids
+    // that let it pass do not stop it); the cell of `alem` counts as passable.
+    static std::vector<Celula> achar(const engine::Node* mapa, Celula de, Celula para,
+                                     const engine::Node* quem = nullptr, int teto = TETO_DE_BUSCA,
+                                     const engine::Node* alem = nullptr);
+    // A map unloaded or its solids changed. Routes keep nothing, so this
+    // changes nothing; the callers' notice stays in place for when they might.
+    static void esquecer(const engine::Node* mapa);
+};
