@@ -8,6 +8,7 @@
 #include "engine/core/tween.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/os/system_os.hpp"
+#include "engine/world2d/scene_registry.hpp"
 
 namespace engine {
 
@@ -21,6 +22,9 @@ SceneTree::~SceneTree() {
     _root->_propagate_exit_tree();
     _root->_propagate_after_exit_tree();
     Node::_free_detached(std::move(_root));
+    for (auto& n : _detached_to_free) {
+        Node::_free_detached(std::move(n));
+    }
     _timers.clear();
     _tweens.clear();
     MessageQueue::clear();
@@ -44,6 +48,19 @@ GameFs& SceneTree::game_fs() {
         _game_fs = _own_game_fs.get();
     }
     return *_game_fs;
+}
+
+SceneRegistry& SceneTree::scene_registry() {
+    if (!_scene_registry) {
+        _scene_registry = std::make_unique<SceneRegistry>(game_fs());
+    }
+    return *_scene_registry;
+}
+
+void SceneTree::free_at_end_of_frame(std::unique_ptr<Node> node) {
+    if (node) {
+        _detached_to_free.push_back(std::move(node));
+    }
 }
 
 void SceneTree::step(double delta) {
@@ -101,6 +118,11 @@ void SceneTree::_frame_step(double delta) {
     _process_tweens(delta, false);
     MessageQueue::flush_calls();
     MessageQueue::flush_frees();
+    std::vector<std::unique_ptr<Node>> soltos = std::move(_detached_to_free);
+    _detached_to_free.clear();
+    for (auto& n : soltos) {
+        Node::_free_detached(std::move(n));
+    }
     _apply_pending_scene();
 }
 

@@ -18,6 +18,7 @@ namespace engine {
 
 class GameFs;
 class Os;
+class SceneRegistry;
 class Tween;
 
 // The main loop's tree. One frame (`step`) runs, in this order: as many whole
@@ -49,6 +50,8 @@ public:
     // game data folder. `fs` must outlive the tree.
     GameFs& game_fs();
     void set_game_fs(GameFs& fs) { _game_fs = &fs; }
+    // Scenes by path, over the game file system; made on first use.
+    SceneRegistry& scene_registry();
 
     // One frame of `delta` seconds.
     void step(double delta);
@@ -105,6 +108,9 @@ public:
 
     // Runs `fn` after this frame's callbacks, unless `owner` is freed first.
     void call_deferred(std::function<void()> fn, const Object* owner = nullptr);
+    // Frees a node already taken out of its parent at the end of this frame,
+    // with the queued frees; until then it still answers.
+    void free_at_end_of_frame(std::unique_ptr<Node> node);
 
     Signal<> process_frame;  // before the frame callbacks
     Signal<> physics_frame;  // before each physics step's callbacks
@@ -136,6 +142,8 @@ private:
     std::unique_ptr<Os> _own_os;
     GameFs* _game_fs = nullptr;
     std::unique_ptr<GameFs> _own_game_fs;
+    std::unique_ptr<SceneRegistry> _scene_registry;
+    std::vector<std::unique_ptr<Node>> _detached_to_free;
     // The main scene is the root's last child, after the singletons.
     WeakRef<Node> _current_scene;
     SceneFactory _current_factory;

@@ -13,7 +13,9 @@
 #include "engine/world2d/cell_hash.hpp"
 #include "engine/world2d/tile_data.hpp"
 #include "engine/world2d/tile_map_layer.hpp"
+#include "src/core/movimento.hpp"
 #include "src/core/selective_solid.hpp"
+#include "src/world/game_map/game_map.hpp"
 
 using engine::Node;
 using engine::ObjectId;
@@ -90,8 +92,10 @@ Grid::Celula Grid::passo_cardeal_para(Celula de, Celula para) {
 }
 
 Grid::Celula Grid::celula_logica_de(const Node* node) {
-    // TODO: the reserved cell of the movement component once bodies have one;
-    // until then every body is located by its position.
+    // The movement's reserved cell, so a body mid-step already holds its destination.
+    if (const auto* m = dynamic_cast<const Movimento*>(movimento_de(node))) {
+        return m->celula();
+    }
     const auto* n2d = dynamic_cast<const engine::Node2D*>(node);
     return n2d ? celula_de(n2d->get_global_position()) : Celula{0, 0};
 }
@@ -105,16 +109,22 @@ Vector2 Grid::posicao_visual_de(const Node* node) {
 // Maps.
 
 Node* Grid::movimento_de(const Node* node) {
-    // TODO: the `movement` field, else `ai.movement`, once movement components
-    // exist; no body has one yet.
-    (void)node;
+    // A body's movement component is the child that offers the movement operations.
+    if (!node) {
+        return nullptr;
+    }
+    for (Node* filho : node->get_children()) {
+        if (dynamic_cast<Movimento*>(filho)) {
+            return filho;
+        }
+    }
     return nullptr;
 }
 
 Node* Grid::mapa_ancestral(Node* node) {
-    // TODO: also a GameMap root that has not joined its group yet.
     for (Node* n = node; n; n = n->get_parent()) {
-        if (n->is_in_group(Const::GROUP_MAP)) {
+        // A map root counts before it joins its group on entering the tree.
+        if (n->is_in_group(Const::GROUP_MAP) || dynamic_cast<GameMap*>(n)) {
             return n;
         }
     }
@@ -125,7 +135,11 @@ Node* Grid::mapa_de(Node* node) {
     if (!node) {
         return nullptr;
     }
-    // TODO: the map named by the movement component comes first once it exists.
+    if (const auto* m = dynamic_cast<const Movimento*>(movimento_de(node))) {
+        if (engine::Node* mapa = m->mapa()) {
+            return mapa;
+        }
+    }
     return mapa_ancestral(node);
 }
 
@@ -140,7 +154,11 @@ TileMapLayer* Grid::chao_de(const Node* mapa) {
     if (auto* base = mapa->get_node_as<TileMapLayer>("Base"); base && base->get_parent() == mapa) {
         return base;
     }
-    // TODO: the map's `ground_layer` field comes here once map roots are GameMaps.
+    if (const auto* gm = dynamic_cast<const GameMap*>(mapa)) {
+        if (TileMapLayer* campo = gm->get_ground_layer()) {
+            return campo;
+        }
+    }
     if (auto* ground = mapa->get_node_as<TileMapLayer>("Ground"); ground && ground->get_parent() == mapa) {
         return ground;
     }

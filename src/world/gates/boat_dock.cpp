@@ -1,0 +1,44 @@
+#include "src/world/gates/boat_dock.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/world2d/camera_2d.hpp"
+#include "engine/world2d/collision_shape_2d.hpp"
+#include "src/core/const.hpp"
+#include "src/core/grid.hpp"
+#include "src/core/movimento.hpp"
+#include "src/world/gates/vetor_de_propriedade.hpp"
+#include "src/world/gates/viagem.hpp"
+
+BoatDock::BoatDock(std::string_view name) : engine::Area2D(name) {
+    set_collision_layer(0);
+    set_collision_mask(Const::PLAYER);
+    add_child(std::make_unique<engine::CollisionShape2D>("Forma", engine::Shape2D::rectangle({LADO, LADO})));
+    body_entered.connect([this](engine::Node2D* body) { _on_body_entered(body); }, this);
+}
+
+bool BoatDock::set_property(std::string_view name, const engine::Variant& value) {
+    return name == "destino" && ler_vetor(value, destino);
+}
+
+void BoatDock::_process(double delta) {
+    _descanso = std::max(0.0, _descanso - delta);
+}
+
+void BoatDock::_on_body_entered(engine::Node2D* body) {
+    if (_descanso > 0.0 || destino == engine::Vector2{} || !body || !body->is_in_group(Const::GROUP_PLAYER)) {
+        return;
+    }
+    Movimento* m = Viagem::movimento_de(body);
+    if (!m) {
+        return;
+    }
+    _descanso = DESCANSO;
+    m->assentar_em(Grid::celula_de(destino), ANEIS);
+    for (engine::Node* filho : body->get_children()) {
+        if (auto* camera = dynamic_cast<engine::Camera2D*>(filho)) {
+            camera->reset_smoothing();
+        }
+    }
+}

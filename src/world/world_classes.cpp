@@ -1,0 +1,71 @@
+#include "src/world/world_classes.hpp"
+
+#include <memory>
+#include <string>
+
+#include "engine/world2d/collision_shape_2d.hpp"
+#include "engine/world2d/scene_registry.hpp"
+#include "engine/world2d/tiled_object.hpp"
+#include "src/world/game_map/game_map.hpp"
+#include "src/world/gates/boat_dock.hpp"
+#include "src/world/gates/map_gate.hpp"
+#include "src/world/gates/world_stairs.hpp"
+
+namespace {
+
+// Applies an object's custom properties through `set_property`; a property
+// the node does not take, or of the wrong type, is a refusal naming it.
+bool aplicar(engine::Node& no, const engine::TiledObject& objeto, std::string& erro) {
+    for (auto it = objeto.properties.begin(); it != objeto.properties.end(); ++it) {
+        if (!no.set_property(it.key(), it.value())) {
+            erro = objeto.describe() + ": property '" + it.key() + "' is unknown or has the wrong type";
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class T>
+std::unique_ptr<engine::Node> fazer_area(const engine::TiledObject& objeto, std::string& erro, bool forma_propria) {
+    auto no = std::make_unique<T>(objeto.name.empty() ? T::CLASSE : objeto.name);
+    if (!aplicar(*no, objeto, erro)) {
+        return nullptr;
+    }
+    // The loader places the node at the object's top-left corner, so a shape
+    // goes to the object's middle. Stairs and docks bring their own shape; a
+    // gate takes the object's.
+    if (forma_propria) {
+        for (engine::Node* filho : no->get_children()) {
+            if (auto* forma = dynamic_cast<engine::CollisionShape2D*>(filho)) {
+                forma->set_position(objeto.size / 2.0);
+            }
+        }
+    } else {
+        auto forma = objeto.make_collision_shape();
+        if (!forma) {
+            erro = objeto.describe() + ": a gate needs a rectangle or an ellipse";
+            return nullptr;
+        }
+        no->add_child(std::move(forma));
+    }
+    return no;
+}
+
+}  // namespace
+
+void registrar_classes_do_mundo(engine::SceneRegistry& registro) {
+    registro.register_object_class(GameMap::CLASSE, [](const engine::TiledObject& objeto, std::string&) {
+        auto mapa = std::make_unique<GameMap>(objeto.name);
+        mapa->aplicar_propriedades(objeto);
+        return std::unique_ptr<engine::Node>(std::move(mapa));
+    });
+    registro.register_object_class(MapGate::CLASSE, [](const engine::TiledObject& o, std::string& erro) {
+        return fazer_area<MapGate>(o, erro, false);
+    });
+    registro.register_object_class(WorldStairs::CLASSE, [](const engine::TiledObject& o, std::string& erro) {
+        return fazer_area<WorldStairs>(o, erro, true);
+    });
+    registro.register_object_class(BoatDock::CLASSE, [](const engine::TiledObject& o, std::string& erro) {
+        return fazer_area<BoatDock>(o, erro, true);
+    });
+}

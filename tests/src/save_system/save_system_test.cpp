@@ -1,0 +1,63 @@
+#include "src/save_system/save_system.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/os/files.hpp"
+#include "src/core/salvavel.hpp"
+#include "tests/src/world/corpo_de_teste.hpp"
+#include "tests/src/world/mundo_de_teste.hpp"
+
+namespace {
+
+using engine::Variant;
+
+// A player whose record is a fixed dictionary.
+class JogadorSalvavel final : public engine::Node2D, public Salvavel {
+public:
+    JogadorSalvavel() : engine::Node2D("Jogador") {}
+    Variant to_save() const override { return Variant{{"classe", "mage"}, {"stats", {{"level", 3}}}}; }
+    bool from_save(const Variant&) override { return true; }
+};
+
+TEST(SaveSystem, refuses_without_a_player_then_without_a_map) {
+    MundoDeTeste m;
+    m.log.clear();
+    EXPECT_FALSE(m.save->save_game());
+    auto* j = m.tree.get_root()->add_child(std::make_unique<JogadorSalvavel>());
+    m.estado->register_local_player(j);
+    EXPECT_FALSE(m.save->save_game());
+    EXPECT_EQ(m.log, (std::vector<std::string>{"Save: nao ha jogador para salvar.", "Save: nenhum mapa carregado."}));
+    EXPECT_FALSE(engine::files::exists(m.save->save_path()));
+}
+
+TEST(SaveSystem, writes_the_record_in_its_key_order) {
+    MundoDeTeste m;
+    GameMap* mapa = m.diretor->load_map(MundoDeTeste::VIAGEM);
+    auto* j = mapa->add_child(std::make_unique<JogadorSalvavel>());
+    j->set_global_position({5 * 48 + 10, 3 * 48 + 40});
+    m.estado->register_local_player(j);
+    ASSERT_TRUE(m.save->save_game());
+    const auto texto = engine::files::read(m.pasta / "quorim.save");
+    ASSERT_TRUE(texto);
+    EXPECT_EQ(*texto,
+              "{\n\t\"versao\": 2,\n\t\"mapa\": \"src/world/maps/teste/viagem\",\n"
+              "\t\"celula\": {\n\t\t\"x\": 5,\n\t\t\"y\": 3\n\t},\n"
+              "\t\"jogador\": {\n\t\t\"classe\": \"mage\",\n\t\t\"stats\": {\n\t\t\t\"level\": 3\n\t\t}\n\t},\n"
+              "\t\"mundo\": {\n\t\t\"hora\": 8.0\n\t}\n}");
+}
+
+TEST(SaveSystem, the_cell_saved_mid_step_is_the_one_reserved) {
+    MundoDeTeste m;
+    GameMap* mapa = m.diretor->load_map(MundoDeTeste::VIAGEM);
+    auto* corpo = m.tree.get_root()->add_child(std::make_unique<CorpoDeTeste>());
+    corpo->movimento->definir_mapa(mapa);
+    corpo->movimento->colocar({6, 2});
+    m.estado->register_local_player(corpo);
+    const Variant r = m.save->build_record();
+    EXPECT_EQ(r["celula"], engine::make_cell(6, 2));
+    EXPECT_EQ(r["jogador"], Variant::object());  // a body without a record saves an empty one
+}
+
+}  // namespace
