@@ -22,6 +22,9 @@ constexpr double AXIS_EPSILON = 1e-9;
 constexpr int MAX_LIGHT_PASSES = 4;    // energy above 4 saturates anyway
 constexpr int CIRCLE_MIN_SEGMENTS = 12;
 constexpr int CIRCLE_MAX_SEGMENTS = 96;
+// Light maps are smooth, so they are drawn at a fraction of the picture's
+// resolution and stretched over it: far fewer pixels to add and clear.
+constexpr int LIGHT_MAP_DIVISOR = 4;
 
 // One way of laying a colour down: the colour as SDL keeps it and the blend.
 struct Passe {
@@ -176,6 +179,8 @@ void Renderer::draw_root(Node& root) {
         return a.order != b.order ? a.order < b.order : (a.world && !b.world);
     });
 
+    const Vector2i tela = get_output_size();
+    _screen = {{0, 0}, {static_cast<double>(tela.x), static_cast<double>(tela.y)}};
     SDL_SetRenderDrawColor(_sdl, byte_de(_clear.r), byte_de(_clear.g), byte_de(_clear.b), 255);
     SDL_RenderClear(_sdl);
     for (const Layer& l : _layers) {
@@ -231,7 +236,9 @@ void Renderer::_draw_layer(const Layer& layer, bool unlit) {
 }
 
 void Renderer::_draw_lights(const Layer& world) {
-    const Vector2i tamanho = get_output_size();
+    const Vector2i tela = get_output_size();
+    const Vector2i tamanho{(tela.x + LIGHT_MAP_DIVISOR - 1) / LIGHT_MAP_DIVISOR,
+                           (tela.y + LIGHT_MAP_DIVISOR - 1) / LIGHT_MAP_DIVISOR};
     if (tamanho.x <= 0 || tamanho.y <= 0) {
         return;
     }
@@ -245,6 +252,7 @@ void Renderer::_draw_lights(const Layer& world) {
             Log::warning(std::string("Render: cannot make the light map: ") + SDL_GetError());
             return;
         }
+        SDL_SetTextureScaleMode(_light_map, SDL_ScaleModeLinear);
     }
     SDL_Texture* antes = SDL_GetRenderTarget(_sdl);
     SDL_SetRenderTarget(_sdl, _light_map);
@@ -258,8 +266,8 @@ void Renderer::_draw_lights(const Layer& world) {
             continue;
         }
         const Transform2D t = world.transform * luz->get_global_transform();
-        const double escala = luz->get_texture_scale() * escala_media(t);
-        const Vector2 centro = t.origin;
+        const double escala = luz->get_texture_scale() * escala_media(t) / LIGHT_MAP_DIVISOR;
+        const Vector2 centro = t.origin / static_cast<double>(LIGHT_MAP_DIVISOR);
         const Vector2 meio{e.width * escala / 2.0, e.height * escala / 2.0};
         const Rect2 destino{{centro.x - meio.x, centro.y - meio.y}, {meio.x * 2.0, meio.y * 2.0}};
         const Color c = luz->get_color();
@@ -276,7 +284,8 @@ void Renderer::_draw_lights(const Layer& world) {
     }
     SDL_SetRenderTarget(_sdl, antes);
     SDL_SetTextureBlendMode(_light_map, SDL_BLENDMODE_MOD);
-    SDL_RenderCopy(_sdl, _light_map, nullptr, nullptr);
+    const SDL_Rect cobre{0, 0, tamanho.x * LIGHT_MAP_DIVISOR, tamanho.y * LIGHT_MAP_DIVISOR};
+    SDL_RenderCopy(_sdl, _light_map, nullptr, &cobre);
 }
 
 void Renderer::_draw_item(const Item& i, const Transform2D& layer_transform) {
@@ -356,6 +365,9 @@ void Renderer::_draw_texture(const DrawCommand& c, const Transform2D& t, Color c
         const bool espelha_h = c.flip_h != (b.x < a.x);
         const bool espelha_v = c.flip_v != (b.y < a.y);
         const Rect2 destino{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
+        if (!destino.intersects(_screen)) {
+            return;  // off screen: most of a large tile layer
+        }
         _copy(e.texture, fonte, destino, espelha_h, espelha_v, 0.0, cor);
         return;
     }

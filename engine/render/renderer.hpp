@@ -120,6 +120,7 @@ private:
     std::vector<Layer> _layers;
     SDL_Texture* _light_map = nullptr;
     Vector2i _light_map_size;
+    Rect2 _screen;  // the picture's area, for skipping what falls outside
     Stats _stats;
 };
 
