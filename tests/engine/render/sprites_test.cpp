@@ -106,6 +106,12 @@ TEST(Sprite2D, knows_its_size_from_the_file_header_without_decoding) {
     EXPECT_EQ(read_image_size(fs, "icone.svg"), (Vector2i{24, 12}));
     EXPECT_FALSE(read_image_size(fs, "lixo.png"));
     EXPECT_FALSE(read_image_size(fs, "nada.png"));
+    // SVG decodes too, at the size it declares.
+    const auto vetor = decode_image(*fs.read("icone.svg"));
+    ASSERT_TRUE(vetor);
+    EXPECT_EQ(vetor->width, 24);
+    EXPECT_EQ(vetor->height, 12);
+    EXPECT_FALSE(decode_image("not a picture"));
 
     SceneTree tree;
     tree.set_game_fs(fs);
