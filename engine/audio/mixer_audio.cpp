@@ -51,6 +51,9 @@ MixerAudio::~MixerAudio() {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+        SDL_Quit();  // the last one out frees SDL's own state
+    }
 }
 
 AudioBackend::Sound MixerAudio::load(std::string_view bytes, bool as_music) {
@@ -63,7 +66,9 @@ AudioBackend::Sound MixerAudio::load(std::string_view bytes, bool as_music) {
     if (as_music) {
         l.music = Mix_LoadMUS_RW(rw, 1);
     } else {
-        l.chunk = Mix_LoadWAV_RW(rw, 1);
+        // Closed here: SDL_mixer does not free the source of a sound it cannot read.
+        l.chunk = Mix_LoadWAV_RW(rw, 0);
+        SDL_RWclose(rw);
         l.bytes.clear();  // a chunk is decoded whole
     }
     if (!l.chunk && !l.music) {

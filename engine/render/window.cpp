@@ -19,6 +19,10 @@ bool falhar(std::string* erro, const std::string& motivo) {
 
 std::unique_ptr<Window> Window::create(const Settings& settings, const GameFs& fs, std::string* erro) {
     std::unique_ptr<Window> w(new Window());
+    if (settings.software) {
+        // Straight into the window's pixels: no GL driver loaded behind a software renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         falhar(erro, std::string("cannot start video: ") + SDL_GetError());
         return nullptr;
@@ -63,6 +67,9 @@ Window::~Window() {
     }
     if (_video_started) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+            SDL_Quit();  // the last one out frees SDL's own state
+        }
     }
 }
 

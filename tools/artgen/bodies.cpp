@@ -623,10 +623,6 @@ Especie simples(const char* nome, Especie::Plano plano, Color cor) {
     return e;
 }
 
-Color rgb(int r, int g, int b) {
-    return Color::rgba8(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
-}
-
 const Color GOBLIN = rgb(110, 160, 70);
 const Color ORC = rgb(104, 130, 90);
 const Color TROLL = rgb(90, 130, 140);

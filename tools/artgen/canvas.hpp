@@ -19,6 +19,10 @@ double ruido(int x, int y, uint32_t seed);
 // Smooth noise: `ruido` interpolated over a grid of `escala` pixels.
 double ruido_suave(double x, double y, double escala, uint32_t seed);
 
+// A colour from 0..255 components, as art is easiest to tune in.
+inline Color rgb(int r, int g, int b) {
+    return Color::rgba8(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
+}
 Color mix(Color a, Color b, double t);
 Color escurecer(Color c, double k);  // k 0..1 towards black
 Color clarear(Color c, double k);    // k 0..1 towards white

@@ -8,10 +8,6 @@ namespace artgen {
 
 namespace {
 
-Color rgb(int r, int g, int b) {
-    return Color::rgba8(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
-}
-
 // A light's texture: white, its opacity falling from the centre with a soft
 // shoulder, added into the light map tinted by the light's colour.
 PixelBuffer luz(int n, double nucleo) {

@@ -7,10 +7,6 @@ namespace artgen {
 
 namespace {
 
-Color rgb(int r, int g, int b) {
-    return Color::rgba8(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
-}
-
 constexpr int SKULL_W = 18;
 constexpr int SKULL_H = 22;
 constexpr int SWORD = 28;

@@ -15,10 +15,6 @@ namespace {
 
 constexpr int ICON = 32;
 
-Color rgb(int r, int g, int b) {
-    return Color::rgba8(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
-}
-
 bool tem(const std::string& nome, std::initializer_list<const char*> palavras) {
     for (const char* p : palavras) {
         if (nome.find(p) != std::string::npos) {
