@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "engine/core/signal.hpp"
 #include "engine/core/vector2.hpp"
 
@@ -13,9 +15,13 @@ class Window;
 // The client's frame around the tree's step: every pending window event is
 // read into the input state and handed through the input stages, then the
 // tree is drawn and presented. Closing the window asks the tree to quit.
+// Game controllers are opened as they are plugged in and closed as they go.
 class ClientLoop final {
 public:
     ClientLoop(Window& window, Input& input, InputRouter& router);
+    ~ClientLoop();
+    ClientLoop(const ClientLoop&) = delete;
+    ClientLoop& operator=(const ClientLoop&) = delete;
 
     void poll_events(SceneTree& tree);
     void draw(SceneTree& tree);
@@ -28,6 +34,8 @@ private:
     Window& _window;
     Input& _input;
     InputRouter& _router;
+    std::map<int, void*> _controllers;  // SDL_GameController by instance id
+    bool _controllers_started = false;
 };
 
 }  // namespace engine
