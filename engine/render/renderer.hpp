@@ -41,6 +41,9 @@ class SceneTree;
 // pass with the excess. Pictures come from the game files by path, decoded
 // and uploaded once; texts and outfit recolours come from caches too, so a
 // steady scene makes no texture per frame.
+// TODO: the light map multiplies over everything drawn so far, so a screen
+// layer of negative order under a lit world is tinted too; none of ours sits
+// below the world, and fixing it costs a world-sized render target per frame.
 class Renderer final {
 public:
     struct Stats {

@@ -217,6 +217,16 @@ TEST(Picture, renders_a_lit_tinted_scene_with_outfit_and_text) {
     EXPECT_TRUE(branco);
     EXPECT_TRUE(preto);
 
+    // The view moves the world, never the screen layers; the mouse maps back through it.
+    r.set_view_transform(Transform2D::make({-16, -8}, 0.0, {1, 1}));
+    r.draw_tree(tree);
+    const auto movido = r.read_pixels(&erro);
+    ASSERT_TRUE(movido) << erro;
+    perto(*movido, 164 - 16, 104 - 8, {102, 102, 102});
+    perto(*movido, 104, 8, {255, 0, 0});
+    EXPECT_EQ(r.screen_to_world({148, 96}), (Vector2{164, 104}));
+    r.set_view_transform({});
+
     // A second picture of the same scene makes no new texture.
     const uint64_t texturas = r.textures().created_count();
     const uint64_t textos = r.texts().created_count();
