@@ -1,5 +1,7 @@
 #include "engine/render/canvas_item.hpp"
 
+#include <algorithm>
+
 #include "engine/render/canvas_layer.hpp"
 
 namespace engine {
@@ -163,6 +165,12 @@ void CanvasItem::draw_string(Vector2 position, const std::string& text, int font
     c.font_size = font_size;
     c.outline_size = outline_size;
     c.outline_color = outline_color;
+}
+
+void CanvasItem::draw_string_aligned(Vector2 position, const std::string& text, int font_size, Color color,
+                                     double align, int outline_size, Color outline_color) {
+    draw_string(position, text, font_size, color, -1.0, outline_size, outline_color);
+    _commands.back().text_align = std::clamp(align, 0.0, 1.0);
 }
 
 }  // namespace engine

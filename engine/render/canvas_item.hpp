@@ -84,6 +84,10 @@ public:
                                             bool flip_v = false);
     void draw_string(Vector2 position, const std::string& text, int font_size, Color color, double max_width = -1.0,
                      int outline_size = 0, Color outline_color = {0, 0, 0, 1});
+    // As `draw_string`, placed by the text's own width, which only the
+    // renderer knows: `align` 0 starts at the point, 0.5 centres on it, 1 ends there.
+    void draw_string_aligned(Vector2 position, const std::string& text, int font_size, Color color, double align,
+                             int outline_size = 0, Color outline_color = {0, 0, 0, 1});
 
     Signal<> visibility_changed;
     Signal<> draw;  // after `_draw`, for drawing from outside the class

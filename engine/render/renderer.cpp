@@ -399,9 +399,9 @@ void Renderer::_draw_text(const DrawCommand& c, const Transform2D& t, Color modu
     const Vector2 s = t.scale();
     const double sx = std::abs(s.x);
     const double sy = std::abs(s.y);
-    const Vector2 base = t.xform(c.rect.position);
     const double maximo = c.rect.size.x;
     const double largura = maximo > 0.0 ? std::min<double>(e->width, maximo) : e->width;
+    const Vector2 base = t.xform(c.rect.position) - Vector2{largura * sx * c.text_align, 0.0};
     const double topo = base.y - e->ascent * sy;
     if (e->outline) {
         const double o = e->outline_size;

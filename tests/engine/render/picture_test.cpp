@@ -10,7 +10,9 @@
 #include "engine/render/animated_sprite2d.hpp"
 #include "engine/render/canvas_layer.hpp"
 #include "engine/render/canvas_modulate.hpp"
+#include "engine/render/fonts.hpp"
 #include "engine/render/image_store.hpp"
+#include "engine/render/label2d.hpp"
 #include "engine/render/point_light2d.hpp"
 #include "engine/render/sprite2d.hpp"
 #include "engine/render/window.hpp"
@@ -182,6 +184,12 @@ TEST(Picture, renders_a_lit_tinted_scene_with_outfit_and_text) {
     flash->set_position({40, 96});
     flash->set_modulate({2, 2, 2, 1});
 
+    auto* nome = hud->add_child(std::make_unique<Label2D>("Nome"));
+    nome->set_text("Lv 12");
+    nome->set_font_size(12);
+    nome->set_align(Label2D::Align::CENTER);
+    nome->set_position({140, 124});
+
     tree.step(1.0 / 60);
     Renderer& r = janela->renderer();
     r.set_view_transform(Transform2D::make({0, 0}, 0.0, {1, 1}));
@@ -216,6 +224,18 @@ TEST(Picture, renders_a_lit_tinted_scene_with_outfit_and_text) {
     }
     EXPECT_TRUE(branco);
     EXPECT_TRUE(preto);
+    // A centred label spreads to both sides of its point.
+    int esquerda = 0;
+    int direita = 0;
+    for (int y = 112; y < 125; ++y) {
+        for (int x = 110; x < 170; ++x) {
+            if (rgb(*quadro, x, y)[0] > 200 && rgb(*quadro, x, y)[2] > 200) {
+                (x < 140 ? esquerda : direita)++;
+            }
+        }
+    }
+    EXPECT_GT(esquerda, 5);
+    EXPECT_GT(direita, 5);
 
     // The view moves the world, never the screen layers; the mouse maps back through it.
     r.set_view_transform(Transform2D::make({-16, -8}, 0.0, {1, 1}));
@@ -233,6 +253,19 @@ TEST(Picture, renders_a_lit_tinted_scene_with_outfit_and_text) {
     r.draw_tree(tree);
     EXPECT_EQ(r.textures().created_count(), texturas);
     EXPECT_EQ(r.texts().created_count(), textos);
+}
+
+TEST(Fonts, measure_text_without_a_window) {
+    GameFs fs;  // no font in the game files: the system's DejaVu Sans
+    Fonts fontes(fs);
+    ASSERT_TRUE(fontes.is_loaded());
+    const Vector2i curto = fontes.measure("Lv", 11);
+    const Vector2i longo = fontes.measure("Lv 12 Cavaleiro", 11);
+    EXPECT_GT(curto.x, 0);
+    EXPECT_GT(longo.x, curto.x);
+    EXPECT_GT(fontes.measure("Lv", 22).x, curto.x);
+    EXPECT_EQ(fontes.measure("", 11).x, 0);
+    EXPECT_GT(fontes.ascent(11), 0);
 }
 
 }  // namespace
