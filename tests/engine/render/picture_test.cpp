@@ -255,6 +255,61 @@ TEST(Picture, renders_a_lit_tinted_scene_with_outfit_and_text) {
     EXPECT_EQ(r.texts().created_count(), textos);
 }
 
+class Quadrado final : public Node2D {
+public:
+    Quadrado(Rect2 r, Color c) : _r(r), _c(c) {}
+
+protected:
+    void _draw() override { draw_rect(_r, _c); }
+
+private:
+    Rect2 _r;
+    Color _c;
+};
+
+TEST(Picture, draw_order_visibility_modulate_and_layers) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    GameFs fs;
+    Window::Settings ajustes;
+    ajustes.size = {40, 10};
+    ajustes.software = true;
+    ajustes.hidden = true;
+    ajustes.vsync = false;
+    std::string erro;
+    auto janela = Window::create(ajustes, fs, &erro);
+    ASSERT_TRUE(janela) << erro;
+    SceneTree tree;
+    Node* raiz = tree.get_root();
+    // Column 0: a later sibling covers an earlier one; column 1: a higher z wins over tree order.
+    raiz->add_child(std::make_unique<Quadrado>(Rect2{{0, 0}, {10, 10}}, Color{1, 0, 0, 1}));
+    raiz->add_child(std::make_unique<Quadrado>(Rect2{{0, 0}, {10, 10}}, Color{0, 1, 0, 1}));
+    auto* alto = raiz->add_child(std::make_unique<Quadrado>(Rect2{{10, 0}, {10, 10}}, Color{0, 0, 1, 1}));
+    alto->set_z_index(5);
+    raiz->add_child(std::make_unique<Quadrado>(Rect2{{10, 0}, {10, 10}}, Color{1, 1, 0, 1}));
+    // Column 2: a parent's modulate reaches its children, its self-modulate does not.
+    auto* pai = raiz->add_child(std::make_unique<Node2D>("Pai"));
+    pai->set_modulate({0.5f, 0.5f, 0.5f, 1});
+    pai->set_self_modulate({0, 0, 0, 1});
+    pai->add_child(std::make_unique<Quadrado>(Rect2{{20, 0}, {10, 10}}, Color{1, 1, 1, 1}));
+    // Column 3: a hidden parent hides its child; a screen layer under the world draws first.
+    auto* oculto = raiz->add_child(std::make_unique<Node2D>("Oculto"));
+    oculto->add_child(std::make_unique<Quadrado>(Rect2{{30, 0}, {10, 10}}, Color{1, 0, 1, 1}));
+    oculto->hide();
+    auto* fundo = raiz->add_child(std::make_unique<CanvasLayer>("Fundo", -1));
+    fundo->add_child(std::make_unique<Quadrado>(Rect2{{30, 0}, {10, 10}}, Color{0, 1, 1, 1}));
+    auto* topo = raiz->add_child(std::make_unique<CanvasLayer>("Topo", 5));
+    topo->add_child(std::make_unique<Quadrado>(Rect2{{30, 5}, {10, 5}}, Color{1, 1, 1, 1}));
+
+    janela->renderer().draw_tree(tree);
+    const auto p = janela->renderer().read_pixels(&erro);
+    ASSERT_TRUE(p) << erro;
+    perto(*p, 5, 5, {0, 255, 0});
+    perto(*p, 15, 5, {0, 0, 255});
+    perto(*p, 25, 5, {128, 128, 128}, 1);
+    perto(*p, 35, 2, {0, 255, 255});
+    perto(*p, 35, 8, {255, 255, 255});
+}
+
 TEST(Fonts, measure_text_without_a_window) {
     GameFs fs;  // no font in the game files: the system's DejaVu Sans
     Fonts fontes(fs);
