@@ -271,7 +271,7 @@ TEST(Picture, draw_order_visibility_modulate_and_layers) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     GameFs fs;
     Window::Settings ajustes;
-    ajustes.size = {40, 10};
+    ajustes.size = {60, 20};
     ajustes.software = true;
     ajustes.hidden = true;
     ajustes.vsync = false;
@@ -300,6 +300,14 @@ TEST(Picture, draw_order_visibility_modulate_and_layers) {
     auto* topo = raiz->add_child(std::make_unique<CanvasLayer>("Topo", 5));
     topo->add_child(std::make_unique<Quadrado>(Rect2{{30, 5}, {10, 5}}, Color{1, 1, 1, 1}));
 
+    // Column 4: a square turned a quarter of a right angle fills its centre, not its old corner.
+    auto* girado = raiz->add_child(std::make_unique<Quadrado>(Rect2{{-5, -5}, {10, 10}}, Color{1, 0.5f, 0, 1}));
+    girado->set_position({45, 5});
+    girado->set_rotation(0.785398);
+    // Column 5: an over-bright shape saturates; it never wraps round or darkens.
+    auto* escuro = raiz->add_child(std::make_unique<Quadrado>(Rect2{{50, 0}, {10, 10}}, Color{0.75f, 0.75f, 0.75f, 1}));
+    escuro->set_modulate({2, 2, 2, 1});
+
     janela->renderer().draw_tree(tree);
     const auto p = janela->renderer().read_pixels(&erro);
     ASSERT_TRUE(p) << erro;
@@ -308,6 +316,9 @@ TEST(Picture, draw_order_visibility_modulate_and_layers) {
     perto(*p, 25, 5, {128, 128, 128}, 1);
     perto(*p, 35, 2, {0, 255, 255});
     perto(*p, 35, 8, {255, 255, 255});
+    perto(*p, 45, 5, {255, 128, 0}, 2);
+    perto(*p, 40, 0, {0, 0, 0});
+    perto(*p, 55, 5, {255, 255, 255}, 2);
 }
 
 TEST(Fonts, measure_text_without_a_window) {
