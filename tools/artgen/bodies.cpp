@@ -539,7 +539,7 @@ void desenhar_slime(Pincel& p, Color cor, const Pose& pose) {
 void desenhar_morcego(Pincel& p, Color cor, const Pose& pose) {
     const double bate = std::sin(pose.quadro * 1.8 + (pose.acao == Acao::IDLE ? 0 : 1)) * 6;
     const double y = 22 + std::sin(pose.quadro * 1.57) * 2 + (pose.golpe() ? pose.t() * 6 : 0);
-    p.ellipse(24, 44, 6, 1.5, com_alfa({0, 0, 0, 1}, 0.2));
+    p.ellipse(24, 44, 6, 2.5, com_alfa({0, 0, 0, 1}, 0.2));
     const Color asa = escurecer(cor, 0.2);
     const bool lado = pose.face == Face::SIDE;
     const double abre = lado ? 0.5 : 1.0;
