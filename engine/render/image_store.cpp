@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/log.hpp"
 #include "engine/os/game_fs.hpp"
+#include "engine/render/sprite_base.hpp"
 
 namespace engine {
 
@@ -85,6 +87,28 @@ const PixelBuffer* ImageStore::get(std::string_view game_path) {
 double ImageStore::alpha_at(std::string_view game_path, int x, int y) {
     const PixelBuffer* p = get(game_path);
     return p ? p->alpha_at(x, y) : 0.0;
+}
+
+double ImageStore::sprite_alpha_at(const SpriteBase& sprite, Vector2 local) {
+    const Rect2 desenho = sprite.get_rect();
+    const Rect2 regiao = sprite.shown_region();
+    if (!desenho.has_point(local) || !regiao.has_area()) {
+        return 0.0;
+    }
+    double u = local.x - desenho.position.x;
+    double v = local.y - desenho.position.y;
+    if (sprite.is_flipped_h()) {
+        u = desenho.size.x - u;
+    }
+    if (sprite.is_flipped_v()) {
+        v = desenho.size.y - v;
+    }
+    // Rounded down, a point on the far edge after mirroring lands one past
+    // the frame; it stays inside by clamping to the last pixel.
+    const int x = std::min(static_cast<int>(std::floor(u)), static_cast<int>(regiao.size.x) - 1);
+    const int y = std::min(static_cast<int>(std::floor(v)), static_cast<int>(regiao.size.y) - 1);
+    return alpha_at(sprite.shown_texture(), static_cast<int>(regiao.position.x) + x,
+                    static_cast<int>(regiao.position.y) + y);
 }
 
 }  // namespace engine

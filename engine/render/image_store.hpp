@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/vector2.hpp"
 #include "engine/render/pixel_buffer.hpp"
 
 namespace engine {
 
 class GameFs;
+class SpriteBase;
 
 // Decodes PNG and SVG pictures from bytes or to a file. Client side only: the
 // dedicated server never decodes a picture.
@@ -30,6 +32,10 @@ public:
     const PixelBuffer* get(std::string_view game_path);
     // Opacity 0 to 1 of one pixel; 0 outside the picture or without it.
     double alpha_at(std::string_view game_path, int x, int y);
+    // Opacity of the frame a sprite shows now at a point of the sprite's
+    // local frame (`to_local` of a world point), undoing its centring,
+    // offset and mirroring; 0 outside the frame.
+    double sprite_alpha_at(const SpriteBase& sprite, Vector2 local);
 
 private:
     const GameFs& _fs;

@@ -321,6 +321,46 @@ TEST(Picture, draw_order_visibility_modulate_and_layers) {
     perto(*p, 55, 5, {255, 255, 255}, 2);
 }
 
+TEST(ImageStore, reads_the_opacity_of_a_sprites_frame_through_its_mirroring) {
+    testing::TempFolder pasta;
+    // Two 4x2 frames side by side; in each only the left column is opaque.
+    PixelBuffer folha(8, 2);
+    for (int y = 0; y < 2; ++y) {
+        folha.set_pixel(0, y, {1, 1, 1, 1});
+        folha.set_pixel(4, y, {1, 1, 1, 1});
+    }
+    salvar(folha, pasta / "folha.png");
+    GameFs fs;
+    ASSERT_TRUE(fs.add_base(pasta.path()));
+    ImageStore imagens(fs);
+    auto set = std::make_shared<AnimationSet>();
+    set->set_texture("folha.png");
+    set->set_frame_size({4, 2});
+    set->add_animation({"a", {{0, 0}, {1, 0}}, 5.0, true});
+    AnimatedSprite2D corpo;
+    corpo.set_sprite_frames(set);
+    corpo.set_frame(1);
+    struct Caso {
+        const char* nome;
+        bool espelhado;
+        Vector2 ponto;  // local, the frame centred on the node
+        double alfa;
+    };
+    const Caso casos[] = {
+        {"opaque column", false, {-1.5, 0}, 1.0},
+        {"transparent column", false, {1.5, 0}, 0.0},
+        {"mirrored: the opaque column is on the right", true, {1.5, 0}, 1.0},
+        {"mirrored left edge", true, {-2.0, 0}, 0.0},
+        {"outside the frame", false, {-2.5, 0}, 0.0},
+        {"far edge is outside", false, {2.0, 0}, 0.0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        corpo.set_flip_h(c.espelhado);
+        EXPECT_DOUBLE_EQ(imagens.sprite_alpha_at(corpo, c.ponto), c.alfa);
+    }
+}
+
 TEST(Fonts, measure_text_without_a_window) {
     GameFs fs;  // no font in the game files: the system's DejaVu Sans
     Fonts fontes(fs);
