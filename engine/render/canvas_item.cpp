@@ -1,5 +1,9 @@
 #include "engine/render/canvas_item.hpp"
 
+#include <algorithm>
+
+#include "engine/render/canvas_layer.hpp"
+
 namespace engine {
 
 namespace {
@@ -48,6 +52,18 @@ Color CanvasItem::get_global_modulate() const {
         }
     }
     return c;
+}
+
+Transform2D CanvasItem::get_global_transform() const {
+    for (const Node* n = get_parent(); n; n = n->get_parent()) {
+        if (const auto* item = dynamic_cast<const CanvasItem*>(n)) {
+            return item->get_global_transform();
+        }
+        if (n->is<CanvasLayer>()) {
+            break;  // a layer starts a canvas of its own
+        }
+    }
+    return {};
 }
 
 int CanvasItem::get_effective_z_index() const {
@@ -129,6 +145,16 @@ void CanvasItem::draw_texture_rect_region(const std::string& texture, const Rect
     c.source = source;
     c.flip_h = flip_h;
     c.flip_v = flip_v;
+    c.linear_filter = _filter == TextureFilter::LINEAR;
+}
+
+void CanvasItem::draw_texture_rect_region_recolored(const std::string& texture, const Rect2& dest,
+                                                    const Rect2& source, const Recolor& recolor, Color modulate,
+                                                    bool flip_h, bool flip_v) {
+    draw_texture_rect_region(texture, dest, source, modulate, flip_h, flip_v);
+    if (recolor.is_active()) {
+        _commands.back().recolor = recolor;
+    }
 }
 
 void CanvasItem::draw_string(Vector2 position, const std::string& text, int font_size, Color color,
@@ -139,6 +165,12 @@ void CanvasItem::draw_string(Vector2 position, const std::string& text, int font
     c.font_size = font_size;
     c.outline_size = outline_size;
     c.outline_color = outline_color;
+}
+
+void CanvasItem::draw_string_aligned(Vector2 position, const std::string& text, int font_size, Color color,
+                                     double align, int outline_size, Color outline_color) {
+    draw_string(position, text, font_size, color, -1.0, outline_size, outline_color);
+    _commands.back().text_align = std::clamp(align, 0.0, 1.0);
 }
 
 }  // namespace engine

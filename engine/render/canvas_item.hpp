@@ -20,7 +20,13 @@ namespace engine {
 // dedicated server runs the same scenes with nothing drawn.
 class CanvasItem : public Node {
 public:
+    enum class TextureFilter { NEAREST, LINEAR };
+
     explicit CanvasItem(std::string_view name = {});
+
+    // Where the item's local frame sits in its canvas: the nearest canvas item
+    // above it decides, up to the canvas layer (or the world) it is drawn in.
+    virtual Transform2D get_global_transform() const;
 
     void set_visible(bool visivel);
     bool is_visible() const { return _visible; }
@@ -45,6 +51,15 @@ public:
     bool is_z_relative() const { return _z_relative; }
     int get_effective_z_index() const;
 
+    // Crisp pixels (the default, for pixel art) or smooth scaling of pictures.
+    void set_texture_filter(TextureFilter f) { _filter = f; queue_redraw(); }
+    TextureFilter get_texture_filter() const { return _filter; }
+
+    // Drawn after the world's light map, so neither lights nor the tint
+    // darken it (glows, markers); only meaningful in the world.
+    void set_unlit(bool sem_luz) { _unlit = sem_luz; }
+    bool is_unlit() const { return _unlit; }
+
     // Asks for `_draw` to run again before the next picture.
     void queue_redraw() { _redraw_queued = true; }
     bool is_redraw_queued() const { return _redraw_queued; }
@@ -64,8 +79,15 @@ public:
     // `source` empty: the whole picture.
     void draw_texture_rect_region(const std::string& texture, const Rect2& dest, const Rect2& source,
                                   Color modulate = {}, bool flip_h = false, bool flip_v = false);
+    void draw_texture_rect_region_recolored(const std::string& texture, const Rect2& dest, const Rect2& source,
+                                            const Recolor& recolor, Color modulate = {}, bool flip_h = false,
+                                            bool flip_v = false);
     void draw_string(Vector2 position, const std::string& text, int font_size, Color color, double max_width = -1.0,
                      int outline_size = 0, Color outline_color = {0, 0, 0, 1});
+    // As `draw_string`, placed by the text's own width, which only the
+    // renderer knows: `align` 0 starts at the point, 0.5 centres on it, 1 ends there.
+    void draw_string_aligned(Vector2 position, const std::string& text, int font_size, Color color, double align,
+                             int outline_size = 0, Color outline_color = {0, 0, 0, 1});
 
     Signal<> visibility_changed;
     Signal<> draw;  // after `_draw`, for drawing from outside the class
@@ -82,6 +104,8 @@ private:
     Color _self_modulate;
     int _z_index = 0;
     bool _z_relative = true;
+    TextureFilter _filter = TextureFilter::NEAREST;
+    bool _unlit = false;
     bool _redraw_queued = true;
     std::vector<DrawCommand> _commands;
     Transform2D _draw_transform;

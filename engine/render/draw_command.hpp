@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,32 @@
 #include "engine/core/vector2.hpp"
 
 namespace engine {
+
+// The outfit recolour of a picture: `mask` is a picture of the same layout
+// whose pixels name a region by colour (red 1, green 2, blue 3, yellow 4, any
+// other colour or a transparent pixel none). Each enabled region takes its
+// colour, shaded by the brightness of the picture's own pixel; a disabled
+// region keeps the picture's colours. No mask or nothing enabled: no recolour.
+struct Recolor {
+    static constexpr int REGIONS = 4;
+
+    std::string mask;
+    std::array<Color, REGIONS> colors{};
+    std::array<bool, REGIONS> enabled{};
+
+    bool operator==(const Recolor&) const = default;
+    bool is_active() const {
+        if (mask.empty()) {
+            return false;
+        }
+        for (bool ligado : enabled) {
+            if (ligado) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
 
 // One recorded drawing step of a canvas item, in the item's local frame (after
 // the item's own draw transform). Recording needs no window, so every role
@@ -28,10 +55,13 @@ struct DrawCommand {
     double radius = 0.0;       // CIRCLE
     int font_size = 16;        // TEXT
     int outline_size = 0;      // TEXT
+    double text_align = 0.0;   // TEXT: share of the text's width left of the point (0 left, 0.5 centred, 1 right)
     Color outline_color{0, 0, 0, 1};
     bool filled = true;        // RECT, CIRCLE
     bool flip_h = false;       // TEXTURE
     bool flip_v = false;       // TEXTURE
+    bool linear_filter = false;  // TEXTURE: smooth scaling instead of crisp pixels
+    Recolor recolor;           // TEXTURE
 };
 
 }  // namespace engine

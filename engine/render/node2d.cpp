@@ -8,12 +8,7 @@ Transform2D Node2D::_parent_global_transform() const {
     if (_top_level) {
         return {};
     }
-    for (const Node* n = get_parent(); n; n = n->get_parent()) {
-        if (const auto* pai = dynamic_cast<const Node2D*>(n)) {
-            return pai->get_global_transform();
-        }
-    }
-    return {};
+    return CanvasItem::get_global_transform();
 }
 
 Transform2D Node2D::get_global_transform() const {

@@ -27,7 +27,7 @@ public:
     bool is_top_level() const { return _top_level; }
 
     Transform2D get_transform() const { return Transform2D::make(_position, _rotation, _scale); }
-    Transform2D get_global_transform() const;
+    Transform2D get_global_transform() const override;
     Vector2 get_global_position() const { return get_global_transform().origin; }
     void set_global_position(Vector2 p);
     void set_global_transform(const Transform2D& t);

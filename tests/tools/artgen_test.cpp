@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/variant.hpp"
+#include "engine/os/files.hpp"
+#include "engine/os/game_fs.hpp"
+#include "engine/render/animation_set.hpp"
+#include "engine/render/image_info.hpp"
+#include "tests/support/temp_folder.hpp"
+
+namespace engine {
+namespace {
+
+// The species the wire's table names, by data file.
+const char* const ESPECIES[] = {
+    "ancient_mummy", "anubis", "bat", "bear", "beetle", "cyclops", "dark_ghost", "desert_spirit", "dragon",
+    "ent", "fire_beetle", "ghost", "giant_spider", "goblin", "goblin_archer", "goblin_shaman", "goblin_warrior",
+    "green_slime", "leech", "mummy", "orc", "orc_shaman", "orc_warrior", "rat", "sand_worm", "scorpion",
+    "scorpion_red", "skeleton", "skeleton_archer", "skeleton_mage", "skeleton_warrior", "snake", "spider",
+    "training_dummy", "troll", "troll_warrior", "witch", "wolf",
+};
+
+class GeneratedArt : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(fs.add_base(QUORIM_GAME_DATA_DIR)); }
+
+    // Every body plays idle and walk toward every facing, its sheet holds
+    // every frame it names, and a mask, when asked for, matches the sheet.
+    void conferir_corpo(const std::string& base, bool com_mascara) {
+        SCOPED_TRACE(base);
+        std::string erro;
+        const auto set = AnimationSet::load(fs, base + ".anim.json", &erro);
+        ASSERT_TRUE(set) << erro;
+        EXPECT_EQ(set->get_texture(), base + ".png");
+        for (const char* acao : {"idle", "walk", "attack"}) {
+            for (const char* lado : {"_down", "_up", "_side"}) {
+                EXPECT_TRUE(set->has_animation(std::string(acao) + lado)) << acao << lado;
+            }
+        }
+        const auto folha = read_image_size(fs, base + ".png");
+        ASSERT_TRUE(folha);
+        for (const auto& a : set->get_animations()) {
+            for (int f = 0; f < static_cast<int>(a.frames.size()); ++f) {
+                const Rect2 r = set->frame_region(a.name, f);
+                EXPECT_LE(r.end().x, folha->x) << a.name;
+                EXPECT_LE(r.end().y, folha->y) << a.name;
+            }
+        }
+        if (com_mascara) {
+            EXPECT_EQ(read_image_size(fs, base + "_mask.png"), folha);
+        }
+    }
+
+    GameFs fs;
+};
+
+TEST_F(GeneratedArt, every_class_and_species_has_a_complete_body) {
+    for (const char* classe : {"knight", "archer", "mage"}) {
+        conferir_corpo(std::string("assets/sprites/classes/") + classe, true);
+    }
+    for (const char* especie : ESPECIES) {
+        conferir_corpo(std::string("assets/sprites/monsters/") + especie, false);
+    }
+    const auto chefe = AnimationSet::load(fs, "assets/sprites/monsters/anubis.anim.json");
+    ASSERT_TRUE(chefe);
+    for (const char* acao : {"slash", "cast", "regen"}) {
+        EXPECT_TRUE(chefe->has_animation(acao)) << acao;
+    }
+}
+
+TEST_F(GeneratedArt, atlas_lights_icons_sounds_and_fonts_are_where_the_game_looks) {
+    EXPECT_EQ(read_image_size(fs, "assets/tiles/mundo.png"), (Vector2i{57 * 48, 3 * 48}));
+    const auto tiles = fs.read_json("assets/tiles/mundo.json");
+    ASSERT_TRUE(tiles);
+    EXPECT_EQ(read_dict(read_dict(*tiles, "tiles"), "torch"), make_cell(41, 2));
+    EXPECT_EQ(read_image_size(fs, "assets/pksystem.png"), (Vector2i{5 * 18, 22}));
+    EXPECT_EQ(read_image_size(fs, "assets/swordpvp.png"), (Vector2i{3 * 28, 28}));
+    for (const char* caminho :
+         {"assets/fx/luz_tocha.png", "assets/fx/luz_jogador.png", "assets/icons/items/gold.png",
+          "assets/icons/items/hp_potion.png", "assets/icons/items/mana_potion.png", "assets/ui/engrenagem.png",
+          "assets/ui/login/world.png", "assets/ui/login/google-g.png", "assets/ui/friends.svg",
+          "assets/audio/sfx/golpe_fisico.wav", "assets/audio/sfx/subir_nivel.wav", "assets/audio/musica/cidade.wav",
+          "assets/fonts/DejaVuSans.ttf", "assets/fonts/AlegreyaSans-Regular.ttf"}) {
+        EXPECT_TRUE(fs.exists(caminho)) << caminho;
+    }
+}
+
+TEST(Artgen, draws_an_icon_for_every_icon_an_item_names) {
+    testing::TempFolder pasta;
+    std::filesystem::create_directories(pasta / "data/items/equipment");
+    files::write(pasta / "data/items/equipment/espada_de_ferro.json",
+                 R"({"id": "espada_de_ferro", "icon": "assets/icons/items/espada_de_ferro.png"})");
+    files::write(pasta / "data/items/fora.json", R"({"icon": "../../fora.png"})");
+    files::write(pasta / "data/items/quebrado.json", "{ not json");
+    const std::string comando = std::string("\"") + QUORIM_ARTGEN + "\" --out \"" + (pasta / "out").string() +
+                                "\" --data \"" + (pasta / "data").string() + "\" > /dev/null";
+    ASSERT_EQ(std::system(comando.c_str()), 0);
+    GameFs saida;
+    ASSERT_TRUE(saida.add_base(pasta / "out"));
+    EXPECT_EQ(read_image_size(saida, "assets/icons/items/espada_de_ferro.png"), (Vector2i{32, 32}));
+    EXPECT_FALSE(files::exists(pasta / "fora.png"));
+}
+
+}  // namespace
+}  // namespace engine

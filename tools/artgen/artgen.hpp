@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/artgen/canvas.hpp"
+#include "tools/artgen/saida.hpp"
+
+namespace artgen {
+
+constexpr int CELL = 48;  // the world's cell, in pixels
+
+// Each part of the game's art, written under the game data folder.
+void gerar_tiles(Saida& saida);
+void gerar_corpos(Saida& saida);
+void gerar_itens(Saida& saida, const std::filesystem::path& pasta_de_dados);
+void gerar_interface(Saida& saida);
+void gerar_efeitos(Saida& saida);
+void gerar_sons(Saida& saida);
+
+// The animation set file of a sheet whose rows are named animations of
+// `quadros` frames each, laid out by `gerar_corpos` and the effects.
+struct LinhaDeAnimacao {
+    const char* nome;
+    int quadros;
+    double fps;
+    bool loop;
+};
+std::string animation_set_json(const std::string& texture, int frame_w, int frame_h,
+                               const std::vector<LinhaDeAnimacao>& linhas);
+
+}  // namespace artgen
