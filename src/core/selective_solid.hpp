@@ -13,3 +13,10 @@ public:
     virtual ~SelectiveSolid() = default;
     virtual bool blocks_movement_for(const engine::Node* actor) const = 0;
 };
+
+// The solid owner of travel points: it blocks monsters and lets players and
+// lines of sight pass.
+class SoParaMonstros : public SelectiveSolid {
+public:
+    bool blocks_movement_for(const engine::Node* actor) const override;
+};

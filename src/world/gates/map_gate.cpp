@@ -30,32 +30,13 @@ bool MapGate::set_property(std::string_view name, const engine::Variant& value) 
 
 void MapGate::_ready() {
     if (!world_destination.empty()) {
-        _marcar_solidos(true);
+        _solidos.marcar(*this, Grid::mapa_de(this),
+                        {Grid::celula_de(get_global_position()), Grid::celula_de(arrival_position())});
     }
 }
 
 void MapGate::_exit_tree() {
-    _marcar_solidos(false);
-}
-
-void MapGate::_marcar_solidos(bool ativo) {
-    if (ativo) {
-        engine::Node* mapa = Grid::mapa_de(this);
-        _mapa_marcado = mapa;
-        _celulas_marcadas[0] = Grid::celula_de(get_global_position());
-        _celulas_marcadas[1] = Grid::celula_de(arrival_position());
-        _marcado = true;
-    } else if (!_marcado) {
-        return;
-    }
-    for (const Grid::Celula& c : _celulas_marcadas) {
-        Grid::definir_solido(_mapa_marcado.get(), c, this, ativo);
-    }
-    _marcado = ativo;
-}
-
-bool MapGate::blocks_movement_for(const engine::Node* actor) const {
-    return actor && actor->is_in_group(Const::GROUP_MONSTER);
+    _solidos.desmarcar(*this);
 }
 
 void MapGate::_on_body_entered(engine::Node2D* body) {

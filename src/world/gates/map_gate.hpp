@@ -10,6 +10,7 @@
 #include "src/core/grid.hpp"
 #include "src/core/selective_solid.hpp"
 #include "src/world/gates/espera_de_passo.hpp"
+#include "src/world/gates/marcas_solidas.hpp"
 
 namespace engine {
 struct TiledObject;
@@ -20,7 +21,7 @@ struct TiledObject;
 // trip to `target_gate` of the map `target_map` (heard in a solo game). Both
 // targets must be set for it to act at all. It acts only on the authority.
 // With a landing, its own cell and its arrival cell are solid for monsters.
-class MapGate : public engine::Area2D, public SelectiveSolid {
+class MapGate : public engine::Area2D, public SoParaMonstros {
 public:
     static constexpr const char* CLASSE = "MapGate";
 
@@ -30,7 +31,6 @@ public:
 
     engine::Vector2 arrival_position() const { return get_global_position() + arrival_offset; }
     bool transfer_player(engine::Node* player);
-    bool blocks_movement_for(const engine::Node* actor) const override;
 
     std::string target_map;
     std::string target_gate;
@@ -44,10 +44,7 @@ private:
     void _exit_tree() override;
     void _on_body_entered(engine::Node2D* body);
     void _tratar(engine::Node& body);
-    void _marcar_solidos(bool ativo);
 
     EsperaDePasso _espera;
-    engine::WeakRef<engine::Node> _mapa_marcado;
-    Grid::Celula _celulas_marcadas[2];
-    bool _marcado = false;
+    MarcasSolidas _solidos;
 };

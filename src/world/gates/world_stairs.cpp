@@ -36,27 +36,11 @@ Grid::Celula WorldStairs::celula_de_chegada() const {
 }
 
 void WorldStairs::_ready() {
-    _mapa_marcado = Grid::mapa_de(this);
-    _celulas_marcadas[0] = celula();
-    _celulas_marcadas[1] = celula_de_chegada();
-    for (const Grid::Celula& c : _celulas_marcadas) {
-        Grid::definir_solido(_mapa_marcado.get(), c, this, true);
-    }
-    _marcado = true;
+    _solidos.marcar(*this, Grid::mapa_de(this), {celula(), celula_de_chegada()});
 }
 
 void WorldStairs::_exit_tree() {
-    if (!_marcado) {
-        return;
-    }
-    for (const Grid::Celula& c : _celulas_marcadas) {
-        Grid::definir_solido(_mapa_marcado.get(), c, this, false);
-    }
-    _marcado = false;
-}
-
-bool WorldStairs::blocks_movement_for(const engine::Node* actor) const {
-    return actor && actor->is_in_group(Const::GROUP_MONSTER);
+    _solidos.desmarcar(*this);
 }
 
 void WorldStairs::_on_body_entered(engine::Node2D* body) {

@@ -9,11 +9,12 @@
 #include "src/core/grid.hpp"
 #include "src/core/selective_solid.hpp"
 #include "src/world/gates/espera_de_passo.hpp"
+#include "src/world/gates/marcas_solidas.hpp"
 
 // Stairs: a 36 × 36 trigger area that moves a living player standing on its
 // cell to its paired stairs' cell plus that pair's `arrival_offset` (in
 // cells). Authority only. Its cell and its arrival cell are solid for monsters.
-class WorldStairs : public engine::Area2D, public SelectiveSolid {
+class WorldStairs : public engine::Area2D, public SoParaMonstros {
 public:
     static constexpr const char* CLASSE = "WorldStairs";
     static constexpr double LADO = 36.0;
@@ -25,7 +26,6 @@ public:
     Grid::Celula celula() const { return Grid::celula_de(get_global_position()); }
     Grid::Celula celula_de_chegada() const;
     bool travel(engine::Node* player);
-    bool blocks_movement_for(const engine::Node* actor) const override;
 
     std::string destination;
     engine::Vector2i arrival_offset{0, 2};
@@ -37,7 +37,5 @@ private:
     void _viajar_depois(engine::Node& body);
 
     EsperaDePasso _espera;
-    engine::WeakRef<engine::Node> _mapa_marcado;
-    Grid::Celula _celulas_marcadas[2];
-    bool _marcado = false;
+    MarcasSolidas _solidos;
 };

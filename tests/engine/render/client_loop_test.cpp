@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/render/janela_de_teste.hpp"
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -16,15 +18,9 @@ namespace engine {
 namespace {
 
 TEST(ClientLoop, feeds_window_events_to_input_and_quits_on_close) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
     GameFs fs;
-    Window::Settings ajustes;
-    ajustes.size = {64, 64};
-    ajustes.software = true;
-    ajustes.hidden = true;
-    ajustes.vsync = false;
     std::string erro;
-    auto janela = Window::create(ajustes, fs, &erro);
+    auto janela = testing::janela_de_teste({64, 64}, fs, &erro);
     ASSERT_TRUE(janela) << erro;
     InputMap mapa;
     mapa.add_action("ui_accept");

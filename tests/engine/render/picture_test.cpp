@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/render/janela_de_teste.hpp"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -132,12 +134,7 @@ TEST(Picture, renders_a_lit_tinted_scene_with_outfit_and_text) {
     GameFs fs;
     ASSERT_TRUE(fs.add_base(pasta.path()));
     std::string erro;
-    Window::Settings ajustes;
-    ajustes.size = {192, 128};
-    ajustes.software = true;
-    ajustes.hidden = true;
-    ajustes.vsync = false;
-    auto janela = Window::create(ajustes, fs, &erro);
+    auto janela = testing::janela_de_teste({192, 128}, fs, &erro);
     ASSERT_TRUE(janela) << erro;
 
     SceneTree tree;
@@ -268,15 +265,9 @@ private:
 };
 
 TEST(Picture, draw_order_visibility_modulate_and_layers) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
     GameFs fs;
-    Window::Settings ajustes;
-    ajustes.size = {60, 20};
-    ajustes.software = true;
-    ajustes.hidden = true;
-    ajustes.vsync = false;
     std::string erro;
-    auto janela = Window::create(ajustes, fs, &erro);
+    auto janela = testing::janela_de_teste({60, 20}, fs, &erro);
     ASSERT_TRUE(janela) << erro;
     SceneTree tree;
     Node* raiz = tree.get_root();

@@ -21,15 +21,6 @@ using engine::Vector2;
 using Celula = Grid::Celula;
 using teste::MapaDeTeste;
 
-// A solid that blocks only monsters, as travel points do.
-class SoParaMonstros final : public Node2D, public SelectiveSolid {
-public:
-    SoParaMonstros() : Node2D("Portao") {}
-    bool blocks_movement_for(const Node* actor) const override {
-        return actor && actor->is_in_group(Const::GROUP_MONSTER);
-    }
-};
-
 TEST(Grid, conversoes) {
     struct Caso { const char* nome; Vector2 ponto; Celula celula; };
     const Caso casos[] = {
@@ -155,7 +146,7 @@ TEST(Grid, ocupacao) {
 TEST(Grid, solidos) {
     MapaDeTeste m(4, 4);
     Node2D* npc = m.corpo("Npc", {1, 1});
-    auto* portao = m.mapa->add_child(std::make_unique<SoParaMonstros>());
+    auto* portao = m.mapa->add_child(std::make_unique<teste::PortaoDeTeste>());
     Node2D* monstro = m.corpo("Monstro", {0, 0});
     monstro->add_to_group(Const::GROUP_MONSTER);
     Node2D* jogador = m.corpo("Jogador", {0, 1});
@@ -319,7 +310,7 @@ TEST(Grid, linha_de_visao) {
     MapaDeTeste m(5, 5);
     auto* npc = m.corpo("Npc", {1, 3});
     Grid::definir_solido(m.mapa, {1, 3}, npc, true);
-    auto* portao = m.mapa->add_child(std::make_unique<SoParaMonstros>());
+    auto* portao = m.mapa->add_child(std::make_unique<teste::PortaoDeTeste>());
     Grid::definir_solido(m.mapa, {3, 1}, portao, true);
     Node2D* corpo = m.corpo("Corpo", {2, 0});
     ASSERT_TRUE(Grid::ocupar(m.mapa, {2, 0}, corpo));

@@ -9,6 +9,7 @@
 #include "engine/world2d/tile_set.hpp"
 #include "src/core/const.hpp"
 #include "src/core/grid.hpp"
+#include "src/core/selective_solid.hpp"
 
 namespace teste {
 
@@ -69,6 +70,12 @@ public:
     engine::Node2D* mapa = nullptr;
     engine::TileMapLayer* base = nullptr;
     engine::TileMapLayer* paredes = nullptr;
+};
+
+// A solid that blocks only monsters, as travel points do.
+class PortaoDeTeste final : public engine::Node2D, public SoParaMonstros {
+public:
+    PortaoDeTeste() : engine::Node2D("Portao") {}
 };
 
 }  // namespace teste

@@ -16,14 +16,6 @@ using Celula = Grid::Celula;
 using Caminho = std::vector<Celula>;
 using teste::MapaDeTeste;
 
-class SoParaMonstros final : public Node2D, public SelectiveSolid {
-public:
-    SoParaMonstros() : Node2D("Portao") {}
-    bool blocks_movement_for(const Node* actor) const override {
-        return actor && actor->is_in_group(Const::GROUP_MONSTER);
-    }
-};
-
 bool passos_ortogonais(Celula de, const Caminho& rota) {
     for (Celula c : rota) {
         if (Grid::distancia(de, c) != 1 || (c.x != de.x && c.y != de.y)) {
@@ -110,7 +102,7 @@ TEST(Rota, obstaculos) {
     EXPECT_TRUE(Rota::achar(m.mapa, {0, 0}, {6, 0}).empty()) << "a hole blocks like a wall";
 
     m.base->set_cell({3, 4}, 0, MapaDeTeste::CHAO);
-    auto* portao = m.mapa->add_child(std::make_unique<SoParaMonstros>());
+    auto* portao = m.mapa->add_child(std::make_unique<teste::PortaoDeTeste>());
     Grid::definir_solido(m.mapa, {3, 4}, portao, true);
     Node2D* jogador = m.corpo("Jogador", {0, 0});
     Node2D* monstro = m.corpo("Monstro", {0, 0});
