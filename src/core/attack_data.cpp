@@ -5,11 +5,10 @@
 #include <limits>
 
 #include "engine/os/rng.hpp"
+#include "src/core/const.hpp"
 #include "src/core/definition_reader.hpp"
 
 namespace {
-// Pixels per cell (the grid's cell size).
-constexpr double TILE_PIXELS = 48.0;
 constexpr double MIN_ATTACKS_PER_SECOND = 0.05;
 }  // namespace
 
@@ -22,7 +21,7 @@ double AttackData::cooldown() const {
 }
 
 int64_t AttackData::alcance_em_casas() const {
-    const double casas = std::round(attack_range / TILE_PIXELS);
+    const double casas = std::round(attack_range / static_cast<double>(Const::TILE_SIZE));
     // A range far beyond any map still converts without overflow.
     const double teto = static_cast<double>(std::numeric_limits<int32_t>::max());
     return std::max<int64_t>(1, static_cast<int64_t>(std::min(casas, teto)));

@@ -8,6 +8,7 @@
 
 #include "engine/core/rect2.hpp"
 #include "src/core/definition.hpp"
+#include "src/core/direction.hpp"
 
 class AbilityData;
 class AttackData;
@@ -20,8 +21,6 @@ public:
     static constexpr const char* TYPE = "CharacterClass";
 
     // Facings as the grid numbers them (`Facing` of `Direction`).
-    static constexpr int FACING_DOWN = 0;
-    static constexpr int FACING_RIGHT = 3;
 
     // The stance first (when set), then the spells in order.
     std::vector<std::shared_ptr<const AbilityData>> habilidades_oferecidas() const;
@@ -43,7 +42,7 @@ public:
     double health_regen = 0.5;
     double mana_regen = 0.8;
     std::string sprite_frames;  // game path of the body's animation set
-    int sprite_faces = FACING_RIGHT;
+    int sprite_faces = Direction::RIGHT;
     double sprite_scale = 1.0;
     std::string portrait;  // game path of the class card's picture
     // Head rectangles in fractions of the frame picture, keyed by

@@ -6,6 +6,7 @@
 
 #include "engine/core/vector2.hpp"
 #include "src/core/definition.hpp"
+#include "src/core/direction.hpp"
 
 class AttackData;
 class LootTable;
@@ -17,7 +18,6 @@ public:
     static constexpr const char* TYPE = "MonsterData";
 
     // Facings as the grid numbers them (`Facing` of `Direction`).
-    static constexpr int FACING_DOWN = 0;
 
     void read_fields(DefinitionReader& reader) override;
 
@@ -32,7 +32,7 @@ public:
     std::shared_ptr<const MonsterBehaviorData> behavior;
     std::shared_ptr<const AttackData> attack;
     std::string sprite_frames;  // game path of the body's animation set
-    int sprite_faces = FACING_DOWN;
+    int sprite_faces = Direction::DOWN;
     engine::Vector2 sprite_offset{0.0, -16.0};
     engine::Vector2 body_size;
     double escala_do_sprite = 1.0;

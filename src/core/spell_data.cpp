@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "engine/os/rng.hpp"
+#include "src/core/const.hpp"
 #include "src/core/definition_reader.hpp"
 
 namespace {
 
 // Pixels per cell. The shared constants live with the grid; this file only
 // needs the one number to place an effect.
-constexpr double TILE_PIXELS = 48.0;
 // A side longer than any map keeps the cell arithmetic far from overflow.
 constexpr int64_t MAX_SIDE_IN_TILES = 4096;
 
@@ -58,7 +58,7 @@ engine::Rect2i SpellData::area_em(engine::Vector2i centro) const {
 
 engine::Vector2 SpellData::centro_visual(engine::Vector2i centro) const {
     const engine::Rect2i area = area_em(centro);
-    return {(area.position.x + area.size.x / 2.0) * TILE_PIXELS, (area.position.y + area.size.y / 2.0) * TILE_PIXELS};
+    return {(area.position.x + area.size.x / 2.0) * static_cast<double>(Const::TILE_SIZE), (area.position.y + area.size.y / 2.0) * static_cast<double>(Const::TILE_SIZE)};
 }
 
 void SpellData::read_fields(DefinitionReader& reader) {

@@ -128,7 +128,6 @@ std::array<int, 3> rgb_de(Color c) {
 }
 
 TEST(Picture, renders_a_lit_tinted_scene_with_outfit_and_text) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
     testing::TempFolder pasta;
     escrever_arte(pasta);
     GameFs fs;

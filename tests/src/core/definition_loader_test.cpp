@@ -1,3 +1,4 @@
+#include "src/core/direction.hpp"
 #include "src/core/definition_loader.hpp"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ TEST_F(DefinitionLoaderTest, missing_fields_keep_the_defaults) {
     EXPECT_EQ(magia->alcance_da_mira, 6);
     EXPECT_TRUE(magia->requires_line_of_sight);
     EXPECT_EQ(monstro->sprite_offset, (engine::Vector2{0.0, -16.0}));
-    EXPECT_EQ(monstro->sprite_faces, MonsterData::FACING_DOWN);
+    EXPECT_EQ(monstro->sprite_faces, Direction::DOWN);
     EXPECT_EQ(monstro->behavior, nullptr);
     EXPECT_TRUE(log.lines.empty());
 }
