@@ -10,8 +10,8 @@ using engine::Variant;
 namespace {
 
 // splitmix64's finaliser: every input bit reaches every output bit.
-uint64_t misturar(uint64_t h, int64_t valor) {
-    uint64_t z = h ^ (static_cast<uint64_t>(valor) + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2));
+uint64_t misturar(uint64_t h, uint64_t valor) {
+    uint64_t z = h ^ (valor + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2));
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     return z ^ (z >> 31);
@@ -28,6 +28,49 @@ std::pair<int64_t, int64_t> casa_de(const Variant& entidade) {
 // The signature as it sits in a dictionary: integers there are signed.
 int64_t como_inteiro(uint64_t assinatura) { return static_cast<int64_t>(assinatura); }
 
+// Indices of the records kept, in the order they are returned. `casa(i)`
+// gives the cell of record i as a pair; `conta(i)` whether it may be seen.
+template <class Casa, class Conta>
+std::vector<std::size_t> escolher(Interesse::Celula quem_ve, std::size_t quantos, Casa casa, Conta conta, int raio,
+                                  int teto) {
+    // One key per body in range: the distance above the input index, so that
+    // ordering the keys puts the nearest first and keeps input order among
+    // ties. A distance within an int radius and an index below 2^32 fit.
+    quantos = std::min<std::size_t>(quantos, UINT32_MAX);
+    std::vector<uint64_t> perto(quantos);
+    std::size_t achados = 0;
+    for (std::size_t i = 0; i < quantos; ++i) {
+        const auto [x, y] = casa(i);
+        const int64_t d = Interesse::distancia(quem_ve, x, y);
+        perto[achados] = (static_cast<uint64_t>(d) << 32) | i;
+        // Written always, kept only in range: no branch to mispredict in a crowd.
+        achados += static_cast<std::size_t>((d <= raio) & conta(i));
+    }
+    perto.resize(achados);
+    const std::size_t cabem = static_cast<std::size_t>(std::max(teto, 0));
+    if (perto.size() > cabem) {
+        // Only the nearest `cabem` need ordering: a crowd costs one linear pass.
+        std::nth_element(perto.begin(), perto.begin() + static_cast<std::ptrdiff_t>(cabem), perto.end());
+        perto.resize(cabem);
+        std::sort(perto.begin(), perto.end());
+    }
+    std::vector<std::size_t> indices(perto.size());
+    for (std::size_t k = 0; k < perto.size(); ++k) {
+        indices[k] = static_cast<std::size_t>(perto[k] & UINT32_MAX);
+    }
+    return indices;
+}
+
+bool todos(std::size_t) { return true; }
+
+// One entry of a known set being built, with the place of its record.
+struct Item {
+    int64_t id;
+    uint64_t assinatura;
+    std::size_t pos;
+    bool operator<(const Item& o) const { return id < o.id || (id == o.id && pos < o.pos); }
+};
+
 }  // namespace
 
 std::optional<uint64_t> Interesse::Conhecidos::assinatura_de(int64_t id) const {
@@ -37,6 +80,15 @@ std::optional<uint64_t> Interesse::Conhecidos::assinatura_de(int64_t id) const {
         return std::nullopt;
     }
     return achado->second;
+}
+
+Interesse::Lugares::Lugares(std::span<const Registro> entidades) : _entidades(entidades) {
+    _casas.reserve(entidades.size());
+    _so_para.reserve(entidades.size());
+    for (const Registro& r : entidades) {
+        _casas.emplace_back(r.casa_x, r.casa_y);
+        _so_para.push_back(r.oculto ? std::max<int64_t>(r.dono, 0) : -1);
+    }
 }
 
 int64_t Interesse::distancia(Celula a, int64_t x, int64_t y) {
@@ -49,12 +101,10 @@ int64_t Interesse::distancia(Celula a, int64_t x, int64_t y) {
 }
 
 uint64_t Interesse::assinatura(const Registro& r) {
-    uint64_t h = 0xCBF29CE484222325ULL;
-    h = misturar(h, r.casa_x);
-    h = misturar(h, r.casa_y);
-    h = misturar(h, r.vida);
-    h = misturar(h, r.rumo);
-    return misturar(h, r.bandeiras);
+    // Unsigned arithmetic: any record value wraps instead of overflowing.
+    auto u = [](int64_t v) { return static_cast<uint64_t>(v); };
+    const uint64_t h = misturar(0xCBF29CE484222325ULL, u(r.casa_x) * 0x100000001B3ULL + u(r.casa_y));
+    return misturar(h, u(r.vida) * 0x9E3779B1ULL + u(r.rumo) * 0x85EBCA77ULL + u(r.bandeiras));
 }
 
 Variant Interesse::sem_os_ocultos(const Variant& entidades, int64_t peer) {
@@ -81,29 +131,6 @@ std::vector<Interesse::Registro> Interesse::sem_os_ocultos(std::span<const Regis
     return ficam;
 }
 
-std::vector<std::size_t> Interesse::_escolher(Celula quem_ve, std::span<const std::pair<int64_t, int64_t>> casas,
-                                              int raio, int teto) {
-    // (distance, input index): sorting the pairs keeps input order among ties.
-    std::vector<std::pair<int64_t, std::size_t>> perto;
-    for (std::size_t i = 0; i < casas.size(); ++i) {
-        const int64_t d = distancia(quem_ve, casas[i].first, casas[i].second);
-        if (d <= raio) {
-            perto.emplace_back(d, i);
-        }
-    }
-    const std::size_t cabem = static_cast<std::size_t>(std::max(teto, 0));
-    if (perto.size() > cabem) {
-        std::sort(perto.begin(), perto.end());
-        perto.resize(cabem);
-    }
-    std::vector<std::size_t> indices;
-    indices.reserve(perto.size());
-    for (const auto& [d, i] : perto) {
-        indices.push_back(i);
-    }
-    return indices;
-}
-
 Variant Interesse::visiveis(Celula quem_ve, const Variant& entidades, int raio, int teto) {
     Variant ficam = Variant::array();
     if (!entidades.is_array()) {
@@ -114,7 +141,8 @@ Variant Interesse::visiveis(Celula quem_ve, const Variant& entidades, int raio, 
     for (const Variant& entidade : entidades) {
         casas.push_back(casa_de(entidade));
     }
-    for (std::size_t i : _escolher(quem_ve, casas, raio, teto)) {
+    auto casa = [&casas](std::size_t i) { return casas[i]; };
+    for (std::size_t i : escolher(quem_ve, casas.size(), casa, todos, raio, teto)) {
         ficam.push_back(entidades[i]);
     }
     return ficam;
@@ -122,13 +150,23 @@ Variant Interesse::visiveis(Celula quem_ve, const Variant& entidades, int raio, 
 
 std::vector<Interesse::Registro> Interesse::visiveis(Celula quem_ve, std::span<const Registro> entidades, int raio,
                                                      int teto) {
-    std::vector<std::pair<int64_t, int64_t>> casas;
-    casas.reserve(entidades.size());
-    for (const Registro& r : entidades) {
-        casas.emplace_back(r.casa_x, r.casa_y);
-    }
+    auto casa = [entidades](std::size_t i) { return std::pair{entidades[i].casa_x, entidades[i].casa_y}; };
+    return _copiar(entidades, escolher(quem_ve, entidades.size(), casa, todos, raio, teto));
+}
+
+std::vector<Interesse::Registro> Interesse::visiveis_para(int64_t peer, Celula quem_ve, const Lugares& lugares,
+                                                          int raio, int teto) {
+    const std::span<const Registro> entidades = lugares._entidades;
+    const std::vector<std::pair<int64_t, int64_t>>& casas = lugares._casas;
+    auto casa = [&casas](std::size_t i) { return casas[i]; };
+    const std::vector<int64_t>& so_para = lugares._so_para;
+    auto conta = [&so_para, peer](std::size_t i) { return (so_para[i] < 0) | (so_para[i] == peer); };
+    return _copiar(entidades, escolher(quem_ve, casas.size(), casa, conta, raio, teto));
+}
+
+std::vector<Interesse::Registro> Interesse::_copiar(std::span<const Registro> entidades,
+                                                    const std::vector<std::size_t>& indices) {
     std::vector<Registro> ficam;
-    const std::vector<std::size_t> indices = _escolher(quem_ve, casas, raio, teto);
     ficam.reserve(indices.size());
     for (std::size_t i : indices) {
         ficam.push_back(entidades[i]);
@@ -169,26 +207,42 @@ Variant Interesse::mudaram(const Variant& entidades, const Variant& antes) {
 }
 
 Interesse::Mudanca Interesse::mudaram(std::span<const Registro> entidades, const Conhecidos& antes) {
+    // Both sets sorted by id and walked side by side: no search per record.
+    std::vector<Item> itens(entidades.size());
+    for (std::size_t i = 0; i < entidades.size(); ++i) {
+        itens[i] = {entidades[i].id, assinatura(entidades[i]), i};
+    }
+    std::sort(itens.begin(), itens.end());
+    std::vector<uint8_t> mudou(entidades.size(), 0);
     Mudanca m;
-    m.agora._itens.reserve(entidades.size());
-    for (const Registro& r : entidades) {
-        const uint64_t a = assinatura(r);
-        m.agora._itens.emplace_back(r.id, a);
-        if (antes.assinatura_de(r.id) != a) {
-            m.mandar.push_back(r);
+    m.agora._itens.reserve(itens.size());
+    auto velho = antes._itens.begin();
+    for (std::size_t k = 0; k < itens.size(); ++k) {
+        const Item& item = itens[k];
+        while (velho != antes._itens.end() && velho->first < item.id) {
+            m.sumiram.push_back(velho->first);
+            ++velho;
+        }
+        const bool sabido = velho != antes._itens.end() && velho->first == item.id;
+        mudou[item.pos] = !sabido || velho->second != item.assinatura;
+        // A repeated id keeps its last signature, as a dictionary would.
+        const bool ultimo_do_id = k + 1 == itens.size() || itens[k + 1].id != item.id;
+        if (ultimo_do_id) {
+            m.agora._itens.emplace_back(item.id, item.assinatura);
+            velho += sabido ? 1 : 0;
         }
     }
-    // A repeated id keeps its last signature, as a dictionary would.
-    std::stable_sort(m.agora._itens.begin(), m.agora._itens.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    auto ultimo_de_cada = [](const auto& a, const auto& b) { return a.first == b.first; };
-    std::reverse(m.agora._itens.begin(), m.agora._itens.end());
-    m.agora._itens.erase(std::unique(m.agora._itens.begin(), m.agora._itens.end(), ultimo_de_cada),
-                         m.agora._itens.end());
-    std::reverse(m.agora._itens.begin(), m.agora._itens.end());
-    for (const auto& [id, a] : antes._itens) {
-        if (!m.agora.contem(id)) {
-            m.sumiram.push_back(id);
+    for (; velho != antes._itens.end(); ++velho) {
+        m.sumiram.push_back(velho->first);
+    }
+    std::size_t quantos = 0;
+    for (uint8_t b : mudou) {
+        quantos += b;
+    }
+    m.mandar.reserve(quantos);
+    for (std::size_t i = 0; i < entidades.size(); ++i) {
+        if (mudou[i]) {
+            m.mandar.push_back(entidades[i]);
         }
     }
     return m;

@@ -37,6 +37,21 @@ public:
         std::vector<std::pair<int64_t, uint64_t>> _itens;
     };
 
+    // The cells of one tick's records, taken once and shared by every viewer,
+    // so each interest pass reads a dense array instead of whole records.
+    // Refers to the records it was made from: keep them unchanged while it lives.
+    class Lugares final {
+    public:
+        explicit Lugares(std::span<const Registro> entidades);
+        std::span<const Registro> entidades() const { return _entidades; }
+
+    private:
+        friend class Interesse;
+        std::span<const Registro> _entidades;
+        std::vector<std::pair<int64_t, int64_t>> _casas;
+        std::vector<int64_t> _so_para;  // the only peer that may see it, or -1 for everyone
+    };
+
     struct Mudanca {
         std::vector<Registro> mandar;
         Conhecidos agora;
@@ -71,6 +86,11 @@ public:
     static std::vector<Registro> visiveis(Celula quem_ve, std::span<const Registro> entidades, int raio = RAIO,
                                           int teto = TETO_POR_QUADRO);
 
+    // `sem_os_ocultos` for `peer` and then `visiveis`, in one pass, without a
+    // copy of the whole world per viewer.
+    static std::vector<Registro> visiveis_para(int64_t peer, Celula quem_ve, const Lugares& lugares,
+                                               int raio = RAIO, int teto = TETO_POR_QUADRO);
+
     // {"mandar": records new or changed against `antes`, "agora": the new known
     // set (id text → signature), "sumiram": ids of `antes`, in its order, that
     // are no longer among the records}. A body that left the radius, fell past
@@ -79,7 +99,5 @@ public:
     static Mudanca mudaram(std::span<const Registro> entidades, const Conhecidos& antes);
 
 private:
-    // Indices of the records kept, in the order they are returned.
-    static std::vector<std::size_t> _escolher(Celula quem_ve, std::span<const std::pair<int64_t, int64_t>> casas,
-                                              int raio, int teto);
+    static std::vector<Registro> _copiar(std::span<const Registro> entidades, const std::vector<std::size_t>& indices);
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,42 @@ TEST(Interesse, conhecidos_tipados) {
     EXPECT_EQ(sem_9.mandar.size(), 1u);  // 2 was last known with the other health
 }
 
+TEST(Interesse, mudaram_tipado_mistura_novos_mudados_e_sumidos) {
+    const std::vector<Registro> antes_r{{.id = 1}, {.id = 3}, {.id = 5}, {.id = 7}};
+    const Interesse::Conhecidos antes = Interesse::mudaram(antes_r, {}).agora;
+    const std::vector<Registro> agora{{.id = 7, .vida = 1}, {.id = 2}, {.id = 3}};
+    const Interesse::Mudanca m = Interesse::mudaram(agora, antes);
+    EXPECT_EQ(ids_de(m.mandar), (std::vector<int64_t>{7, 2}));
+    EXPECT_EQ(m.sumiram, (std::vector<int64_t>{1, 5}));
+    ASSERT_EQ(m.agora.size(), 3u);
+    EXPECT_EQ(m.agora.itens()[0].first, 2);
+    EXPECT_EQ(m.agora.itens()[2].first, 7);
+}
+
+TEST(Interesse, dicionarios_e_tipados_concordam) {
+    Variant antes_v = Variant::object();
+    Interesse::Conhecidos antes_t;
+    for (int rodada = 0; rodada < 20; ++rodada) {
+        Variant entidades = Variant::array();
+        for (int64_t i = 0; i < 40; ++i) {
+            const int64_t id = (i * 37 + rodada * 11) % 60 + 1;
+            entidades.push_back(corpo(id, (id + rodada) % 3, 0, (id * rodada) % 4));
+        }
+        const Variant v = Interesse::mudaram(entidades, antes_v);
+        const Interesse::Mudanca t = Interesse::mudaram(tipados(entidades), antes_t);
+        EXPECT_EQ(ids_de(engine::read_array(v, "mandar")), ids_de(t.mandar));
+        std::vector<int64_t> sumiram_v;
+        for (const Variant& id : engine::read_array(v, "sumiram")) {
+            sumiram_v.push_back(engine::as_int(id).value_or(-1));
+        }
+        std::sort(sumiram_v.begin(), sumiram_v.end());
+        EXPECT_EQ(sumiram_v, t.sumiram);
+        antes_v = engine::read_dict(v, "agora");
+        antes_t = t.agora;
+        EXPECT_EQ(antes_v.size(), antes_t.size());
+    }
+}
+
 TEST(Interesse, ocultos_so_para_o_dono) {
     Variant oculto = corpo(1, 0, 0);
     oculto["admin_hidden"] = true;
@@ -198,6 +235,27 @@ TEST(Interesse, ocultos_so_para_o_dono) {
     EXPECT_EQ(ids_de(Interesse::sem_os_ocultos(entidades, 0)), (std::vector<int64_t>{2, 3}));
     EXPECT_EQ(ids_de(Interesse::sem_os_ocultos(tipados(entidades), 5)), (std::vector<int64_t>{1, 2, 3}));
     EXPECT_EQ(ids_de(Interesse::sem_os_ocultos(tipados(entidades), 6)), (std::vector<int64_t>{2, 3}));
+}
+
+// The one-pass form for the tick loop gives what the two steps give.
+TEST(Interesse, visiveis_para_um_peer) {
+    Variant entidades = Variant::array();
+    for (int64_t i = 0; i < 300; ++i) {
+        Variant c = corpo(i + 1, (i * 7) % 70 - 35, (i * 13) % 64 - 32);
+        c["admin_hidden"] = i % 10 == 0;
+        c["admin_owner"] = i % 4;
+        entidades.push_back(c);
+    }
+    const std::vector<Registro> registros = tipados(entidades);
+    const Interesse::Lugares lugares(registros);
+    for (int64_t peer : {0, 1, 2, 3}) {
+        for (auto [raio, teto] : {std::pair{30, 120}, std::pair{30, 500}, std::pair{5, 3}}) {
+            SCOPED_TRACE(peer);
+            const std::vector<int64_t> esperados =
+                ids_de(Interesse::visiveis({2, -1}, Interesse::sem_os_ocultos(entidades, peer), raio, teto));
+            EXPECT_EQ(ids_de(Interesse::visiveis_para(peer, {2, -1}, lugares, raio, teto)), esperados);
+        }
+    }
 }
 
 }  // namespace
