@@ -84,10 +84,12 @@ std::optional<uint64_t> Interesse::Conhecidos::assinatura_de(int64_t id) const {
 
 Interesse::Lugares::Lugares(std::span<const Registro> entidades) : _entidades(entidades) {
     _casas.reserve(entidades.size());
-    _so_para.reserve(entidades.size());
+    _oculto.reserve(entidades.size());
+    _dono.reserve(entidades.size());
     for (const Registro& r : entidades) {
         _casas.emplace_back(r.casa_x, r.casa_y);
-        _so_para.push_back(r.oculto ? std::max<int64_t>(r.dono, 0) : -1);
+        _oculto.push_back(r.oculto ? 1 : 0);
+        _dono.push_back(r.dono);
     }
 }
 
@@ -159,8 +161,9 @@ std::vector<Interesse::Registro> Interesse::visiveis_para(int64_t peer, Celula q
     const std::span<const Registro> entidades = lugares._entidades;
     const std::vector<std::pair<int64_t, int64_t>>& casas = lugares._casas;
     auto casa = [&casas](std::size_t i) { return casas[i]; };
-    const std::vector<int64_t>& so_para = lugares._so_para;
-    auto conta = [&so_para, peer](std::size_t i) { return (so_para[i] < 0) | (so_para[i] == peer); };
+    const std::vector<uint8_t>& oculto = lugares._oculto;
+    const std::vector<int64_t>& dono = lugares._dono;
+    auto conta = [&oculto, &dono, peer](std::size_t i) { return (oculto[i] == 0) | (dono[i] == peer); };
     return _copiar(entidades, escolher(quem_ve, casas.size(), casa, conta, raio, teto));
 }
 

@@ -49,7 +49,8 @@ public:
         friend class Interesse;
         std::span<const Registro> _entidades;
         std::vector<std::pair<int64_t, int64_t>> _casas;
-        std::vector<int64_t> _so_para;  // the only peer that may see it, or -1 for everyone
+        std::vector<uint8_t> _oculto;
+        std::vector<int64_t> _dono;
     };
 
     struct Mudanca {

@@ -243,12 +243,12 @@ TEST(Interesse, visiveis_para_um_peer) {
     for (int64_t i = 0; i < 300; ++i) {
         Variant c = corpo(i + 1, (i * 7) % 70 - 35, (i * 13) % 64 - 32);
         c["admin_hidden"] = i % 10 == 0;
-        c["admin_owner"] = i % 4;
+        c["admin_owner"] = i % 5 - 1;  // -1 is no peer's
         entidades.push_back(c);
     }
     const std::vector<Registro> registros = tipados(entidades);
     const Interesse::Lugares lugares(registros);
-    for (int64_t peer : {0, 1, 2, 3}) {
+    for (int64_t peer : {-1, 0, 1, 2, 3}) {
         for (auto [raio, teto] : {std::pair{30, 120}, std::pair{30, 500}, std::pair{5, 3}}) {
             SCOPED_TRACE(peer);
             const std::vector<int64_t> esperados =
