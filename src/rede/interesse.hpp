@@ -13,9 +13,10 @@
 // Which bodies one viewer hears about and which of them changed since its last
 // frame. The replication loop runs it per ready peer every tick over every body
 // in the world: one distance test per body, a sort only when more than the cap
-// are in range, one change signature per kept body. Each operation comes twice:
-// over dictionaries, as the records travel between parts, and over typed
-// records for the per-tick loop; both give the same bodies in the same order.
+// are in range, one change signature per kept body. Each operation comes over
+// dictionaries, as the records travel between parts, and over typed records
+// for the per-tick loop (plus `visiveis_para`, the loop's one-pass form); both
+// give the same bodies in the same order.
 class Interesse final {
 public:
     using Celula = engine::Vector2i;
