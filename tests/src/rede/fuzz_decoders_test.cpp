@@ -14,7 +14,10 @@ namespace {
 using engine::Variant;
 using Bytes = Protocolo::Bytes;
 
+// Enough to walk every refusal many times over while staying quick under the
+// sanitizers; frames cost more per round, as each accepted one is rebuilt.
 constexpr int RODADAS = 20000;
+constexpr int RODADAS_DE_QUADRO = 8000;
 
 Bytes aleatorio(std::mt19937_64& rng, std::size_t maximo) {
     Bytes b(std::uniform_int_distribution<std::size_t>(0, maximo)(rng));
@@ -128,7 +131,7 @@ TEST(FuzzDecoders, intencao) {
 TEST(FuzzDecoders, quadro) {
     std::mt19937_64 rng(0xF2A3E);
     int aceitos = 0;
-    for (int i = 0; i < RODADAS; ++i) {
+    for (int i = 0; i < RODADAS_DE_QUADRO; ++i) {
         Bytes b = i % 3 == 0 ? aleatorio(rng, 120) : quadro_valido(rng);
         if (i % 3 == 1) {
             mutar(rng, b);
@@ -137,8 +140,8 @@ TEST(FuzzDecoders, quadro) {
         aceitos += Protocolo::desempacotar_quadro(b).empty() ? 0 : 1;
     }
     // Both roads must be walked, or the run proves nothing.
-    EXPECT_GT(aceitos, RODADAS / 4);
-    EXPECT_LT(aceitos, RODADAS);
+    EXPECT_GT(aceitos, RODADAS_DE_QUADRO / 4);
+    EXPECT_LT(aceitos, RODADAS_DE_QUADRO);
 }
 
 }  // namespace
