@@ -1,0 +1,252 @@
+#include "src/rede/interesse.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <string>
+
+using engine::Variant;
+
+namespace {
+
+// splitmix64's finaliser: every input bit reaches every output bit.
+uint64_t misturar(uint64_t h, uint64_t valor) {
+    uint64_t z = h ^ (valor + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2));
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+std::pair<int64_t, int64_t> casa_de(const Variant& entidade) {
+    const Variant* casa = engine::field(entidade, "casa");
+    if (!casa) {
+        return {0, 0};
+    }
+    return {engine::read_int(*casa, "x"), engine::read_int(*casa, "y")};
+}
+
+// The signature as it sits in a dictionary: integers there are signed.
+int64_t como_inteiro(uint64_t assinatura) { return static_cast<int64_t>(assinatura); }
+
+// Indices of the records kept, in the order they are returned. `casa(i)`
+// gives the cell of record i as a pair; `conta(i)` whether it may be seen.
+template <class Casa, class Conta>
+std::vector<std::size_t> escolher(Interesse::Celula quem_ve, std::size_t quantos, Casa casa, Conta conta, int raio,
+                                  int teto) {
+    // One key per body in range: the distance above the input index, so that
+    // ordering the keys puts the nearest first and keeps input order among
+    // ties. A distance within an int radius and an index below 2^32 fit.
+    quantos = std::min<std::size_t>(quantos, UINT32_MAX);
+    std::vector<uint64_t> perto(quantos);
+    std::size_t achados = 0;
+    for (std::size_t i = 0; i < quantos; ++i) {
+        const auto [x, y] = casa(i);
+        const int64_t d = Interesse::distancia(quem_ve, x, y);
+        perto[achados] = (static_cast<uint64_t>(d) << 32) | i;
+        // Written always, kept only in range: no branch to mispredict in a crowd.
+        achados += static_cast<std::size_t>((d <= raio) & conta(i));
+    }
+    perto.resize(achados);
+    const std::size_t cabem = static_cast<std::size_t>(std::max(teto, 0));
+    if (perto.size() > cabem) {
+        // Only the nearest `cabem` need ordering: a crowd costs one linear pass.
+        std::nth_element(perto.begin(), perto.begin() + static_cast<std::ptrdiff_t>(cabem), perto.end());
+        perto.resize(cabem);
+        std::sort(perto.begin(), perto.end());
+    }
+    std::vector<std::size_t> indices(perto.size());
+    for (std::size_t k = 0; k < perto.size(); ++k) {
+        indices[k] = static_cast<std::size_t>(perto[k] & UINT32_MAX);
+    }
+    return indices;
+}
+
+bool todos(std::size_t) { return true; }
+
+// One entry of a known set being built, with the place of its record.
+struct Item {
+    int64_t id;
+    uint64_t assinatura;
+    std::size_t pos;
+    bool operator<(const Item& o) const { return id < o.id || (id == o.id && pos < o.pos); }
+};
+
+}  // namespace
+
+std::optional<uint64_t> Interesse::Conhecidos::assinatura_de(int64_t id) const {
+    auto achado = std::lower_bound(_itens.begin(), _itens.end(), id,
+                                   [](const std::pair<int64_t, uint64_t>& item, int64_t v) { return item.first < v; });
+    if (achado == _itens.end() || achado->first != id) {
+        return std::nullopt;
+    }
+    return achado->second;
+}
+
+Interesse::Lugares::Lugares(std::span<const Registro> entidades) : _entidades(entidades) {
+    _casas.reserve(entidades.size());
+    _oculto.reserve(entidades.size());
+    _dono.reserve(entidades.size());
+    for (const Registro& r : entidades) {
+        _casas.emplace_back(r.casa_x, r.casa_y);
+        _oculto.push_back(r.oculto ? 1 : 0);
+        _dono.push_back(r.dono);
+    }
+}
+
+int64_t Interesse::distancia(Celula a, int64_t x, int64_t y) {
+    // A record's coordinates may be anything an int64 holds; far beyond any
+    // map they all read as equally far, and the subtraction cannot overflow.
+    constexpr int64_t LONGE = int64_t{1} << 40;
+    const int64_t dx = std::llabs(std::clamp(x, -LONGE, LONGE) - a.x);
+    const int64_t dy = std::llabs(std::clamp(y, -LONGE, LONGE) - a.y);
+    return std::max(dx, dy);
+}
+
+uint64_t Interesse::assinatura(const Registro& r) {
+    // Unsigned arithmetic: any record value wraps instead of overflowing.
+    auto u = [](int64_t v) { return static_cast<uint64_t>(v); };
+    const uint64_t h = misturar(0xCBF29CE484222325ULL, u(r.casa_x) * 0x100000001B3ULL + u(r.casa_y));
+    return misturar(h, u(r.vida) * 0x9E3779B1ULL + u(r.rumo) * 0x85EBCA77ULL + u(r.bandeiras));
+}
+
+Variant Interesse::sem_os_ocultos(const Variant& entidades, int64_t peer) {
+    Variant ficam = Variant::array();
+    if (!entidades.is_array()) {
+        return ficam;
+    }
+    for (const Variant& entidade : entidades) {
+        if (!engine::read_bool(entidade, "admin_hidden") || engine::read_int(entidade, "admin_owner") == peer) {
+            ficam.push_back(entidade);
+        }
+    }
+    return ficam;
+}
+
+std::vector<Interesse::Registro> Interesse::sem_os_ocultos(std::span<const Registro> entidades, int64_t peer) {
+    std::vector<Registro> ficam;
+    ficam.reserve(entidades.size());
+    for (const Registro& r : entidades) {
+        if (!r.oculto || r.dono == peer) {
+            ficam.push_back(r);
+        }
+    }
+    return ficam;
+}
+
+Variant Interesse::visiveis(Celula quem_ve, const Variant& entidades, int raio, int teto) {
+    Variant ficam = Variant::array();
+    if (!entidades.is_array()) {
+        return ficam;
+    }
+    std::vector<std::pair<int64_t, int64_t>> casas;
+    casas.reserve(entidades.size());
+    for (const Variant& entidade : entidades) {
+        casas.push_back(casa_de(entidade));
+    }
+    auto casa = [&casas](std::size_t i) { return casas[i]; };
+    for (std::size_t i : escolher(quem_ve, casas.size(), casa, todos, raio, teto)) {
+        ficam.push_back(entidades[i]);
+    }
+    return ficam;
+}
+
+std::vector<Interesse::Registro> Interesse::visiveis(Celula quem_ve, std::span<const Registro> entidades, int raio,
+                                                     int teto) {
+    auto casa = [entidades](std::size_t i) { return std::pair{entidades[i].casa_x, entidades[i].casa_y}; };
+    return _copiar(entidades, escolher(quem_ve, entidades.size(), casa, todos, raio, teto));
+}
+
+std::vector<Interesse::Registro> Interesse::visiveis_para(int64_t peer, Celula quem_ve, const Lugares& lugares,
+                                                          int raio, int teto) {
+    const std::span<const Registro> entidades = lugares._entidades;
+    const std::vector<std::pair<int64_t, int64_t>>& casas = lugares._casas;
+    auto casa = [&casas](std::size_t i) { return casas[i]; };
+    const std::vector<uint8_t>& oculto = lugares._oculto;
+    const std::vector<int64_t>& dono = lugares._dono;
+    auto conta = [&oculto, &dono, peer](std::size_t i) { return (oculto[i] == 0) | (dono[i] == peer); };
+    return _copiar(entidades, escolher(quem_ve, casas.size(), casa, conta, raio, teto));
+}
+
+std::vector<Interesse::Registro> Interesse::_copiar(std::span<const Registro> entidades,
+                                                    const std::vector<std::size_t>& indices) {
+    std::vector<Registro> ficam;
+    ficam.reserve(indices.size());
+    for (std::size_t i : indices) {
+        ficam.push_back(entidades[i]);
+    }
+    return ficam;
+}
+
+Variant Interesse::mudaram(const Variant& entidades, const Variant& antes) {
+    Variant mandar = Variant::array();
+    Variant agora = Variant::object();
+    if (entidades.is_array()) {
+        for (const Variant& entidade : entidades) {
+            const Registro r = Registro::de(entidade);
+            const int64_t assinatura_agora = como_inteiro(assinatura(r));
+            const std::string chave = std::to_string(r.id);
+            agora[chave] = assinatura_agora;
+            const Variant* sabida = engine::field(antes, chave);
+            if (!sabida || engine::as_int(*sabida) != assinatura_agora) {
+                mandar.push_back(entidade);
+            }
+        }
+    }
+    Variant sumiram = Variant::array();
+    if (antes.is_object()) {
+        for (const auto& [chave, assinatura_antes] : antes.items()) {
+            int64_t id = 0;
+            const auto [fim, erro] = std::from_chars(chave.data(), chave.data() + chave.size(), id);
+            if (erro == std::errc() && fim == chave.data() + chave.size() && !agora.contains(chave)) {
+                sumiram.push_back(id);
+            }
+        }
+    }
+    Variant resultado = Variant::object();
+    resultado["mandar"] = std::move(mandar);
+    resultado["agora"] = std::move(agora);
+    resultado["sumiram"] = std::move(sumiram);
+    return resultado;
+}
+
+Interesse::Mudanca Interesse::mudaram(std::span<const Registro> entidades, const Conhecidos& antes) {
+    // Both sets sorted by id and walked side by side: no search per record.
+    std::vector<Item> itens(entidades.size());
+    for (std::size_t i = 0; i < entidades.size(); ++i) {
+        itens[i] = {entidades[i].id, assinatura(entidades[i]), i};
+    }
+    std::sort(itens.begin(), itens.end());
+    std::vector<uint8_t> mudou(entidades.size(), 0);
+    Mudanca m;
+    m.agora._itens.reserve(itens.size());
+    auto velho = antes._itens.begin();
+    for (std::size_t k = 0; k < itens.size(); ++k) {
+        const Item& item = itens[k];
+        while (velho != antes._itens.end() && velho->first < item.id) {
+            m.sumiram.push_back(velho->first);
+            ++velho;
+        }
+        const bool sabido = velho != antes._itens.end() && velho->first == item.id;
+        mudou[item.pos] = !sabido || velho->second != item.assinatura;
+        // A repeated id keeps its last signature, as a dictionary would.
+        const bool ultimo_do_id = k + 1 == itens.size() || itens[k + 1].id != item.id;
+        if (ultimo_do_id) {
+            m.agora._itens.emplace_back(item.id, item.assinatura);
+            velho += sabido ? 1 : 0;
+        }
+    }
+    for (; velho != antes._itens.end(); ++velho) {
+        m.sumiram.push_back(velho->first);
+    }
+    std::size_t quantos = 0;
+    for (uint8_t b : mudou) {
+        quantos += b;
+    }
+    m.mandar.reserve(quantos);
+    for (std::size_t i = 0; i < entidades.size(); ++i) {
+        if (mudou[i]) {
+            m.mandar.push_back(entidades[i]);
+        }
+    }
+    return m;
+}
