@@ -89,6 +89,7 @@ void CanvasItem::update_draw_commands() {
     _redraw_queued = false;
     _commands.clear();
     _draw_transform = {};
+    _font_face = 0;
     _draw();
     draw.emit();
 }
@@ -165,6 +166,7 @@ void CanvasItem::draw_string(Vector2 position, const std::string& text, int font
     c.font_size = font_size;
     c.outline_size = outline_size;
     c.outline_color = outline_color;
+    c.font_face = _font_face;
 }
 
 void CanvasItem::draw_string_aligned(Vector2 position, const std::string& text, int font_size, Color color,
