@@ -207,6 +207,10 @@ Control::CursorShape Gui::get_cursor_shape() const {
 }
 
 bool Gui::_deliver(Control* control, const InputEvent& event, bool mouse) {
+    // The wheel goes on up past controls that stop the mouse, so a list of
+    // buttons still scrolls; it still counts as taken by them.
+    const bool roda = mouse && event.type == InputEvent::Type::MOUSE_BUTTON && e_roda(event.button);
+    bool parado = false;
     for (WeakRef<Control> atual = control; Control* c = atual.get();) {
         Control* pai = pai_controle(c);
         if (mouse && c->get_mouse_filter() == Control::MouseFilter::IGNORE) {
@@ -228,11 +232,14 @@ bool Gui::_deliver(Control* control, const InputEvent& event, bool mouse) {
             return true;
         }
         if (mouse && vivo.get() && c->get_mouse_filter() == Control::MouseFilter::STOP) {
-            return true;
+            if (!roda) {
+                return true;
+            }
+            parado = true;
         }
         atual = vivo.get() ? pai : nullptr;
     }
-    return false;
+    return parado;
 }
 
 bool Gui::input(const InputEvent& event) {

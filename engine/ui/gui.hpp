@@ -24,7 +24,8 @@ class Popup;
 // how controls find it). Given the events of the interface stage it:
 //   - sends mouse events to the topmost visible control under the pointer
 //     whose filter is not IGNORE, then up its parents until one accepts the
-//     event or has the filter STOP (either marks the event handled); a
+//     event or has the filter STOP (either marks the event handled; the
+//     wheel goes on past STOP so lists scroll under their buttons); a
 //     control that took a press keeps the pointer (motion and the release go
 //     to it even outside it) until every button is up;
 //   - sends keys and typed text to the focus owner and up its parents; Tab
