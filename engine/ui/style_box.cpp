@@ -95,12 +95,18 @@ void StyleBox::draw(CanvasItem& item, const Rect2& rect) const {
                        {rect.size.x - border_width[SIDE_LEFT] - border_width[SIDE_RIGHT],
                         rect.size.y - border_width[SIDE_TOP] - border_width[SIDE_BOTTOM]}};
     const double raio_dentro = std::max(0.0, corner_radius - std::max(border_width[SIDE_LEFT], border_width[SIDE_TOP]));
-    if (tem_borda && corner_radius > 0.0 && (bg_color.a >= 1.0f || !draw_center)) {
+    if (tem_borda && corner_radius > 0.0 && !draw_center) {
+        // A rounded outline alone (a focus ring): a line along the middle of the border.
+        const double w = *std::max_element(border_width.begin(), border_width.end());
+        std::vector<Vector2> anel = rounded(rect.grow(-w / 2.0), corner_radius - w / 2.0);
+        anel.push_back(anel.front());
+        item.draw_polyline(anel, border_color, w);
+        return;
+    }
+    if (tem_borda && corner_radius > 0.0 && bg_color.a >= 1.0f) {
         // Rounded: the border colour under the whole box, the fill over its inside.
         fill(item, rect, corner_radius, border_color);
-        if (draw_center) {
-            fill(item, dentro, raio_dentro, bg_color);
-        }
+        fill(item, dentro, raio_dentro, bg_color);
         return;
     }
     if (draw_center) {
