@@ -39,6 +39,9 @@ Preset preset_de(Control::LayoutPreset p) {
     return {{0, 0, 0, 0}};
 }
 
+// A size that keeps changing its own layout is a fault; stop rather than spin.
+constexpr int MAX_LAYOUT_PASSES = 8;
+
 // One axis of a preset's offsets: where an edge sits for the given size,
 // `margin` in from the parent's edge it is anchored to.
 std::pair<double, double> offsets_do_eixo(double a0, double a1, double size, double margin) {
@@ -74,6 +77,9 @@ std::pair<double, double> crescer(double inicio, double fim, double minimo, Cont
 Control::Control(std::string_view name) : CanvasItem(name) {
     visibility_changed.connect(
         [this] {
+            if (!is_visible_in_tree() && has_focus()) {
+                release_focus();  // hidden things take no typing
+            }
             if (auto* c = dynamic_cast<Container*>(get_parent())) {
                 c->_child_minimum_size_changed();
             }
@@ -198,20 +204,30 @@ void Control::_apply_rect(Vector2 position, Vector2 size) {
     if (moveu) {
         queue_redraw();
     }
-    if (!mudou || _in_layout) {
+    if (!mudou) {
+        return;
+    }
+    if (_in_layout) {
+        _layout_again = true;  // resized again by what the last size set off
         return;
     }
     _in_layout = true;
-    queue_redraw();
-    for (Node* filho : get_children()) {
-        if (auto* c = dynamic_cast<Control*>(filho)) {
-            c->_update_layout();
+    for (int passo = 0; passo < MAX_LAYOUT_PASSES; ++passo) {
+        _layout_again = false;
+        queue_redraw();
+        for (Node* filho : get_children()) {
+            if (auto* c = dynamic_cast<Control*>(filho)) {
+                c->_update_layout();
+            }
+        }
+        if (auto* eu = dynamic_cast<Container*>(this)) {
+            eu->queue_sort();
+        }
+        _on_resized();
+        if (!_layout_again) {
+            break;
         }
     }
-    if (auto* eu = dynamic_cast<Container*>(this)) {
-        eu->queue_sort();
-    }
-    _on_resized();
     _in_layout = false;
     resized.emit();
 }
@@ -315,7 +331,7 @@ void Control::set_focus_mode(FocusMode m) {
 }
 
 void Control::grab_focus() {
-    if (_focus_mode == FocusMode::NONE) {
+    if (_focus_mode == FocusMode::NONE || !is_visible_in_tree()) {
         return;
     }
     if (Gui* gui = get_gui()) {

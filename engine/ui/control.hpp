@@ -241,6 +241,7 @@ private:
     bool _auto_translate = true;
     Connection _locale_connection;
     bool _in_layout = false;
+    bool _layout_again = false;
 };
 
 }  // namespace engine

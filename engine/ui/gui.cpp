@@ -253,6 +253,9 @@ bool Gui::input(const InputEvent& event) {
     case InputEvent::Type::JOYPAD_BUTTON:
     case InputEvent::Type::JOYPAD_MOTION:
         return _key(event);
+    case InputEvent::Type::SCREEN_TOUCH:
+    case InputEvent::Type::SCREEN_DRAG:
+        return _touch(event);
     case InputEvent::Type::FOCUS:
         if (!event.pressed) {
             _buttons_down = 0;  // buttons released while away never come back up
@@ -262,6 +265,26 @@ bool Gui::input(const InputEvent& event) {
     default:
         return false;
     }
+}
+
+bool Gui::_touch(const InputEvent& event) {
+    // The first finger works the controls as the left button would; others
+    // are left to the game (pinch, the second stick).
+    if (event.touch_index != 0) {
+        return false;
+    }
+    if (event.type == InputEvent::Type::SCREEN_DRAG) {
+        InputEvent movimento = event;
+        movimento.type = InputEvent::Type::MOUSE_MOTION;
+        return _mouse_motion(movimento);
+    }
+    InputEvent botao = InputEvent::mouse_button(MouseButton::LEFT, event.pressed, event.position);
+    if (event.pressed) {
+        InputEvent chegada = botao;
+        chegada.type = InputEvent::Type::MOUSE_MOTION;
+        _mouse_motion(chegada);  // a finger lands where it is, with no hover before
+    }
+    return _mouse_button(botao);
 }
 
 void Gui::_close_popups_outside(Vector2 screen, bool& closed) {

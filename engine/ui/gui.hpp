@@ -28,6 +28,7 @@ class Popup;
 //     wheel goes on past STOP so lists scroll under their buttons); a
 //     control that took a press keeps the pointer (motion and the release go
 //     to it even outside it) until every button is up;
+//   - works the controls with the first finger as with the left button;
 //   - sends keys and typed text to the focus owner and up its parents; Tab
 //     and Shift+Tab move the focus between controls whose mode is ALL;
 //   - tracks the hovered control (mouse entered/exited), shows tooltips after
@@ -117,6 +118,7 @@ private:
     bool _mouse_button(const InputEvent& event);
     bool _mouse_motion(const InputEvent& event);
     bool _key(const InputEvent& event);
+    bool _touch(const InputEvent& event);
     void _set_hovered(Control* control);
     void _start_drag(Control* from, Vector2 screen);
     bool _finish_drag(Vector2 screen);

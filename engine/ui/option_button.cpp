@@ -67,6 +67,14 @@ void OptionButton::_pressed() {
     m->grab_focus();
 }
 
+void OptionButton::_exit_tree() {
+    // Its menu lives on the overlay: close it rather than leave it open alone.
+    if (PopupMenu* m = _popup.get()) {
+        m->hide_popup();
+    }
+    Button::_exit_tree();
+}
+
 Vector2 OptionButton::_get_minimum_size() const {
     return Button::_get_minimum_size() + Vector2{ARROW_ROOM, 0};
 }

@@ -37,6 +37,7 @@ protected:
     void _pressed() override;
     void _draw() override;
     Vector2 _get_minimum_size() const override;
+    void _exit_tree() override;
 
 private:
     struct Entry {

@@ -161,6 +161,17 @@ TEST_F(UiTest, a_button_presses_on_release_over_it_with_the_buttons_in_its_mask)
     EXPECT_EQ(vezes, 2);
 }
 
+TEST_F(UiTest, the_first_finger_presses_buttons_and_other_fingers_are_left_to_the_game) {
+    auto* botao = add(std::make_unique<Button>("B", "Ok"));
+    botao->set_size({80, 30});
+    int vezes = 0;
+    botao->pressed.connect([&] { ++vezes; });
+    EXPECT_TRUE(gui->input(InputEvent::touch(0, true, {10, 10})));
+    EXPECT_TRUE(gui->input(InputEvent::touch(0, false, {10, 10})));
+    EXPECT_FALSE(gui->input(InputEvent::touch(1, true, {10, 10})));
+    EXPECT_EQ(vezes, 1);
+}
+
 TEST_F(UiTest, toggles_and_check_boxes_keep_their_state) {
     auto* caixa = add(std::make_unique<CheckBox>("C", "Som"));
     caixa->set_size({100, 20});
@@ -204,6 +215,10 @@ TEST_F(UiTest, focus_follows_clicks_and_tab_and_tells_when_a_text_field_has_it) 
     EXPECT_EQ(gui->get_focus_owner(), nullptr) << "a press on the world ends typing";
     EXPECT_EQ(digitando, (std::vector<bool>{true, false, true, false}));
 
+    campo->grab_focus();
+    campo->hide();
+    EXPECT_EQ(gui->get_focus_owner(), nullptr) << "hiding ends typing";
+    campo->show();
     campo->grab_focus();
     layer->remove_child(campo);
     EXPECT_EQ(gui->get_focus_owner(), nullptr);
