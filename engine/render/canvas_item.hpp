@@ -81,6 +81,10 @@ public:
     void draw_polyline(const std::vector<Vector2>& points, Color color, double width = 1.0);
     void draw_polygon(const std::vector<Vector2>& points, Color color);
     void draw_circle(Vector2 center, double radius, Color color, bool filled = true, double width = 1.0);
+    // An arc from `start_angle` to `end_angle` (radians, clockwise on screen)
+    // as a line of `points` points (at least 2).
+    void draw_arc(Vector2 center, double radius, double start_angle, double end_angle, int points, Color color,
+                  double width = 1.0);
     // `source` empty: the whole picture.
     void draw_texture_rect_region(const std::string& texture, const Rect2& dest, const Rect2& source,
                                   Color modulate = {}, bool flip_h = false, bool flip_v = false);

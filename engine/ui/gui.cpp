@@ -242,12 +242,26 @@ bool Gui::_deliver(Control* control, const InputEvent& event, bool mouse) {
     return parado;
 }
 
+void Gui::_update_cursor() {
+    const Control::CursorShape agora = get_cursor_shape();
+    if (agora != _cursor) {
+        _cursor = agora;
+        cursor_shape_changed.emit(agora);
+    }
+}
+
 bool Gui::input(const InputEvent& event) {
     switch (event.type) {
-    case InputEvent::Type::MOUSE_BUTTON:
-        return _mouse_button(event);
-    case InputEvent::Type::MOUSE_MOTION:
-        return _mouse_motion(event);
+    case InputEvent::Type::MOUSE_BUTTON: {
+        const bool tratado = _mouse_button(event);
+        _update_cursor();
+        return tratado;
+    }
+    case InputEvent::Type::MOUSE_MOTION: {
+        const bool tratado = _mouse_motion(event);
+        _update_cursor();
+        return tratado;
+    }
     case InputEvent::Type::KEY:
     case InputEvent::Type::TEXT:
     case InputEvent::Type::JOYPAD_BUTTON:

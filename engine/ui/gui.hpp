@@ -97,6 +97,7 @@ public:
     Signal<Control*> focus_changed;
     Signal<bool> text_input_changed;  // a text field took or lost the focus
     Signal<bool> drag_ended;          // successful?
+    Signal<Control::CursorShape> cursor_shape_changed;
 
 private:
     friend class Control;
@@ -128,6 +129,7 @@ private:
     void _control_leaving(Control* control);
     void _layout_top_controls(Node& node);
     void _popup_closed(Popup* popup);
+    void _update_cursor();
 
     CanvasLayer* _overlay = nullptr;
     Vector2 _viewport{800, 600};
@@ -151,6 +153,7 @@ private:
     double _hover_time = 0.0;
     bool _accepted = false;
     bool _text_field_focused = false;
+    Control::CursorShape _cursor = Control::CursorShape::ARROW;
 };
 
 }  // namespace engine

@@ -269,6 +269,21 @@ TEST_F(UiTest, hover_enters_and_exits_and_a_held_press_keeps_the_pointer) {
     EXPECT_TRUE(b->is_hovered());
 }
 
+TEST_F(UiTest, the_cursor_follows_what_the_hovered_control_asks_for) {
+    auto* campo = add(std::make_unique<LineEdit>("Campo"));
+    campo->set_size({100, 24});
+    auto* botao = add(std::make_unique<Button>("B", "Ir"));
+    botao->set_position({0, 50});
+    std::vector<Control::CursorShape> formas;
+    gui->cursor_shape_changed.connect([&](Control::CursorShape s) { formas.push_back(s); });
+    move({5, 5});
+    move({6, 6});
+    move({5, 55});
+    move({500, 500});
+    EXPECT_EQ(formas, (std::vector<Control::CursorShape>{Control::CursorShape::IBEAM, Control::CursorShape::POINTING_HAND,
+                                                         Control::CursorShape::ARROW}));
+}
+
 TEST_F(UiTest, drag_and_drop_carries_data_to_a_target_that_takes_it) {
     auto* origem = add(std::make_unique<ColorRect>("Origem"));
     origem->set_size({50, 50});
