@@ -206,30 +206,59 @@ void montar(CanvasLayer& camada) {
     aviso->add_theme_color_override("font_color", {1, 0.9f, 0.3f, 1});
 }
 
-TEST(UiPicture, renders_every_control_kind_to_a_png) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
+// A hidden software window of 800×600 and a tree with a `Gui` measuring
+// with its fonts; `montar` has put every control on the screen layer.
+class Tela : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        escrever_icone(pasta / "icone.png");
+        ASSERT_TRUE(fs.add_base(pasta.path()));
+        Window::Settings ajustes;
+        ajustes.size = {800, 600};
+        ajustes.software = true;
+        ajustes.hidden = true;
+        ajustes.vsync = false;
+        janela = Window::create(ajustes, fs, &erro);
+        ASSERT_TRUE(janela) << erro;
+        tree.set_game_fs(fs);
+        gui = tree.get_root()->add_child(std::make_unique<Gui>());
+        attach_sdl_platform(*gui, janela->renderer());
+        gui->set_viewport_size({800, 600});
+        camada = tree.get_root()->add_child(std::make_unique<CanvasLayer>("Ui", 10));
+        montar(*camada);
+        tree.step(0.3);
+    }
+
+    // Draws the tree and keeps the picture under the test output folder.
+    PixelBuffer fotografar(const char* nome) {
+        Renderer& r = janela->renderer();
+        r.draw_tree(tree);
+        auto quadro = r.read_pixels(&erro);
+        EXPECT_TRUE(quadro) << erro;
+        const std::filesystem::path saida = std::filesystem::path(QUORIM_TEST_OUTPUT_DIR) / nome;
+        std::filesystem::create_directories(saida.parent_path());
+        EXPECT_TRUE(quadro && save_png(*quadro, saida, &erro)) << erro;
+        return quadro ? *quadro : PixelBuffer(1, 1);
+    }
+
     testing::TempFolder pasta;
-    escrever_icone(pasta / "icone.png");
     GameFs fs;
-    ASSERT_TRUE(fs.add_base(pasta.path()));
-    Window::Settings ajustes;
-    ajustes.size = {800, 600};
-    ajustes.software = true;
-    ajustes.hidden = true;
-    ajustes.vsync = false;
     std::string erro;
-    auto janela = Window::create(ajustes, fs, &erro);
-    ASSERT_TRUE(janela) << erro;
-
+    std::unique_ptr<Window> janela;
     SceneTree tree;
-    tree.set_game_fs(fs);
-    auto* gui = tree.get_root()->add_child(std::make_unique<Gui>());
-    attach_sdl_platform(*gui, janela->renderer());
-    gui->set_viewport_size({800, 600});
-    auto* camada = tree.get_root()->add_child(std::make_unique<CanvasLayer>("Ui", 10));
-    montar(*camada);
-    tree.step(0.3);
+    Gui* gui = nullptr;
+    CanvasLayer* camada = nullptr;
+};
 
+void perto(const PixelBuffer& p, Vector2 ponto, Color c) {
+    const Color got = p.get_pixel(static_cast<int>(ponto.x), static_cast<int>(ponto.y));
+    EXPECT_NEAR(got.r, c.r, 0.03) << ponto.x << "," << ponto.y;
+    EXPECT_NEAR(got.g, c.g, 0.03) << ponto.x << "," << ponto.y;
+    EXPECT_NEAR(got.b, c.b, 0.03) << ponto.x << "," << ponto.y;
+}
+
+TEST_F(Tela, renders_every_control_kind_to_a_png) {
     // A menu open and a tooltip showing, over everything.
     auto* menu = camada->add_child(std::make_unique<PopupMenu>("Menu"));
     menu->add_separator("Ações");
@@ -249,30 +278,34 @@ TEST(UiPicture, renders_every_control_kind_to_a_png) {
     tree.step(0.6);
     ASSERT_NE(gui->get_tooltip(), nullptr);
 
-    Renderer& r = janela->renderer();
-    r.draw_tree(tree);
-    const auto quadro = r.read_pixels(&erro);
-    ASSERT_TRUE(quadro) << erro;
-    const std::filesystem::path saida = std::filesystem::path(QUORIM_TEST_OUTPUT_DIR) / "ui_demo.png";
-    std::filesystem::create_directories(saida.parent_path());
-    ASSERT_TRUE(save_png(*quadro, saida, &erro)) << erro;
-
-    const auto perto = [&](Vector2 p, Color c) {
-        const Color got = quadro->get_pixel(static_cast<int>(p.x), static_cast<int>(p.y));
-        EXPECT_NEAR(got.r, c.r, 0.03) << p.x << "," << p.y;
-        EXPECT_NEAR(got.g, c.g, 0.03) << p.x << "," << p.y;
-        EXPECT_NEAR(got.b, c.b, 0.03) << p.x << "," << p.y;
-    };
-    perto({3, 3}, FUNDO);
+    const PixelBuffer quadro = fotografar("ui_demo.png");
+    perto(quadro, {3, 3}, FUNDO);
     auto* selo = dynamic_cast<Control*>(camada->find_child("Marca"));
     ASSERT_NE(selo, nullptr);
-    perto(selo->get_global_rect().center(), MARCA);
+    perto(quadro, selo->get_global_rect().center(), MARCA);
     // The log scrolled to its end: its first lines are clipped, never drawn over the shapes above.
     auto* rolo = dynamic_cast<ScrollContainer*>(camada->find_child("Rolo"));
     ASSERT_NE(rolo, nullptr);
     EXPECT_GT(rolo->get_v_scroll(), 0);
     const Rect2 acima = camada->find_child("Desenho")->as<Control>()->get_global_rect();
-    perto({acima.position.x + 2, acima.end().y - 2}, {0.1f, 0.1f, 0.1f, 1});
+    perto(quadro, {acima.position.x + 2, acima.end().y - 2}, {0.1f, 0.1f, 0.1f, 1});
+}
+
+TEST_F(Tela, a_dialog_with_a_custom_control_dims_the_screen_under_it) {
+    auto* dialogo = camada->add_child(std::make_unique<ConfirmationDialog>("Largar"));
+    dialogo->set_title("Largar item");
+    dialogo->set_text("Quantas poções você quer largar no chão?");
+    auto numero = std::make_unique<SpinBox>("Quantidade");
+    numero->set_max(20);
+    numero->set_value(5);
+    dialogo->add_content(std::move(numero));
+    dialogo->set_ok_button_text("Largar");
+    dialogo->set_cancel_button_text("Cancelar");
+    dialogo->popup_centered({300, 0});
+    const PixelBuffer quadro = fotografar("ui_dialog.png");
+    // Half-black shade over the background colour.
+    perto(quadro, {3, 3}, {FUNDO.r * 0.5f, FUNDO.g * 0.5f, FUNDO.b * 0.5f, 1});
+    EXPECT_EQ(gui->find_control_at({3, 3})->get_name(), "Shade");
 }
 
 }  // namespace
