@@ -23,7 +23,6 @@ class GameFs;
 // dedicated server never makes one.
 class Fonts final {
 public:
-    static constexpr const char* GAME_FONT = "assets/fonts/DejaVuSans.ttf";
     static constexpr int FACES = 3;
 
     explicit Fonts(const GameFs& fs);

@@ -384,6 +384,19 @@ TEST_F(UiTest, a_drop_down_list_opens_a_menu_that_picks_and_closes) {
     step(0.016);
     EXPECT_EQ(lista->get_open_popup(), nullptr);
     EXPECT_EQ(escolhidos.size(), 1u);
+
+    click({110, 110});
+    PopupMenu* aberto = lista->get_open_popup();
+    ASSERT_NE(aberto, nullptr);
+    lista->queue_free();
+    step(0.016);
+    step(0.016);
+    EXPECT_EQ(gui->get_overlay().get_node_or_null("OptionPopup"), nullptr) << "its menu goes with it";
+    auto* outra = add(std::make_unique<OptionButton>("Outra"));
+    outra->add_item("Sim");
+    outra->set_size({80, 24});
+    click({5, 5});
+    EXPECT_NE(outra->get_open_popup(), nullptr) << "left open as the tree goes away";
 }
 
 TEST_F(UiTest, a_popup_menu_skips_separators_and_disabled_items) {
