@@ -1,6 +1,7 @@
 #include "engine/render/canvas_item.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/canvas_layer.hpp"
 
@@ -89,6 +90,7 @@ void CanvasItem::update_draw_commands() {
     _redraw_queued = false;
     _commands.clear();
     _draw_transform = {};
+    _font_face = 0;
     _draw();
     draw.emit();
 }
@@ -157,6 +159,18 @@ void CanvasItem::draw_texture_rect_region_recolored(const std::string& texture, 
     }
 }
 
+void CanvasItem::draw_arc(Vector2 center, double radius, double start_angle, double end_angle, int points,
+                          Color color, double width) {
+    points = std::max(points, 2);
+    std::vector<Vector2> linha;
+    linha.reserve(static_cast<std::size_t>(points));
+    for (int i = 0; i < points; ++i) {
+        const double a = start_angle + (end_angle - start_angle) * i / (points - 1);
+        linha.push_back({center.x + radius * std::cos(a), center.y + radius * std::sin(a)});
+    }
+    draw_polyline(linha, color, width);
+}
+
 void CanvasItem::draw_string(Vector2 position, const std::string& text, int font_size, Color color,
                              double max_width, int outline_size, Color outline_color) {
     DrawCommand& c = _record(DrawCommand::Kind::TEXT, color);
@@ -165,6 +179,7 @@ void CanvasItem::draw_string(Vector2 position, const std::string& text, int font
     c.font_size = font_size;
     c.outline_size = outline_size;
     c.outline_color = outline_color;
+    c.font_face = _font_face;
 }
 
 void CanvasItem::draw_string_aligned(Vector2 position, const std::string& text, int font_size, Color color,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,10 @@ public:
     void set_unlit(bool sem_luz) { _unlit = sem_luz; }
     bool is_unlit() const { return _unlit; }
 
+    // The area of the canvas outside which nothing of this item is drawn
+    // (an interface panel that clips what scrolls in it); none by default.
+    virtual std::optional<Rect2> get_clip_rect() const { return std::nullopt; }
+
     // Asks for `_draw` to run again before the next picture.
     void queue_redraw() { _redraw_queued = true; }
     bool is_redraw_queued() const { return _redraw_queued; }
@@ -76,6 +81,10 @@ public:
     void draw_polyline(const std::vector<Vector2>& points, Color color, double width = 1.0);
     void draw_polygon(const std::vector<Vector2>& points, Color color);
     void draw_circle(Vector2 center, double radius, Color color, bool filled = true, double width = 1.0);
+    // An arc from `start_angle` to `end_angle` (radians, clockwise on screen)
+    // as a line of `points` points (at least 2).
+    void draw_arc(Vector2 center, double radius, double start_angle, double end_angle, int points, Color color,
+                  double width = 1.0);
     // `source` empty: the whole picture.
     void draw_texture_rect_region(const std::string& texture, const Rect2& dest, const Rect2& source,
                                   Color modulate = {}, bool flip_h = false, bool flip_v = false);
@@ -84,6 +93,8 @@ public:
                                             bool flip_v = false);
     void draw_string(Vector2 position, const std::string& text, int font_size, Color color, double max_width = -1.0,
                      int outline_size = 0, Color outline_color = {0, 0, 0, 1});
+    // The face of the texts drawn after it: 0 regular, 1 bold, 2 monospace.
+    void draw_set_font_face(int face) { _font_face = face; }
     // As `draw_string`, placed by the text's own width, which only the
     // renderer knows: `align` 0 starts at the point, 0.5 centres on it, 1 ends there.
     void draw_string_aligned(Vector2 position, const std::string& text, int font_size, Color color, double align,
@@ -109,6 +120,7 @@ private:
     bool _redraw_queued = true;
     std::vector<DrawCommand> _commands;
     Transform2D _draw_transform;
+    int _font_face = 0;
 };
 
 }  // namespace engine

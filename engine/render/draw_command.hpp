@@ -55,6 +55,7 @@ struct DrawCommand {
     double radius = 0.0;       // CIRCLE
     int font_size = 16;        // TEXT
     int outline_size = 0;      // TEXT
+    int font_face = 0;         // TEXT: 0 regular, 1 bold, 2 monospace
     double text_align = 0.0;   // TEXT: share of the text's width left of the point (0 left, 0.5 centred, 1 right)
     Color outline_color{0, 0, 0, 1};
     bool filled = true;        // RECT, CIRCLE

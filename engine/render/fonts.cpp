@@ -15,18 +15,19 @@ namespace engine {
 namespace {
 
 constexpr int MAX_SIZE = 512;
-constexpr const char* SYSTEM_FONT_NAME = "DejaVuSans.ttf";
+constexpr const char* FACE_FILES[Fonts::FACES] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf"};
+constexpr const char* GAME_FONTS = "assets/fonts/";
 constexpr const char* SYSTEM_FONTS = "/usr/share/fonts";
 
-std::filesystem::path achar_fonte_do_sistema() {
-    const std::filesystem::path comum = std::filesystem::path(SYSTEM_FONTS) / "truetype/dejavu" / SYSTEM_FONT_NAME;
+std::filesystem::path achar_fonte_do_sistema(const char* nome) {
+    const std::filesystem::path comum = std::filesystem::path(SYSTEM_FONTS) / "truetype/dejavu" / nome;
     std::error_code ec;
     if (std::filesystem::exists(comum, ec)) {
         return comum;
     }
     for (auto it = std::filesystem::recursive_directory_iterator(SYSTEM_FONTS, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->path().filename() == SYSTEM_FONT_NAME) {
+        if (it->path().filename() == nome) {
             return it->path();
         }
     }
@@ -36,18 +37,21 @@ std::filesystem::path achar_fonte_do_sistema() {
 }  // namespace
 
 Fonts::Fonts(const GameFs& fs) {
-    if (auto bytes = fs.read(GAME_FONT)) {
-        _bytes = std::move(*bytes);
-    } else if (const auto caminho = achar_fonte_do_sistema(); !caminho.empty()) {
-        _bytes = files::read(caminho).value_or(std::string{});
+    for (int face = 0; face < FACES; ++face) {
+        const char* nome = FACE_FILES[face];
+        if (auto bytes = fs.read(std::string(GAME_FONTS) + nome)) {
+            _bytes[face] = std::move(*bytes);
+        } else if (const auto caminho = achar_fonte_do_sistema(nome); !caminho.empty()) {
+            _bytes[face] = files::read(caminho).value_or(std::string{});
+        }
     }
-    if (_bytes.empty()) {
+    if (_bytes[0].empty()) {
         Log::warning("Render: no font found (install fonts-dejavu-core); text is not drawn");
         return;
     }
     if (TTF_Init() != 0) {
         Log::warning(std::string("Render: cannot start the font library: ") + TTF_GetError());
-        _bytes.clear();
+        _bytes[0].clear();
         return;
     }
     _ttf_started = true;
@@ -64,18 +68,22 @@ Fonts::~Fonts() {
     }
 }
 
-TTF_Font* Fonts::get(int size, int outline) {
+TTF_Font* Fonts::get(int size, int outline, int face) {
     if (!is_loaded()) {
         return nullptr;
     }
     size = std::clamp(size, 1, MAX_SIZE);
     outline = std::clamp(outline, 0, MAX_SIZE);
-    const auto chave = std::make_pair(size, outline);
+    if (face < 0 || face >= FACES || _bytes[face].empty()) {
+        face = 0;
+    }
+    const auto chave = std::make_tuple(face, size, outline);
     if (auto it = _fonts.find(chave); it != _fonts.end()) {
         return it->second;
     }
     // The bytes stay with us for the fonts' lifetime; SDL only reads them.
-    SDL_RWops* rw = SDL_RWFromConstMem(_bytes.data(), static_cast<int>(_bytes.size()));
+    const std::string& bytes = _bytes[face];
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
     if (!f) {
         Log::warning(std::string("Render: cannot open the font: ") + TTF_GetError());
@@ -87,8 +95,8 @@ TTF_Font* Fonts::get(int size, int outline) {
     return f;
 }
 
-Vector2i Fonts::measure(std::string_view text, int size) {
-    TTF_Font* f = get(size);
+Vector2i Fonts::measure(std::string_view text, int size, int face) {
+    TTF_Font* f = get(size, 0, face);
     if (!f || text.empty()) {
         return {0, f ? TTF_FontHeight(f) : 0};
     }
@@ -98,9 +106,14 @@ Vector2i Fonts::measure(std::string_view text, int size) {
     return {w, h};
 }
 
-int Fonts::ascent(int size) {
-    TTF_Font* f = get(size);
+int Fonts::ascent(int size, int face) {
+    TTF_Font* f = get(size, 0, face);
     return f ? TTF_FontAscent(f) : 0;
+}
+
+int Fonts::line_height(int size, int face) {
+    TTF_Font* f = get(size, 0, face);
+    return f ? TTF_FontHeight(f) : 0;
 }
 
 }  // namespace engine

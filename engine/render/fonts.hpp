@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "engine/core/vector2.hpp"
@@ -13,30 +14,33 @@ namespace engine {
 
 class GameFs;
 
-// The game's font at every size it is asked for, with and without an
-// outline. The font file is "assets/fonts/DejaVuSans.ttf" in the game files
-// when present, else DejaVu Sans from the system's fonts (fonts-dejavu-core).
+// The game's fonts in three faces (0 regular, 1 bold, 2 monospace) at every
+// size they are asked for, with and without an outline. Each face's file is
+// under "assets/fonts/" in the game files when present, else the same DejaVu
+// file from the system's fonts (fonts-dejavu-core); a face that is missing
+// falls back to the regular one.
 // Measuring needs no window, so layout code can size text in tests; the
 // dedicated server never makes one.
 class Fonts final {
 public:
-    static constexpr const char* GAME_FONT = "assets/fonts/DejaVuSans.ttf";
+    static constexpr int FACES = 3;
 
     explicit Fonts(const GameFs& fs);
     ~Fonts();
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
-    bool is_loaded() const { return !_bytes.empty(); }
+    bool is_loaded() const { return !_bytes[0].empty(); }
     // Null without a font file; sizes are clamped to 1..512 pixels.
-    TTF_Font* get(int size, int outline = 0);
+    TTF_Font* get(int size, int outline = 0, int face = 0);
     // The natural size of one line of text; zero without a font.
-    Vector2i measure(std::string_view text, int size);
-    int ascent(int size);
+    Vector2i measure(std::string_view text, int size, int face = 0);
+    int ascent(int size, int face = 0);
+    int line_height(int size, int face = 0);
 
 private:
-    std::string _bytes;
-    std::map<std::pair<int, int>, TTF_Font*> _fonts;
+    std::string _bytes[FACES];
+    std::map<std::tuple<int, int, int>, TTF_Font*> _fonts;  // face, size, outline
     bool _ttf_started = false;
 };
 

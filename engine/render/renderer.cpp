@@ -294,11 +294,25 @@ void Renderer::_draw_item(const Item& i, const Transform2D& layer_transform) {
     if (comandos.empty()) {
         return;
     }
+    const std::optional<Rect2> recorte = i.item->get_clip_rect();
+    if (recorte) {
+        const Vector2 a = layer_transform.xform(recorte->position);
+        const Vector2 b = layer_transform.xform(recorte->end());
+        const SDL_Rect r{static_cast<int>(std::lround(std::min(a.x, b.x))), static_cast<int>(std::lround(std::min(a.y, b.y))),
+                         static_cast<int>(std::lround(std::abs(b.x - a.x))), static_cast<int>(std::lround(std::abs(b.y - a.y)))};
+        if (r.w <= 0 || r.h <= 0) {
+            return;  // clipped away entirely
+        }
+        SDL_RenderSetClipRect(_sdl, &r);
+    }
     ++_stats.items;
     const Transform2D base = layer_transform * i.item->get_global_transform();
     for (const DrawCommand& c : comandos) {
         _draw_command(c, base * c.transform, i.modulate);
         ++_stats.commands;
+    }
+    if (recorte) {
+        SDL_RenderSetClipRect(_sdl, nullptr);
     }
 }
 
@@ -391,7 +405,7 @@ void Renderer::_draw_texture(const DrawCommand& c, const Transform2D& t, Color c
 }
 
 void Renderer::_draw_text(const DrawCommand& c, const Transform2D& t, Color modulate) {
-    const TextCache::Entry* e = _texts.get(c.text, c.font_size, c.outline_size);
+    const TextCache::Entry* e = _texts.get(c.text, c.font_size, c.outline_size, c.font_face);
     if (!e) {
         return;
     }

@@ -41,12 +41,12 @@ SDL_Texture* TextCache::_render(TTF_Font* font, const std::string& text, int* w,
     return t;
 }
 
-const TextCache::Entry* TextCache::get(std::string_view text, int size, int outline) {
+const TextCache::Entry* TextCache::get(std::string_view text, int size, int outline, int face) {
     if (text.empty()) {
         return nullptr;
     }
     outline = std::max(outline, 0);
-    std::string chave = std::to_string(size) + '|' + std::to_string(outline) + '|';
+    std::string chave = std::to_string(face) + '|' + std::to_string(size) + '|' + std::to_string(outline) + '|';
     chave += text;
     if (auto it = _entries.find(chave); it != _entries.end()) {
         it->second.last_used = _frame;
@@ -55,12 +55,12 @@ const TextCache::Entry* TextCache::get(std::string_view text, int size, int outl
     Entry e;
     e.last_used = _frame;
     const std::string texto(text);
-    if (TTF_Font* f = _fonts.get(size)) {
+    if (TTF_Font* f = _fonts.get(size, 0, face)) {
         e.fill = _render(f, texto, &e.width, &e.height);
         e.ascent = TTF_FontAscent(f);
     }
     if (e.fill && outline > 0) {
-        if (TTF_Font* contorno = _fonts.get(size, outline)) {
+        if (TTF_Font* contorno = _fonts.get(size, outline, face)) {
             int w = 0;
             int h = 0;
             e.outline = _render(contorno, texto, &w, &h);

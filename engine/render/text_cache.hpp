@@ -12,7 +12,7 @@ struct SDL_Texture;
 
 namespace engine {
 
-// Textures of drawn texts, made once per (text, size, outline) in white and
+// Textures of drawn texts, made once per (text, face, size, outline) in white and
 // tinted when drawn, so a label that keeps its text costs no new texture
 // per frame whatever its colour. Entries unused for `MAX_IDLE_FRAMES` are
 // dropped at the end of a frame, so changing texts (timers, damage numbers)
@@ -37,7 +37,7 @@ public:
     TextCache& operator=(const TextCache&) = delete;
 
     // Null when there is no font or the text is empty.
-    const Entry* get(std::string_view text, int size, int outline);
+    const Entry* get(std::string_view text, int size, int outline, int face = 0);
     void end_frame();
     uint64_t created_count() const { return _created; }
     std::size_t size() const { return _entries.size(); }

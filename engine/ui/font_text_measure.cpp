@@ -1,0 +1,19 @@
+#include "engine/ui/font_text_measure.hpp"
+
+#include "engine/render/fonts.hpp"
+
+namespace engine {
+
+double FontTextMeasure::width(std::string_view text, FontFace face, int size) {
+    return _fonts.measure(text, size, static_cast<int>(face)).x;
+}
+
+double FontTextMeasure::line_height(FontFace face, int size) {
+    return _fonts.line_height(size, static_cast<int>(face));
+}
+
+double FontTextMeasure::ascent(FontFace face, int size) {
+    return _fonts.ascent(size, static_cast<int>(face));
+}
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#include "engine/ui/utf8.hpp"
+
+#include <algorithm>
+
+namespace engine::utf8 {
+
+namespace {
+
+constexpr unsigned char LATIN1_LEAD = 0xC3;    // U+00C0..U+00FF
+constexpr unsigned char LOWER_FROM = 0xA0;     // à (second byte)
+constexpr unsigned char LOWER_TO = 0xBE;       // þ
+constexpr unsigned char DIVISION_SIGN = 0xB7;  // ÷ has no upper case
+constexpr unsigned char CASE_STEP = 0x20;
+
+// Length of the sequence starting with `lead`, or 1 when it cannot start one.
+std::size_t sequence_length(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        return 2;
+    }
+    if ((lead & 0xF0) == 0xE0) {
+        return 3;
+    }
+    if ((lead & 0xF8) == 0xF0) {
+        return 4;
+    }
+    return 1;
+}
+
+bool is_continuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+std::vector<std::size_t> code_point_starts(std::string_view text) {
+    std::vector<std::size_t> starts;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        starts.push_back(i);
+        const std::size_t n = sequence_length(static_cast<unsigned char>(text[i]));
+        std::size_t k = 1;
+        while (k < n && i + k < text.size() && is_continuation(static_cast<unsigned char>(text[i + k]))) {
+            ++k;
+        }
+        i += (k == n) ? n : 1;
+    }
+    starts.push_back(text.size());
+    return starts;
+}
+
+std::size_t length(std::string_view text) {
+    return code_point_starts(text).size() - 1;
+}
+
+std::string substr(std::string_view text, std::size_t from, std::size_t count) {
+    const auto starts = code_point_starts(text);
+    const std::size_t n = starts.size() - 1;
+    from = std::min(from, n);
+    const std::size_t to = count == std::string::npos ? n : std::min(n, from + count);
+    return std::string(text.substr(starts[from], starts[to] - starts[from]));
+}
+
+std::string left(std::string_view text, std::size_t count) {
+    return substr(text, 0, count);
+}
+
+std::string to_upper(std::string_view text) {
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        auto c = static_cast<unsigned char>(out[i]);
+        if (c >= 'a' && c <= 'z') {
+            out[i] = static_cast<char>(c - CASE_STEP);
+        } else if (c == LATIN1_LEAD && i + 1 < out.size()) {
+            const auto d = static_cast<unsigned char>(out[i + 1]);
+            if (d >= LOWER_FROM && d <= LOWER_TO && d != DIVISION_SIGN) {
+                out[i + 1] = static_cast<char>(d - CASE_STEP);
+            }
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string strip_controls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != 0x7F) {
+            out.push_back(ch);
+        }
+    }
+    return out;
+}
+
+}  // namespace engine::utf8

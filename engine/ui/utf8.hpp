@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::utf8 {
+
+// Byte offsets of every code point start in `text`, plus the end: a caret at
+// code point i sits at byte `starts[i]`. Invalid bytes count as one code point
+// each, so a damaged text still edits without losing bytes elsewhere.
+std::vector<std::size_t> code_point_starts(std::string_view text);
+std::size_t length(std::string_view text);
+// The code points [from, from + count) of `text`, clamped to its length.
+std::string substr(std::string_view text, std::size_t from, std::size_t count = std::string::npos);
+// The first `count` code points.
+std::string left(std::string_view text, std::size_t count);
+// Upper case of ASCII and of the Latin-1 letters (the accents of Portuguese
+// and Spanish: á → Á, ç → Ç, ñ → Ñ); any other code point is kept.
+std::string to_upper(std::string_view text);
+// `text` without control characters (new lines, tabs, escapes): what a
+// one-line field accepts from typing or pasting.
+std::string strip_controls(std::string_view text);
+
+}  // namespace engine::utf8
