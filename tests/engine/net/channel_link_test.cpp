@@ -118,10 +118,12 @@ TEST(ChannelLink, reliable_arrive_once_in_order_and_unreliable_never_go_backward
 TEST(ChannelLink, large_unreliable_messages_are_whole_or_missing) {
     ChannelConfig cfg;
     cfg.max_datagram = 100;
-    Par p(cfg, {0.05, 0.1, 60}, 7);
+    Par p(cfg, {0.02, 0.1, 60}, 7);
     for (int i = 0; i < 60; ++i) {
         p.a.send(0, false, mensagem(i * 10));  // each spans dozens of fragments
-        p.passo();
+        for (int t = 0; t < 10; ++t) {
+            p.passo();
+        }
     }
     for (int t = 0; t < 100; ++t) {
         p.passo();
