@@ -48,7 +48,7 @@ std::size_t ChannelLink::_max_fragments() const {
 }
 
 bool ChannelLink::send(int channel, bool reliable, std::string_view message) {
-    if (channel < 0 || channel >= _config.channels || message.size() > _config.max_message) {
+    if (channel < 0 || channel >= _config.channels || message.size() > _config.max_send) {
         return false;
     }
     const std::size_t parte = fragment_payload(_config.max_datagram);

@@ -18,6 +18,7 @@ struct ChannelConfig {
     int channels = 2;
     std::size_t max_datagram = 1200;          // fits common path MTUs after IP, UDP and DTLS overhead
     std::size_t max_message = 64 * 1024;       // reassembly cap: a bigger message is a protocol fault
+    std::size_t max_send = 1024 * 1024;        // the largest message this side sends
     int64_t keepalive_ms = 1000;              // something goes out at least this often
     int64_t timeout_ms = 15000;               // a peer silent this long is gone
 };
@@ -42,7 +43,7 @@ class ChannelLink final {
 public:
     explicit ChannelLink(ChannelConfig config = {}, int64_t now_ms = 0);
 
-    // False for a channel that does not exist or a message over the cap.
+    // False for a channel that does not exist or a message over `max_send`.
     bool send(int channel, bool reliable, std::string_view message);
     bool receive(std::string_view datagram, int64_t now_ms);
     // The datagrams to put on the wire now: acknowledgements, resends, new

@@ -206,7 +206,7 @@ TEST(ChannelLink, foreign_datagrams_are_refused_not_trusted) {
 
 TEST(ChannelLink, sending_refuses_unknown_channels_and_oversized_messages) {
     ChannelConfig cfg;
-    cfg.max_message = 1000;
+    cfg.max_send = 1000;
     ChannelLink link(cfg);
     EXPECT_FALSE(link.send(2, true, "x"));
     EXPECT_FALSE(link.send(-1, true, "x"));
