@@ -191,8 +191,8 @@ void NetHost::_on_message(Conn& c, const ChannelMessage& m) {
     }
     std::string motivo;
     std::optional<RpcCall> call = _table.decode(corpo, c.peer, motivo);
-    if (!call || call->decl->channel != m.channel ||
-        (call->decl->transfer == RpcTransfer::RELIABLE) != m.reliable) {
+    if (!call || call->decl.channel != m.channel ||
+        (call->decl.transfer == RpcTransfer::RELIABLE) != m.reliable) {
         ++_descartadas;
         Log::warning("Rede: chamada descartada do peer " + std::to_string(c.peer) + ": " +
                      (motivo.empty() ? std::string("canal ou entrega errados") : motivo));

@@ -137,11 +137,11 @@ std::optional<RpcCall> RpcTable::decode(std::string_view bytes, int sender, std:
         return std::nullopt;
     }
     RpcCall call;
-    call.decl = d;
+    call.decl = *d;
     for (std::size_t i = 1; i < v->size(); ++i) {
         call.args.push_back(std::move((*v)[i]));
     }
-    if (std::string m = check_args(*d, call.args); !m.empty()) {
+    if (std::string m = check_args(call.decl, call.args); !m.empty()) {
         motivo = d->name + ": " + m;
         return std::nullopt;
     }

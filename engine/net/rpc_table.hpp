@@ -32,9 +32,10 @@ struct RpcDecl {
     std::vector<RpcArg> args;
 };
 
-// A call that passed every arrival check.
+// A call that passed every arrival check. It carries its own copy of the
+// declaration, so it stays valid after the table or the host is gone.
 struct RpcCall {
-    const RpcDecl* decl = nullptr;
+    RpcDecl decl;
     Variant args = Variant::array();
 };
 

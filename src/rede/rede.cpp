@@ -355,9 +355,9 @@ void Rede::enviar_evento(int peer, const Variant& evento) {
 // Incoming calls.
 
 void Rede::_on_chamada(int peer, const engine::RpcCall& call) {
-    const std::string& nome = call.decl->name;
+    const std::string& nome = call.decl.name;
     const Variant& a = call.args;
-    if (call.decl->mode == engine::RpcMode::AUTHORITY) {
+    if (call.decl.mode == engine::RpcMode::AUTHORITY) {
         // The transport let these through only from the server.
         if (nome == "responder_conta") {
             conta_respondeu.emit(arg(a, 0));

@@ -80,7 +80,7 @@ protected:
     std::vector<NetEvent> chamadas(NetHost* h, const std::string& nome) {
         std::vector<NetEvent> out;
         for (const NetEvent& e : _eventos[h]) {
-            if (e.kind == NetEvent::Kind::CALL && e.call.decl->name == nome) {
+            if (e.kind == NetEvent::Kind::CALL && e.call.decl.name == nome) {
                 out.push_back(e);
             }
         }
