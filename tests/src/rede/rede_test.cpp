@@ -216,7 +216,7 @@ TEST_F(RedeTest, account_requests_are_answered_even_without_a_handler) {
     const Variant r = chamadas("responder_conta")[0].call.args[0];
     EXPECT_EQ(engine::read_text(r, "o_que"), "erro");
     EXPECT_EQ(engine::read_text(r, "onde"), "conta");
-    EXPECT_FALSE(engine::read_text(r, "porque").empty());
+    EXPECT_TRUE(engine::has_field(r, "i18n"));
 
     std::vector<std::pair<int, std::string>> pedidos;
     rede->tratar_conta = [&](int p, const Variant& v) { pedidos.emplace_back(p, engine::read_text(v, "o_que")); };
