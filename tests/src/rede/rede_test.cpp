@@ -12,6 +12,7 @@
 #include "engine/os/files.hpp"
 #include "engine/os/game_fs.hpp"
 #include "src/core/papel.hpp"
+#include "src/rede/rpc_compat_probe.hpp"
 #include "src/rede/segredo.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "tests/support/temp_folder.hpp"
@@ -27,7 +28,7 @@ constexpr int64_t PASSO_MS = 16;
 // role and scripts the other end with a bare transport over DTLS on
 // 127.0.0.1, both polled in a bounded loop on one manual clock.
 class RedeTest : public ::testing::Test {
-protected:
+public:
     RedeTest() {
         os.user_data = raiz / "usuario";
         os.game_data = raiz / "jogo";
@@ -309,5 +310,38 @@ TEST_F(RedeTest, hosting_without_key_material_fails_and_the_authority_sends_no_i
     rede->pedir_andar({1, 1});
     EXPECT_EQ(social, std::vector<int>{1});
 }
+
+// The probe against a scripted server: what the server answers decides the
+// exit code.
+int sondar(RedeTest& t, const char* onde) {
+    auto s = t.servidor_cru();
+    t.tree.set_current_scene(std::make_unique<RpcCompatProbe>(s->local_port()));
+    const bool acabou = t.rodar(s.get(), [&] {
+        for (const NetEvent& e : t.eventos) {
+            if (e.kind != NetEvent::Kind::CALL || !onde) {
+                continue;
+            }
+            const std::string o_que = engine::read_text(e.call.args[0], "o_que");
+            Variant r;
+            if (o_que == "google_desafio") {
+                r = Variant{{"o_que", "google_desafio"}, {"nonce", de(RpcCompatProbe::TAMANHO_DO_NONCE)}};
+            } else if (o_que == "google_entrar") {
+                EXPECT_EQ(engine::read_text(e.call.args[0], "redirect_uri"), "http://127.0.0.1:50158");
+                EXPECT_EQ(engine::read_text(e.call.args[0], "code"), "");
+                r = Variant{{"o_que", "erro"}, {"onde", onde}};
+            }
+            s->call(e.peer, "responder_conta", Variant::array({r}));
+        }
+        t.eventos.clear();
+        return t.tree.is_quitting();
+    });
+    return acabou ? t.tree.get_exit_code() : -1;
+}
+
+TEST_F(RedeTest, the_probe_passes_when_the_server_refuses_an_empty_code_at_google) { EXPECT_EQ(sondar(*this, "google"), 0); }
+
+TEST_F(RedeTest, the_probe_fails_when_the_refusal_comes_from_elsewhere) { EXPECT_EQ(sondar(*this, "conta"), 1); }
+
+TEST_F(RedeTest, the_probe_times_out_against_a_silent_server) { EXPECT_EQ(sondar(*this, nullptr), 2); }
 
 }  // namespace
