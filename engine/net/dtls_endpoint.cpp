@@ -21,6 +21,7 @@ constexpr std::size_t SECRET_BYTES = 32;
 constexpr std::size_t INBOX_CAP = 64;    // datagrams waiting for one session between polls
 constexpr int MAX_RECORD = 16384 + 2048;
 constexpr int EX_SESSION = 0;            // the SSL's ex-data slot holding its Session
+constexpr int MAX_READS_PER_POLL = 4096; // a flood waits for the next frame instead of stalling this one
 
 // A first datagram worth a handshake: a DTLS handshake record holding a
 // ClientHello. Anything else from an unknown address is noise.
@@ -257,7 +258,8 @@ bool DtlsEndpoint::_room_for_handshake() {
 
 void DtlsEndpoint::_read_socket(int64_t now_ms) {
     NetAddress de;
-    for (std::optional<std::string> d = _socket.receive(de); d; d = _socket.receive(de)) {
+    int lidos = 0;
+    for (std::optional<std::string> d = _socket.receive(de); d; d = ++lidos < MAX_READS_PER_POLL ? _socket.receive(de) : std::nullopt) {
         auto it = _by_address.find(de.key());
         Session* s = nullptr;
         if (it != _by_address.end()) {

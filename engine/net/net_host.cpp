@@ -32,7 +32,9 @@ std::unique_ptr<NetHost> NetHost::serve(std::shared_ptr<DtlsOptions> options, co
     h->_table = table;
     h->_config.channels.max_message = config.max_from_client;
     h->_config.channels.max_send = config.max_from_server;
-    h->_dtls = DtlsEndpoint::listen(std::move(options), local, config.dtls, erro, codigo);
+    // Room for every peer plus a few to be told the server is full.
+    h->_config.dtls.max_sessions = std::max(config.dtls.max_sessions, config.max_peers + 8);
+    h->_dtls = DtlsEndpoint::listen(std::move(options), local, h->_config.dtls, erro, codigo);
     return h->_dtls ? std::move(h) : nullptr;
 }
 

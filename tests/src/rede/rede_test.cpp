@@ -208,6 +208,24 @@ TEST_F(RedeTest, the_server_hands_only_requests_that_pass_their_checks_to_its_ha
     EXPECT_TRUE(corpo_ao_sair);
 }
 
+TEST_F(RedeTest, replies_carry_the_translation_packet_only_where_they_should) {
+    ASSERT_TRUE(rede->hospedar(0));
+    auto c = cliente_cru();
+    ASSERT_TRUE(rodar(c.get(), [&] { return c->is_connected() && !rede->peers().empty(); }));
+    const std::string fonte = UiLocale::source("TEXT_CONNECTION_CLOSED_SIGN_IN_AGAIN");
+    rede->enviar_evento(2, Variant{{"tipo", "recusa"}, {"texto", fonte}});
+    rede->enviar_evento(2, Variant{{"tipo", "ataque"}, {"texto", fonte}});
+    rede->avisar_social(2, Variant{{"o_que", "recado"}, {"texto", fonte}});
+    rede->avisar_social(3, Variant{{"o_que", "recado"}, {"texto", fonte}});  // no such peer: nothing goes out
+    rede->avisar_social(2, Variant{{"o_que", "fim"}, {"porque", fonte}});
+    ASSERT_TRUE(rodar(c.get(), [&] { return chamadas("evento_jogo").size() == 2 && chamadas("responder_social").size() == 2; }));
+    EXPECT_TRUE(engine::has_field(chamadas("evento_jogo")[0].call.args[0], "i18n"));
+    EXPECT_FALSE(engine::has_field(chamadas("evento_jogo")[1].call.args[0], "i18n"));
+    const Variant recado = chamadas("responder_social")[0].call.args[0];
+    EXPECT_EQ(engine::read_dict(recado, "i18n"), (Variant{{"key", "TEXT_CONNECTION_CLOSED_SIGN_IN_AGAIN"}, {"args", Variant::array()}}));
+    EXPECT_TRUE(engine::has_field(chamadas("responder_social")[1].call.args[0], "i18n"));
+}
+
 TEST_F(RedeTest, account_requests_are_answered_even_without_a_handler) {
     ASSERT_TRUE(rede->hospedar(0));
     auto c = cliente_cru();
