@@ -13,6 +13,7 @@ namespace {
 enum Tipo : char { HELLO = 'H', WELCOME = 'W', REFUSE = 'R', CALL = 'C' };
 
 constexpr int64_t REFUSAL_GRACE_MS = 1000;  // a refused client has this long to hear why
+constexpr int64_t LOGGED_DROPS = 10;
 
 std::string hello(uint32_t versao, uint32_t hash) {
     std::string out(1, HELLO);
@@ -196,8 +197,12 @@ void NetHost::_on_message(Conn& c, const ChannelMessage& m) {
     if (!call || call->decl.channel != m.channel ||
         (call->decl.transfer == RpcTransfer::RELIABLE) != m.reliable) {
         ++_descartadas;
-        Log::warning("Rede: chamada descartada do peer " + std::to_string(c.peer) + ": " +
-                     (motivo.empty() ? std::string("canal ou entrega errados") : motivo));
+        // A few lines name the fault; a peer that keeps at it cannot flood the log.
+        if (++c.descartes <= LOGGED_DROPS || c.descartes % 1000 == 0) {
+            Log::warning("Rede: chamada descartada do peer " + std::to_string(c.peer) + " (" +
+                         std::to_string(c.descartes) + "): " +
+                         (motivo.empty() ? std::string("canal ou entrega errados") : motivo));
+        }
         return;
     }
     _events.push_back({NetEvent::Kind::CALL, c.peer, {}, std::move(*call)});

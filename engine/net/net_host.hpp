@@ -87,6 +87,7 @@ private:
         int64_t close_at_ms = -1;  // a refused peer gets time to hear why
         double fichas = 0.0;
         int64_t fichas_ms = 0;
+        int64_t descartes = 0;
     };
 
     NetHost() = default;

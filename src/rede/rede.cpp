@@ -355,32 +355,8 @@ void Rede::enviar_evento(int peer, const Variant& evento) {
 // Incoming calls.
 
 void Rede::_on_chamada(int peer, const engine::RpcCall& call) {
-    const std::string& nome = call.decl.name;
-    const Variant& a = call.args;
     if (call.decl.mode == engine::RpcMode::AUTHORITY) {
-        // The transport let these through only from the server.
-        if (nome == "responder_conta") {
-            conta_respondeu.emit(arg(a, 0));
-        } else if (nome == "responder_social") {
-            social_respondeu.emit(arg(a, 0));
-        } else if (nome == "ouvir") {
-            alguem_falou.emit(txt(a, 0), txt(a, 1));
-        } else if (nome == "voce_e") {
-            _on_voce_e(engine::as_int(arg(a, 0)).value_or(0));
-        } else if (nome == "quadro" && !Papel::manda()) {
-            const Variant q = Protocolo::desempacotar_quadro(vista(arg(a, 0)));
-            if (!q.empty()) {
-                quadro_recebido.emit(engine::read_int(q, "tique"), engine::read_array(q, "entidades"),
-                                     engine::read_array(q, "sumiram"));
-            }
-        } else if (nome == "detalhes_jogo" && !Papel::manda()) {
-            detalhes_recebidos.emit(arg(a, 0), arg(a, 1));
-        } else if (nome == "evento_jogo" && !Papel::manda()) {
-            evento_recebido.emit(arg(a, 0));
-        } else if (nome == "receber_chat") {
-            mensagem_chat.emit(txt(a, 0), txt(a, 1),
-                               txt(a, 2), txt(a, 3));
-        }
+        _on_chamada_do_servidor(call.decl.name, call.args);  // the transport let these through only from peer 1
         return;
     }
     // Any-peer calls: only the authority acts, and only for a registered peer
@@ -388,18 +364,42 @@ void Rede::_on_chamada(int peer, const engine::RpcCall& call) {
     if (!Papel::manda()) {
         return;
     }
-    if (nome == "pedir_conta") {
-        _on_pedir_conta(peer, arg(a, 0));
-        return;
+    if (call.decl.name == "pedir_conta") {
+        _on_pedir_conta(peer, arg(call.args, 0));
+    } else if (_registrado(peer)) {
+        _on_pedido(peer, call.decl.name, call.args);
     }
-    if (!_registrado(peer)) {
-        return;
-    }
-    if (nome == "pedir") {
-        const Variant i = Protocolo::desempacotar_intencao(vista(arg(a, 0)));
-        if (!i.empty() && tratar_intencao) {
-            tratar_intencao(peer, i);
+}
+
+void Rede::_on_chamada_do_servidor(const std::string& nome, const Variant& a) {
+    if (nome == "responder_conta") {
+        conta_respondeu.emit(arg(a, 0));
+    } else if (nome == "responder_social") {
+        social_respondeu.emit(arg(a, 0));
+    } else if (nome == "ouvir") {
+        alguem_falou.emit(txt(a, 0), txt(a, 1));
+    } else if (nome == "voce_e") {
+        _on_voce_e(engine::as_int(arg(a, 0)).value_or(0));
+    } else if (nome == "receber_chat") {
+        mensagem_chat.emit(txt(a, 0), txt(a, 1), txt(a, 2), txt(a, 3));
+    } else if (Papel::manda()) {
+        return;  // the rest only mirrors the world, which the authority owns
+    } else if (nome == "quadro") {
+        const Variant q = Protocolo::desempacotar_quadro(vista(arg(a, 0)));
+        if (!q.empty()) {
+            quadro_recebido.emit(engine::read_int(q, "tique"), engine::read_array(q, "entidades"),
+                                 engine::read_array(q, "sumiram"));
         }
+    } else if (nome == "detalhes_jogo") {
+        detalhes_recebidos.emit(arg(a, 0), arg(a, 1));
+    } else if (nome == "evento_jogo") {
+        evento_recebido.emit(arg(a, 0));
+    }
+}
+
+void Rede::_on_pedido(int peer, const std::string& nome, const Variant& a) {
+    if (nome == "pronto_para_mundo") {
+        _on_pronto_para_mundo(peer);
     } else if (nome == "pedir_social") {
         if (tratar_social) {
             tratar_social(peer, arg(a, 0));
@@ -408,31 +408,31 @@ void Rede::_on_chamada(int peer, const engine::RpcCall& call) {
         if (tratar_fala) {
             tratar_fala(peer, txt(a, 0));
         }
+    } else if (!tratar_intencao) {
+        return;  // every other request goes to the world's handler
+    } else if (nome == "pedir") {
+        const Variant i = Protocolo::desempacotar_intencao(vista(arg(a, 0)));
+        if (!i.empty()) {
+            tratar_intencao(peer, i);
+        }
     } else if (nome == "_pedir_operacao_npc") {
-        if (_tem_corpo(peer) && tratar_intencao) {
+        if (_tem_corpo(peer)) {
             tratar_intencao(peer, Variant{{"npc_acao", arg(a, 0)}, {"valor", arg(a, 1)}, {"item", arg(a, 2)}});
         }
-    } else if (nome == "pronto_para_mundo") {
-        _on_pronto_para_mundo(peer);
     } else if (nome == "habilidade_mirada") {
-        if (tratar_intencao) {
-            tratar_intencao(peer, Variant{{"tipo", Protocolo::HABILIDADE}, {"x", arg(a, 0)}, {"celula", arg(a, 1)}});
-        }
+        tratar_intencao(peer, Variant{{"tipo", Protocolo::HABILIDADE}, {"x", arg(a, 0)}, {"celula", arg(a, 1)}});
     } else if (nome == "ajustar_slots") {
-        if (slots_validos(arg(a, 0)) && tratar_intencao) {
+        if (slots_validos(arg(a, 0))) {
             tratar_intencao(peer, Variant{{"slots", arg(a, 0)}});
         }
     } else if (nome == "_item_remoto") {
         const std::string acao = txt(a, 0);
-        const bool conhecida = std::find(std::begin(ACOES_DE_ITEM), std::end(ACOES_DE_ITEM), acao) !=
-                               std::end(ACOES_DE_ITEM);
-        if (conhecida && tratar_intencao) {
-            tratar_intencao(peer, Variant{{"item_acao", arg(a, 0)}, {"indice", arg(a, 1)}, {"item", arg(a, 2)}, {"quantidade", arg(a, 3)}});
+        if (std::find(std::begin(ACOES_DE_ITEM), std::end(ACOES_DE_ITEM), acao) != std::end(ACOES_DE_ITEM)) {
+            tratar_intencao(peer, Variant{{"item_acao", arg(a, 0)}, {"indice", arg(a, 1)}, {"item", arg(a, 2)},
+                                          {"quantidade", arg(a, 3)}});
         }
     } else if (nome == "_chat_remoto") {
-        if (tratar_intencao) {
-            tratar_intencao(peer, Variant{{"chat", arg(a, 0)}, {"texto", arg(a, 1)}, {"destino", arg(a, 2)}});
-        }
+        tratar_intencao(peer, Variant{{"chat", arg(a, 0)}, {"texto", arg(a, 1)}, {"destino", arg(a, 2)}});
     }
 }
 

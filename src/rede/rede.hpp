@@ -160,6 +160,8 @@ private:
     void _process(double delta) override;
     void _on_evento(engine::NetEvent& e);
     void _on_chamada(int peer, const engine::RpcCall& call);
+    void _on_chamada_do_servidor(const std::string& nome, const engine::Variant& args);
+    void _on_pedido(int peer, const std::string& nome, const engine::Variant& args);
     void _on_pedir_conta(int peer, const engine::Variant& pedido);
     void _on_voce_e(int64_t id);
     void _on_pronto_para_mundo(int peer);
