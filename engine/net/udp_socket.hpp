@@ -1,26 +1,12 @@
 #pragma once
 
-#include <sys/socket.h>
-
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/net/net_address.hpp"
+
 namespace engine {
-
-// A UDP address (IPv4 or IPv6), compared byte for byte so it can key a table.
-struct NetAddress {
-    sockaddr_storage ss{};
-    socklen_t len = 0;
-
-    std::string key() const;  // the raw bytes, for tables and cookies
-    std::string text() const; // "127.0.0.1:8412", for diagnostics
-    bool operator==(const NetAddress& o) const { return key() == o.key(); }
-
-    // The first address `host` resolves to for UDP; empty when it does not.
-    static std::optional<NetAddress> resolve(const std::string& host, int port);
-};
 
 // A non-blocking UDP socket. Reading never waits: an empty result means
 // nothing is queued. Errors are results (`last_error` holds errno).
