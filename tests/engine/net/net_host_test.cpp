@@ -31,10 +31,9 @@ protected:
         return t;
     }
 
-    std::unique_ptr<NetHost> servidor(int maximo = 64) {
+    std::unique_ptr<NetHost> servidor(int maximo = 64, NetHostConfig cfg = {}) {
         std::string erro;
         int codigo = 0;
-        NetHostConfig cfg;
         cfg.max_peers = maximo;
         auto opcoes = DtlsOptions::server(_certo.key_pem, _certo.certificate_pem, erro);
         EXPECT_TRUE(opcoes) << erro;
@@ -162,6 +161,23 @@ TEST_F(NetHostTest, a_forged_authority_call_from_a_client_is_dropped) {
     ASSERT_TRUE(rodar({s.get(), c.get()}, [&] { return chamadas(s.get(), "eco").size() == 1; }));
     EXPECT_TRUE(chamadas(s.get(), "voce_e").empty());
     EXPECT_EQ(s->dropped_calls(), 1);
+}
+
+TEST_F(NetHostTest, a_client_over_its_datagram_rate_loses_the_excess) {
+    NetHostConfig cfg;
+    cfg.datagrams_per_second = 1.0;
+    cfg.datagram_burst = 20.0;
+    auto s = servidor(64, cfg);
+    auto c = cliente(*s, _certo.certificate_pem);
+    ASSERT_TRUE(rodar({s.get(), c.get()}, [&] { return c->is_connected() && s->peers().size() == 1; }));
+    // Unreliable copies of a reliable call are dropped as calls anyway; what
+    // matters here is how many datagrams the server reads at all.
+    const std::string chamada = *tabela().encode("eco", Variant::array({std::string(300, 'x')}));
+    for (int i = 0; i < 400; ++i) {  // about a hundred full datagrams
+        ASSERT_TRUE(c->call_raw(1, 0, false, chamada));
+    }
+    ASSERT_TRUE(rodar({s.get(), c.get()}, [&] { return s->dropped_datagrams() >= 50; }));
+    EXPECT_LT(s->dropped_calls(), 200);  // most of them were never even read
 }
 
 TEST_F(NetHostTest, a_client_refuses_a_server_it_does_not_trust) {
