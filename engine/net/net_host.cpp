@@ -30,6 +30,7 @@ std::unique_ptr<NetHost> NetHost::serve(std::shared_ptr<DtlsOptions> options, co
     std::unique_ptr<NetHost> h(new NetHost());
     h->_server = true;
     h->_config = config;
+    h->_next_peer = std::max(config.first_peer, SERVER_PEER + 1);
     h->_table = table;
     h->_config.channels.max_message = config.max_from_client;
     h->_config.channels.max_send = config.max_from_server;

@@ -25,6 +25,9 @@ struct NetEvent {
 
 struct NetHostConfig {
     int max_peers = 64;
+    // The first client's number; a server hosting again in the same run
+    // starts after the last one it gave, so no number is ever reused.
+    int first_peer = 2;
     uint32_t protocol_version = 1;
     int64_t connect_timeout_ms = 10000;     // a connection not up by then is refused
     double datagrams_per_second = 400.0;    // per client, far above what a game client sends
@@ -75,6 +78,7 @@ public:
     std::vector<int> peers() const;
     int my_peer() const { return _server ? SERVER_PEER : _meu_peer; }
     int local_port() const { return _dtls ? _dtls->local_port() : -1; }
+    int next_peer() const { return _next_peer; }
     int64_t dropped_calls() const { return _descartadas; }
     int64_t dropped_datagrams() const { return _excesso; }
 

@@ -140,6 +140,7 @@ bool Rede::hospedar(int porta, int maximo) {
     engine::NetHostConfig cfg = configuracao;
     cfg.max_peers = maximo;
     cfg.protocol_version = VERSAO_DA_REDE;
+    cfg.first_peer = _proximo_peer;
     std::string erro;
     int codigo = 0;
     if (local) {
@@ -198,6 +199,9 @@ void Rede::desligar() {
     // once Parties exists; until then no portrait can be left behind.
     _pronto_pendente = false;
     if (_host) {
+        if (_host->is_server()) {
+            _proximo_peer = _host->next_peer();
+        }
         _host.reset();
         ++_geracao;
     }

@@ -175,6 +175,7 @@ private:
 
     std::unique_ptr<engine::NetHost> _host;
     uint64_t _geracao = 0;  // grows with every new or closed transport
+    int _proximo_peer = 2;  // carried across hostings of one run
     std::map<int, Jogador> _jogadores;
     bool _pronto_pendente = false;
     bool _quadros_ligados = false;

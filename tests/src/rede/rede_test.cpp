@@ -226,6 +226,29 @@ TEST_F(RedeTest, replies_carry_the_translation_packet_only_where_they_should) {
     EXPECT_TRUE(engine::has_field(chamadas("responder_social")[1].call.args[0], "i18n"));
 }
 
+TEST_F(RedeTest, a_logout_takes_the_body_back_and_hosting_again_never_reuses_a_peer_number) {
+    ASSERT_TRUE(rede->hospedar(0));
+    auto c = cliente_cru();
+    ASSERT_TRUE(rodar(c.get(), [&] { return c->is_connected() && !rede->peers().empty(); }));
+    engine::Node* corpo = tree.get_root()->add_child(std::make_unique<engine::Node>("Corpo"));
+    rede->ligar_corpo(2, corpo);
+    rede->jogador(2)->pronto = true;
+    engine::WeakRef<engine::Node> ref(corpo);
+    rede->retirar_corpo(2);
+    EXPECT_EQ(rede->corpo_de(2), nullptr);
+    EXPECT_FALSE(rede->jogador(2)->pronto);
+    EXPECT_EQ(rede->peers(), std::vector<int>{2});  // still connected
+    tree.step(0.016);
+    EXPECT_FALSE(ref.get());
+
+    rede->desligar();
+    c.reset();
+    ASSERT_TRUE(rede->hospedar(0));
+    auto outro = cliente_cru();
+    ASSERT_TRUE(rodar(outro.get(), [&] { return outro->is_connected(); }));
+    EXPECT_EQ(outro->my_peer(), 3);
+}
+
 TEST_F(RedeTest, account_requests_are_answered_even_without_a_handler) {
     ASSERT_TRUE(rede->hospedar(0));
     auto c = cliente_cru();
