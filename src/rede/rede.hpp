@@ -14,6 +14,7 @@
 #include "engine/core/weak_ref.hpp"
 #include "engine/net/net_host.hpp"
 #include "engine/net/rpc_table.hpp"
+#include "src/rede/protocolo.hpp"
 
 // The transport: a global singleton, idle in a solo game, hosting the game
 // service on the dedicated server and joining one server on a client. It owns
@@ -34,9 +35,9 @@ public:
     static constexpr int MAXIMO_PADRAO = 64;
     static constexpr double QUADROS_POR_SEGUNDO = 20.0;
     static constexpr double REENVIO_COMPLETO = 2.0;
-    // The version of this call table's contract; the hello carries it and the
-    // table's hash, so builds that disagree are refused at connection.
-    static constexpr uint32_t VERSAO_DA_REDE = 1;
+    // The hello carries the wire formats' version and the call table's hash,
+    // so builds that disagree on either are refused at connection.
+    static constexpr uint32_t VERSAO_DA_REDE = static_cast<uint32_t>(Protocolo::VERSAO);
     static constexpr std::size_t TETO_ACAO = 24;
     static constexpr std::size_t TETO_ITEM = 80;
     static constexpr std::size_t TETO_CHAT = 300;
