@@ -43,11 +43,11 @@ protected:
     }
 
     std::unique_ptr<NetHost> cliente(const NetHost& s, const std::string& pem, const std::string& nome = "quorim",
-                                     const RpcTable& t = tabela()) {
+                                     const RpcTable& t = tabela(), NetHostConfig cfg = {}) {
         std::string erro;
         auto opcoes = DtlsOptions::client(pem, nome, erro);
         EXPECT_TRUE(opcoes) << erro;
-        auto h = NetHost::join(opcoes, *NetAddress::resolve("127.0.0.1", s.local_port()), t, {}, erro);
+        auto h = NetHost::join(opcoes, *NetAddress::resolve("127.0.0.1", s.local_port()), t, cfg, erro);
         EXPECT_TRUE(h) << erro;
         return h;
     }
@@ -200,7 +200,7 @@ TEST_F(NetHostTest, a_client_refuses_a_server_it_does_not_trust) {
     }
 }
 
-TEST_F(NetHostTest, a_full_server_and_another_call_table_are_refused_with_a_reason) {
+TEST_F(NetHostTest, a_full_server_another_call_table_and_another_version_are_refused_with_a_reason) {
     auto s = servidor(2);
     auto a = cliente(*s, _certo.certificate_pem);
     auto b = cliente(*s, _certo.certificate_pem);
@@ -218,6 +218,12 @@ TEST_F(NetHostTest, a_full_server_and_another_call_table_are_refused_with_a_reas
     ASSERT_TRUE(rodar({s2.get(), diferente.get()},
                       [&] { return conta(diferente.get(), NetEvent::Kind::CONNECTION_FAILED) == 1; }));
     EXPECT_NE(motivo_da_falha(diferente.get()).find("tabela de chamadas"), std::string::npos);
+
+    NetHostConfig antigo;
+    antigo.protocol_version = 0;
+    auto velho = cliente(*s2, _certo.certificate_pem, "quorim", tabela(), antigo);
+    ASSERT_TRUE(rodar({s2.get(), velho.get()}, [&] { return conta(velho.get(), NetEvent::Kind::CONNECTION_FAILED) == 1; }));
+    EXPECT_EQ(motivo_da_falha(velho.get()), "versao do protocolo diferente (servidor 1, cliente 0)");
     EXPECT_TRUE(s2->peers().empty());
 }
 
