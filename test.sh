@@ -13,5 +13,11 @@ cmake --build build/test
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# A short bounded run of each libFuzzer target, before the tests so that
+# CTest's summary is the last thing said.
+tests/fuzz/run.sh build/fuzz 5
+
 cd build/test
 ctest --output-on-failure -j "$(nproc)"
+

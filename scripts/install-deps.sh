@@ -9,6 +9,7 @@ PACOTES=(
     libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libzip-dev
     fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
 )
 
 faltando=()

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/variant.hpp"
+#include "engine/net/channel_link.hpp"
+#include "engine/net/dtls_endpoint.hpp"
+#include "engine/net/rpc_table.hpp"
+
+namespace engine {
+
+// What the transport tells its owner, in arrival order.
+struct NetEvent {
+    enum class Kind { PEER_CONNECTED, PEER_DISCONNECTED, CONNECTED, CONNECTION_FAILED, SERVER_GONE, CALL };
+    Kind kind = Kind::CALL;
+    int peer = 0;
+    std::string reason;  // why a connection failed
+    RpcCall call;        // for CALL: checked against the table, from `peer`
+};
+
+struct NetHostConfig {
+    int max_peers = 64;
+    // The first client's number; a server hosting again in the same run
+    // starts after the last one it gave, so no number is ever reused.
+    int first_peer = 2;
+    uint32_t protocol_version = 1;
+    int64_t connect_timeout_ms = 10000;     // a connection not up by then is refused
+    double datagrams_per_second = 400.0;    // per client, far above what a game client sends
+    double datagram_burst = 800.0;
+    std::size_t max_from_client = 64 * 1024;
+    std::size_t max_from_server = 1024 * 1024;
+    ChannelConfig channels;
+    DtlsEndpoint::Limits dtls;
+};
+
+// A game host on one UDP socket: a server for up to `max_peers` clients or a
+// client of one server, each link a DTLS session carrying our channels. Once a
+// session is up the client says hello with the protocol version and the hash
+// of its call table; the server answers with the client's peer number (the
+// server is 1, clients from 2 up, never reused in a run) or a refusal with a
+// reason: other version, other call table, server full. Nothing a peer sends
+// before its hello is accepted reaches the owner. Remote calls go by name
+// through the table, on the channel and transfer it declares, and arrive
+// checked; a failed check is counted and dropped. A client link over its
+// datagram rate cap loses the excess. Polled once per frame on the main thread.
+class NetHost final {
+public:
+    static constexpr int SERVER_PEER = RpcTable::AUTHORITY_PEER;
+
+    static std::unique_ptr<NetHost> serve(std::shared_ptr<DtlsOptions> options, const NetAddress& local,
+                                          const RpcTable& table, NetHostConfig config, std::string& erro,
+                                          int& codigo);
+    static std::unique_ptr<NetHost> join(std::shared_ptr<DtlsOptions> options, const NetAddress& remote,
+                                         const RpcTable& table, NetHostConfig config, std::string& erro);
+    // Says goodbye to every peer, so they hear of it at once instead of by silence.
+    ~NetHost();
+    NetHost(const NetHost&) = delete;
+    NetHost& operator=(const NetHost&) = delete;
+
+    void poll(int64_t now_ms);
+    std::vector<NetEvent> take_events();
+
+    // False when the call does not fit the table or the peer is not connected
+    // (sending to nobody is a safe no-op).
+    bool call(int peer, std::string_view name, const Variant& args);
+    // Sends raw call bytes as they are: for tests that play a foreign client.
+    bool call_raw(int peer, int channel, bool reliable, std::string_view bytes);
+    void disconnect_peer(int peer);
+
+    bool is_server() const { return _server; }
+    bool is_connected() const;  // a client whose hello was accepted
+    bool has_peer(int peer) const;
+    std::vector<int> peers() const;
+    int my_peer() const { return _server ? SERVER_PEER : _meu_peer; }
+    int local_port() const { return _dtls ? _dtls->local_port() : -1; }
+    int next_peer() const { return _next_peer; }
+    int64_t dropped_calls() const { return _descartadas; }
+    int64_t dropped_datagrams() const { return _excesso; }
+
+private:
+    struct Conn {
+        int session = 0;
+        ChannelLink link;
+        int peer = 0;  // 0 until the hello is accepted
+        int64_t opened_ms = 0;
+        int64_t close_at_ms = -1;  // a refused peer gets time to hear why
+        double fichas = 0.0;
+        int64_t fichas_ms = 0;
+        int64_t descartes = 0;
+    };
+
+    NetHost() = default;
+    void _on_opened(int session, int64_t now_ms);
+    void _on_datagram(int session, const std::string& data, int64_t now_ms);
+    void _on_closed(int session, const std::string& motivo);
+    void _on_message(Conn& c, const ChannelMessage& m);
+    void _on_hello(Conn& c, std::string_view corpo);
+    void _refuse(Conn& c, const std::string& motivo);
+    void _drop(int session, const std::string& motivo);
+    void _fail(const std::string& motivo);
+    bool _spend(Conn& c, int64_t now_ms);
+    void _check_times(int64_t now_ms);
+    Conn* _conn_of_peer(int peer);
+
+    bool _server = false;
+    NetHostConfig _config;
+    RpcTable _table;
+    std::unique_ptr<DtlsEndpoint> _dtls;
+    std::map<int, Conn> _conns;  // by DTLS session
+    std::vector<NetEvent> _events;
+    int _next_peer = SERVER_PEER + 1;
+    int _meu_peer = 0;
+    bool _acabou = false;  // a client whose link failed or ended
+    int64_t _agora = 0;
+    int64_t _started_ms = -1;
+    int64_t _descartadas = 0;
+    int64_t _excesso = 0;
+};
+
+}  // namespace engine

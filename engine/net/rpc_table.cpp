@@ -1,0 +1,151 @@
+#include "engine/net/rpc_table.hpp"
+
+#include <algorithm>
+
+#include "engine/net/wire_value.hpp"
+
+namespace engine {
+
+namespace {
+
+bool is_cell(const Variant& v) {
+    if (!v.is_object() || v.size() != 2) {
+        return false;
+    }
+    const Variant* x = field(v, "x");
+    const Variant* y = field(v, "y");
+    return x && y && x->is_number_integer() && y->is_number_integer();
+}
+
+std::string check_arg(const RpcArg& a, const Variant& v) {
+    switch (a.kind) {
+        case RpcKind::ANY: return {};
+        case RpcKind::BYTES:
+            if (!v.is_binary()) {
+                return "nao e bytes";
+            }
+            return (a.max > 0 && v.get_binary().size() > a.max) ? "bytes demais" : "";
+        case RpcKind::DICT: return v.is_object() ? "" : "nao e dicionario";
+        case RpcKind::LIST:
+            if (!v.is_array()) {
+                return "nao e lista";
+            }
+            return (a.max > 0 && v.size() > a.max) ? "lista longa demais" : "";
+        case RpcKind::TEXT: {
+            if (!v.is_string()) {
+                return "nao e texto";
+            }
+            const std::optional<std::size_t> n = utf8_length(v.get_ref<const std::string&>());
+            if (!n) {
+                return "texto com UTF-8 invalido";
+            }
+            return (a.max > 0 && *n > a.max) ? "texto longo demais" : "";
+        }
+        case RpcKind::INT: return v.is_number_integer() ? "" : "nao e inteiro";
+        case RpcKind::REAL: return v.is_number() ? "" : "nao e numero";
+        case RpcKind::CELL: return is_cell(v) ? "" : "nao e celula";
+        case RpcKind::BOOL: return v.is_boolean() ? "" : "nao e booleano";
+    }
+    return "tipo desconhecido";
+}
+
+void fnv(uint32_t& h, std::string_view bytes) {
+    for (char c : bytes) {
+        h ^= static_cast<uint8_t>(c);
+        h *= 16777619u;
+    }
+}
+
+}  // namespace
+
+bool RpcTable::declare(RpcDecl decl) {
+    if (find(decl.name) || decl.channel < 0 || decl.channel > 255) {
+        return false;
+    }
+    _calls.push_back(std::move(decl));
+    return true;
+}
+
+const RpcDecl* RpcTable::find(std::string_view name) const {
+    for (const RpcDecl& d : _calls) {
+        if (d.name == name) {
+            return &d;
+        }
+    }
+    return nullptr;
+}
+
+uint32_t RpcTable::hash() const {
+    std::vector<const RpcDecl*> ordem;
+    for (const RpcDecl& d : _calls) {
+        ordem.push_back(&d);
+    }
+    std::sort(ordem.begin(), ordem.end(), [](const RpcDecl* a, const RpcDecl* b) { return a->name < b->name; });
+    uint32_t h = 2166136261u;
+    for (const RpcDecl* d : ordem) {
+        std::string s = d->name;
+        s += '|';
+        s += std::to_string(static_cast<int>(d->mode)) + "," + std::to_string(static_cast<int>(d->transfer)) + "," +
+             std::to_string(d->channel);
+        for (const RpcArg& a : d->args) {
+            s += "," + std::to_string(static_cast<int>(a.kind)) + ":" + std::to_string(a.max);
+        }
+        s += ';';
+        fnv(h, s);
+    }
+    return h;
+}
+
+std::string RpcTable::check_args(const RpcDecl& decl, const Variant& args) {
+    if (!args.is_array() || args.size() != decl.args.size()) {
+        return "aridade errada";
+    }
+    for (std::size_t i = 0; i < decl.args.size(); ++i) {
+        if (std::string m = check_arg(decl.args[i], args[i]); !m.empty()) {
+            return "argumento " + std::to_string(i) + ": " + m;
+        }
+    }
+    return {};
+}
+
+std::optional<std::string> RpcTable::encode(std::string_view name, const Variant& args) const {
+    const RpcDecl* d = find(name);
+    if (!d || !check_args(*d, args).empty()) {
+        return std::nullopt;
+    }
+    Variant chamada = Variant::array();
+    chamada.push_back(d->name);
+    for (const Variant& a : args) {
+        chamada.push_back(a);
+    }
+    return encode_wire_value(chamada);
+}
+
+std::optional<RpcCall> RpcTable::decode(std::string_view bytes, int sender, std::string& motivo) const {
+    std::optional<Variant> v = decode_wire_value(bytes);
+    if (!v || !v->is_array() || v->empty() || !(*v)[0].is_string()) {
+        motivo = "chamada ilegivel";
+        return std::nullopt;
+    }
+    const RpcDecl* d = find((*v)[0].get_ref<const std::string&>());
+    if (!d) {
+        motivo = "chamada desconhecida";
+        return std::nullopt;
+    }
+    if (d->mode == RpcMode::AUTHORITY && sender != AUTHORITY_PEER) {
+        motivo = d->name + " so vem do servidor";
+        return std::nullopt;
+    }
+    RpcCall call;
+    call.decl = *d;
+    for (std::size_t i = 1; i < v->size(); ++i) {
+        call.args.push_back(std::move((*v)[i]));
+    }
+    if (std::string m = check_args(call.decl, call.args); !m.empty()) {
+        motivo = d->name + ": " + m;
+        return std::nullopt;
+    }
+    return call;
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/variant.hpp"
+
+namespace engine {
+
+// Who may send a call: any peer (a client towards the server), or only the
+// authority (the server, peer 1).
+enum class RpcMode { ANY_PEER, AUTHORITY };
+enum class RpcTransfer { RELIABLE, UNRELIABLE_ORDERED };
+enum class RpcKind { BYTES, DICT, LIST, TEXT, INT, REAL, CELL, BOOL, ANY };
+
+// One argument's type and cap: code points for a text, bytes for a byte
+// array, entries for a list; 0 leaves only the message's own cap.
+struct RpcArg {
+    RpcKind kind = RpcKind::ANY;
+    std::size_t max = 0;
+};
+
+struct RpcDecl {
+    std::string name;
+    RpcMode mode = RpcMode::ANY_PEER;
+    RpcTransfer transfer = RpcTransfer::RELIABLE;
+    int channel = 0;
+    std::vector<RpcArg> args;
+};
+
+// A call that passed every arrival check. It carries its own copy of the
+// declaration, so it stays valid after the table or the host is gone.
+struct RpcCall {
+    RpcDecl decl;
+    Variant args = Variant::array();
+};
+
+// The calls a build declares, by name, with their mode, transfer, channel and
+// argument types. Both ends must declare the same table: its `hash` travels in
+// the hello, so mismatched builds are refused at connection instead of
+// silently dropping calls. A call travels as the MessagePack of
+// [name, arguments...]. Every arrival is checked (decodes, known name, exact
+// arity, types, caps, and an authority call only from `AUTHORITY_PEER`);
+// a failed check is a refusal text and the call is never handled.
+class RpcTable final {
+public:
+    static constexpr int AUTHORITY_PEER = 1;
+
+    // False for a repeated name or a channel out of [0, 255].
+    bool declare(RpcDecl decl);
+    const RpcDecl* find(std::string_view name) const;
+    const std::vector<RpcDecl>& calls() const { return _calls; }
+    // FNV-1a over every declaration in name order.
+    uint32_t hash() const;
+
+    // The bytes of a call, or empty when the arguments do not fit its
+    // declaration (the same checks the receiver makes, so a sender's mistake
+    // shows where it is made).
+    std::optional<std::string> encode(std::string_view name, const Variant& args) const;
+    // The checked call, or the refusal in `motivo`.
+    std::optional<RpcCall> decode(std::string_view bytes, int sender, std::string& motivo) const;
+
+    // Empty when `args` fit `decl`, else what is wrong.
+    static std::string check_args(const RpcDecl& decl, const Variant& args);
+
+private:
+    std::vector<RpcDecl> _calls;
+};
+
+}  // namespace engine

@@ -1,0 +1,183 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/node.hpp"
+#include "engine/core/signal.hpp"
+#include "engine/core/variant.hpp"
+#include "engine/core/vector2.hpp"
+#include "engine/core/weak_ref.hpp"
+#include "engine/net/net_host.hpp"
+#include "engine/net/rpc_table.hpp"
+#include "src/rede/protocolo.hpp"
+
+// The transport: a global singleton, idle in a solo game, hosting the game
+// service on the dedicated server and joining one server on a client. It owns
+// the peer table, declares every remote call, offers the request senders the
+// rest of the game calls, hands each request that passes its checks to the
+// handler the server core installed, and emits a signal for each reply or
+// notice a client receives. It never names the server core.
+//
+// Every call runs only on the receiver. Calls that clients send are acted on
+// only where this process is the authority and only from a peer in the peer
+// table; calls that only the server may send are dropped when anyone else
+// sends them (the transport checks this before anything here sees them).
+// Sending while not connected is a safe no-op.
+class Rede final : public engine::Node {
+public:
+    static constexpr const char* NOME = "Rede";
+    static constexpr int PORTA_PADRAO = 8412;
+    static constexpr int MAXIMO_PADRAO = 64;
+    static constexpr double QUADROS_POR_SEGUNDO = 20.0;
+    static constexpr double REENVIO_COMPLETO = 2.0;
+    // The hello carries the wire formats' version and the call table's hash,
+    // so builds that disagree on either are refused at connection.
+    static constexpr uint32_t VERSAO_DA_REDE = static_cast<uint32_t>(Protocolo::VERSAO);
+    static constexpr std::size_t TETO_ACAO = 24;
+    static constexpr std::size_t TETO_ITEM = 80;
+    static constexpr std::size_t TETO_CHAT = 300;
+    static constexpr std::size_t TETO_DESTINO = 64;
+    static constexpr std::size_t TETO_SLOT = 64;
+    static constexpr std::size_t SLOTS = 2;  // `SLOTS` of the loadout
+    static constexpr const char* LOG_DE_CONTAS = "mundo/account-operations.log";
+    static constexpr const char* NAO_CONECTOU = "nao consegui conectar";
+
+    // One record of the peer table (server).
+    struct Jogador {
+        engine::WeakRef<engine::Node> corpo;
+        engine::Variant sabia = engine::Variant::object();
+        double ate_reenviar = 0.0;
+        bool pronto = false;
+        engine::Variant posses;  // null until the first are sent
+    };
+
+    using FonteDasEntidades = std::function<engine::Variant()>;
+    using Tratador = std::function<void(int, const engine::Variant&)>;
+    using TratadorDeFala = std::function<void(int, const std::string&)>;
+
+    Rede();
+    ~Rede() override;
+
+    static Rede* de(const engine::Node& node);
+    // Every remote call of the game, with its mode, transfer and channel.
+    static const engine::RpcTable& tabela();
+
+    // Connection.
+    bool hospedar(int porta = PORTA_PADRAO, int maximo = MAXIMO_PADRAO);
+    bool entrar(const std::string& endereco, int porta = PORTA_PADRAO);
+    void desligar();
+    bool conexao_ativa() const;
+    // The bound port while hosting (the one asked, or the system's pick for 0).
+    int porta_local() const { return _host ? _host->local_port() : -1; }
+    bool quadros_ligados() const { return _quadros_ligados; }
+
+    // Peer table (server).
+    std::vector<int> peers() const;
+    engine::Node* corpo_de(int peer) const;
+    void ligar_corpo(int peer, engine::Node* corpo);
+    void retirar_corpo(int peer);
+    void dizer_o_nome(int peer, int64_t nome);
+    Jogador* jogador(int peer);
+
+    // Replies and notices (server).
+    void responder(int peer, const engine::Variant& o_que);
+    void avisar_social(int peer, const engine::Variant& o_que);
+    void entregar_fala(int peer, const std::string& quem, const std::string& texto);
+    void enviar_evento(int peer, const engine::Variant& evento);
+    // Any declared call to one peer; what the server core sends itself
+    // (`detalhes_jogo`, `receber_chat`) and the snapshot loop's `quadro`.
+    bool chamar(int peer, const std::string& nome, const engine::Variant& args);
+
+    // Request senders (client).
+    void pedir_andar(engine::Vector2i casa);
+    void pedir_atacar(int64_t id);
+    void pedir_parar();
+    void pedir_habilidade(int slot);
+    void pedir_interagir();
+    void operacao_npc(const std::string& acao, int64_t valor = 0, const std::string& item = "");
+    void agir_item(const std::string& acao, int64_t indice, const std::string& item, int64_t quantidade = 1);
+    void enviar_chat(const std::string& canal, const std::string& texto, const std::string& destino = "");
+    void dizer(const std::string& texto);
+    void confirmar_mundo_pronto();
+    // The senders of two calls built elsewhere: the loadout's slots and a
+    // cast aimed at a cell.
+    void ajustar_slots(const engine::Variant& slots);
+    void habilidade_mirada(int slot, engine::Vector2i celula);
+    void deslogar_personagem();
+    void entrar_na_conta(const std::string& nome, const std::string& senha);
+    void criar_a_conta(const std::string& nome, const std::string& senha);
+    void criar_o_personagem(const std::string& nome, const std::string& classe);
+    void excluir_o_personagem(int64_t id);
+    void escolher_o_personagem(int64_t id);
+    void pedir_conta(const engine::Variant& pedido);
+    void perguntar_quem(int64_t id);
+    void pedir_troca(int64_t id);
+    void aceitar_a_troca();
+    void oferecer_na_troca(const engine::Variant& itens, int64_t ouro);
+    void confirmar_a_troca(int64_t revisao = -1);
+    void cancelar_a_troca();
+    void pedir_amigos();
+    void mudar_amigo(const std::string& nome, bool juntar);
+    void _pedir_social(const engine::Variant& o_que);
+
+    // Installed by the server core.
+    FonteDasEntidades fonte_das_entidades;
+    Tratador tratar_intencao;
+    Tratador tratar_conta;
+    TratadorDeFala tratar_fala;
+    Tratador tratar_social;
+
+    // Client state.
+    int64_t meu_id = 0;
+    engine::Variant personagens_apos_logout = engine::Variant::array();
+    bool voltando_aos_personagens = false;
+    bool pronto_pendente() const { return _pronto_pendente; }
+
+    engine::Signal<int> jogador_entrou;
+    engine::Signal<int> jogador_saiu;
+    engine::Signal<> conectado;
+    engine::Signal<> desconectado;
+    engine::Signal<const std::string&> recusado;
+    engine::Signal<int64_t, const engine::Variant&, const engine::Variant&> quadro_recebido;
+    engine::Signal<const engine::Variant&> conta_respondeu;
+    engine::Signal<const std::string&, const std::string&> alguem_falou;
+    engine::Signal<const std::string&, const std::string&, const std::string&, const std::string&> mensagem_chat;
+    engine::Signal<const std::string&> privado_pedido;
+    engine::Signal<const engine::Variant&> social_respondeu;
+    engine::Signal<const engine::Variant&, const engine::Variant&> detalhes_recebidos;
+    engine::Signal<const engine::Variant&> evento_recebido;
+
+    // Tests and the operator's tools may shorten the wait for a connection.
+    engine::NetHostConfig configuracao;
+    // Where `hospedar` listens: every interface unless told otherwise.
+    std::string endereco_de_escuta = "0.0.0.0";
+
+private:
+    void _process(double delta) override;
+    void _on_evento(engine::NetEvent& e);
+    void _on_chamada(int peer, const engine::RpcCall& call);
+    void _on_chamada_do_servidor(const std::string& nome, const engine::Variant& args);
+    void _on_pedido(int peer, const std::string& nome, const engine::Variant& args);
+    void _on_pedir_conta(int peer, const engine::Variant& pedido);
+    void _on_voce_e(int64_t id);
+    void _on_pronto_para_mundo(int peer);
+    void _on_peer_saiu(int peer);
+    void _intencao(int tipo, int64_t x, int64_t y);
+    bool _para_o_servidor(const std::string& nome, const engine::Variant& args);
+    bool _registrado(int peer) const { return _jogadores.count(peer) != 0; }
+    bool _tem_corpo(int peer) const { return corpo_de(peer) != nullptr; }
+    void _registrar_conta(const std::string& etapa, int peer);
+    int64_t _agora_ms();
+
+    std::unique_ptr<engine::NetHost> _host;
+    uint64_t _geracao = 0;  // grows with every new or closed transport
+    int _proximo_peer = 2;  // carried across hostings of one run
+    std::map<int, Jogador> _jogadores;
+    bool _pronto_pendente = false;
+    bool _quadros_ligados = false;
+};

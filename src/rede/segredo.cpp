@@ -1,0 +1,147 @@
+#include "src/rede/segredo.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <openssl/bio.h>
+#include <openssl/pem.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/core/log.hpp"
+#include "engine/core/text_format.hpp"
+#include "engine/crypto/self_signed.hpp"
+#include "engine/net/dtls_options.hpp"
+#include "engine/os/files.hpp"
+#include "engine/os/game_fs.hpp"
+#include "engine/os/os.hpp"
+
+namespace {
+
+bool carrega_chave(const std::string& pem) {
+    BIO* b = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    EVP_PKEY* k = b ? PEM_read_bio_PrivateKey(b, nullptr, nullptr, nullptr) : nullptr;
+    const bool ok = k != nullptr;
+    EVP_PKEY_free(k);
+    BIO_free(b);
+    return ok;
+}
+
+bool carrega_certificado(const std::string& pem) {
+    BIO* b = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    X509* x = b ? PEM_read_bio_X509(b, nullptr, nullptr, nullptr) : nullptr;
+    const bool ok = x != nullptr;
+    X509_free(x);
+    BIO_free(b);
+    return ok;
+}
+
+// Written beside the target with mode 0600 from its first byte, then renamed
+// over it, so the key is never readable by anyone else, not even briefly.
+bool grava_privado(const std::filesystem::path& alvo, const std::string& conteudo) {
+    const std::filesystem::path tmp = alvo.string() + ".tmp";
+    ::unlink(tmp.c_str());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    std::size_t feito = 0;
+    while (ok && feito < conteudo.size()) {
+        const ssize_t n = ::write(fd, conteudo.data() + feito, conteudo.size() - feito);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = n > 0;
+        feito += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(tmp.c_str(), alvo.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string Segredo::assunto() { return engine::format_printf(ASSUNTO, {engine::Variant(NOME)}); }
+
+std::optional<std::string> Segredo::chave(const engine::Os& os) {
+    std::optional<std::string> pem = engine::files::read(os.user_data_dir() / CHAVE);
+    if (!pem || !carrega_chave(*pem)) {
+        return std::nullopt;
+    }
+    return pem;
+}
+
+std::optional<std::string> Segredo::certificado(const engine::Os& os, const engine::GameFs& fs) {
+    if (std::optional<std::string> pem = fs.read(CERTIFICADO); pem && carrega_certificado(*pem)) {
+        return pem;
+    }
+    if (std::optional<std::string> pem = engine::files::read(os.user_data_dir() / CERTIFICADO_DO_USUARIO);
+        pem && carrega_certificado(*pem)) {
+        return pem;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<engine::DtlsOptions> Segredo::opcoes_do_servidor(const engine::Os& os, const engine::GameFs& fs,
+                                                                 std::optional<std::string> k,
+                                                                 std::optional<std::string> c) {
+    if (!k) {
+        k = chave(os);
+    }
+    if (!c) {
+        c = certificado(os, fs);
+    }
+    if (!k || !c) {
+        return nullptr;
+    }
+    std::string erro;
+    std::shared_ptr<engine::DtlsOptions> o = engine::DtlsOptions::server(*k, *c, erro);
+    if (!o) {
+        engine::Log::error("Segredo: " + erro);
+    }
+    return o;
+}
+
+std::shared_ptr<engine::DtlsOptions> Segredo::opcoes_do_cliente(const engine::Os& os, const engine::GameFs& fs,
+                                                                std::optional<std::string> c) {
+    if (!c) {
+        c = certificado(os, fs);
+    }
+    if (!c) {
+        return nullptr;
+    }
+    std::string erro;
+    std::shared_ptr<engine::DtlsOptions> o = engine::DtlsOptions::client(*c, NOME, erro);
+    if (!o) {
+        engine::Log::error("Segredo: " + erro);
+    }
+    return o;
+}
+
+bool Segredo::gerar(const engine::Os& os) {
+    std::optional<engine::KeyAndCertificate> par =
+        engine::make_self_signed({{"C", "BR"}, {"O", "Quorim"}, {"CN", NOME}}, BITS, DIAS_DE_VALIDADE);
+    if (!par) {
+        engine::Log::error("Segredo: nao consegui gerar a chave e o certificado");
+        return false;
+    }
+    const std::filesystem::path usuario = os.user_data_dir();
+    if (usuario.empty() || !engine::files::make_dirs(usuario / "tls") ||
+        !grava_privado(usuario / CHAVE, par->key_pem) ||
+        !engine::files::write_atomic(usuario / CERTIFICADO_DO_USUARIO, par->certificate_pem)) {
+        engine::Log::error("Segredo: nao consegui gravar em " + (usuario / "tls").string());
+        return false;
+    }
+    const std::filesystem::path jogo = os.game_data_dir() / CERTIFICADO;
+    if (!os.game_data_dir().empty() && engine::files::make_dirs(jogo.parent_path())) {
+        engine::files::write_atomic(jogo, par->certificate_pem);
+    }
+    return true;
+}

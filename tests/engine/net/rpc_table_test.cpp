@@ -1,0 +1,88 @@
+#include "engine/net/rpc_table.hpp"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/net/wire_value.hpp"
+
+namespace engine {
+namespace {
+
+RpcTable tabela() {
+    RpcTable t;
+    t.declare({"pedir", RpcMode::ANY_PEER, RpcTransfer::RELIABLE, 0, {{RpcKind::BYTES, 6}}});
+    t.declare({"voce_e", RpcMode::AUTHORITY, RpcTransfer::RELIABLE, 0, {{RpcKind::INT}}});
+    t.declare({"mirar", RpcMode::ANY_PEER, RpcTransfer::RELIABLE, 1, {{RpcKind::INT}, {RpcKind::CELL}}});
+    t.declare({"chat", RpcMode::ANY_PEER, RpcTransfer::RELIABLE, 1, {{RpcKind::TEXT, 5}, {RpcKind::LIST, 2}}});
+    return t;
+}
+
+std::string cru(const Variant& chamada) { return *encode_wire_value(chamada); }
+
+struct Chegada {
+    const char* nome;
+    std::string bytes;
+    int sender;
+    bool aceito;
+};
+
+TEST(RpcTable, every_arrival_check_can_fail) {
+    const RpcTable t = tabela();
+    const Chegada CASOS[] = {
+        {"intencao boa", *t.encode("pedir", Variant::array({Variant::binary({1, 2, 3, 4, 5, 6})})), 2, true},
+        {"bytes demais", cru(Variant::array({"pedir", Variant::binary(std::vector<uint8_t>(7, 0))})), 2, false},
+        {"texto no lugar de bytes", cru(Variant::array({"pedir", "abcdef"})), 2, false},
+        {"sem argumentos", cru(Variant::array({"pedir"})), 2, false},
+        {"argumento a mais", cru(Variant::array({"voce_e", 3, 4})), 1, false},
+        {"autoridade do servidor", cru(Variant::array({"voce_e", 3})), 1, true},
+        {"autoridade forjada por cliente", cru(Variant::array({"voce_e", 3})), 2, false},
+        {"real no lugar de inteiro", cru(Variant::array({"voce_e", 3.0})), 1, false},
+        {"celula boa", cru(Variant::array({"mirar", 1, make_cell(2, 3)})), 2, true},
+        {"celula com chave a mais", cru(Variant::array({"mirar", 1, {{"x", 1}, {"y", 2}, {"z", 3}}})), 2, false},
+        {"celula real", cru(Variant::array({"mirar", 1, {{"x", 1.5}, {"y", 2}}})), 2, false},
+        {"texto de 5 pontos de codigo", cru(Variant::array({"chat", "\xc3\xa7\xc3\xa7\xc3\xa7\xc3\xa7\xc3\xa7", Variant::array()})), 2, true},
+        {"texto de 6", cru(Variant::array({"chat", "abcdef", Variant::array()})), 2, false},
+        {"texto invalido", cru(Variant::array({"chat", "\xff", Variant::array()})), 2, false},
+        {"lista longa", cru(Variant::array({"chat", "a", Variant::array({1, 2, 3})})), 2, false},
+        {"nome desconhecido", cru(Variant::array({"explodir"})), 2, false},
+        {"nome que nao e texto", cru(Variant::array({7})), 2, false},
+        {"nao e lista", cru(Variant("pedir")), 2, false},
+        {"lixo", std::string("\xc1\x00", 2), 2, false},
+    };
+    for (const Chegada& c : CASOS) {
+        SCOPED_TRACE(c.nome);
+        std::string motivo;
+        const std::optional<RpcCall> call = t.decode(c.bytes, c.sender, motivo);
+        EXPECT_EQ(call.has_value(), c.aceito) << motivo;
+        EXPECT_EQ(motivo.empty(), c.aceito);
+    }
+}
+
+TEST(RpcTable, the_sender_is_checked_before_it_sends) {
+    const RpcTable t = tabela();
+    EXPECT_FALSE(t.encode("mirar", Variant::array({1})));
+    EXPECT_FALSE(t.encode("nada", Variant::array()));
+    EXPECT_TRUE(t.encode("mirar", Variant::array({1, make_cell(0, 0)})));
+}
+
+TEST(RpcTable, the_hash_follows_the_contract_not_the_order) {
+    RpcTable a = tabela();
+    RpcTable b;
+    for (auto it = a.calls().rbegin(); it != a.calls().rend(); ++it) {
+        ASSERT_TRUE(b.declare(*it));
+    }
+    EXPECT_EQ(a.hash(), b.hash());
+    EXPECT_FALSE(b.declare(a.calls()[0]));  // a repeated name
+    RpcTable c;
+    for (RpcDecl d : a.calls()) {
+        if (d.name == "voce_e") {
+            d.channel = 1;
+        }
+        c.declare(d);
+    }
+    EXPECT_NE(a.hash(), c.hash());
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,98 @@
+#include "src/rede/segredo.hpp"
+
+#include <sys/stat.h>
+
+#include <openssl/asn1.h>
+#include <openssl/bio.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/net/dtls_options.hpp"
+#include "engine/os/fake_os.hpp"
+#include "engine/os/files.hpp"
+#include "engine/os/game_fs.hpp"
+#include "tests/support/temp_folder.hpp"
+
+namespace {
+
+struct Pastas {
+    Pastas() {
+        os.user_data = raiz / "usuario";
+        os.game_data = raiz / "jogo";
+        engine::files::make_dirs(os.game_data);
+        fs.add_base(os.game_data);
+    }
+    engine::testing::TempFolder raiz;
+    engine::FakeOs os;
+    engine::GameFs fs;
+};
+
+std::string assunto_de(const std::string& pem, int& dias_restantes) {
+    BIO* b = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    X509* x = PEM_read_bio_X509(b, nullptr, nullptr, nullptr);
+    BIO_free(b);
+    if (!x) {
+        return {};
+    }
+    BIO* out = BIO_new(BIO_s_mem());
+    X509_NAME_print_ex(out, X509_get_subject_name(x), 0, XN_FLAG_RFC2253);
+    char* dados = nullptr;
+    const long n = BIO_get_mem_data(out, &dados);
+    std::string texto(dados, static_cast<std::size_t>(n));
+    int segundos = 0;
+    ASN1_TIME_diff(&dias_restantes, &segundos, nullptr, X509_get0_notAfter(x));
+    BIO_free(out);
+    X509_free(x);
+    return texto;
+}
+
+TEST(Segredo, gerar_writes_a_private_key_and_a_long_lived_certificate) {
+    Pastas p;
+    EXPECT_FALSE(Segredo::chave(p.os));
+    EXPECT_FALSE(Segredo::opcoes_do_servidor(p.os, p.fs));
+    EXPECT_FALSE(Segredo::opcoes_do_cliente(p.os, p.fs));
+    ASSERT_TRUE(Segredo::gerar(p.os));
+
+    struct stat st {};
+    ASSERT_EQ(::stat((p.os.user_data / Segredo::CHAVE).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(engine::files::exists(p.os.user_data / "tls/servidor.key.tmp"));
+
+    const std::optional<std::string> cert = Segredo::certificado(p.os, p.fs);
+    ASSERT_TRUE(cert);
+    int dias = 0;
+    EXPECT_EQ(assunto_de(*cert, dias), "CN=quorim,O=Quorim,C=BR");
+    EXPECT_EQ(Segredo::assunto(), "CN=quorim,O=Quorim,C=BR");
+    EXPECT_GT(dias, 19 * 365);
+    EXPECT_EQ(engine::files::read(p.os.game_data / Segredo::CERTIFICADO), cert);
+    EXPECT_TRUE(Segredo::chave(p.os));
+    EXPECT_TRUE(Segredo::opcoes_do_servidor(p.os, p.fs));
+    EXPECT_TRUE(Segredo::opcoes_do_cliente(p.os, p.fs));
+}
+
+TEST(Segredo, the_shipped_certificate_comes_first_and_the_user_copy_is_the_fallback) {
+    Pastas p;
+    ASSERT_TRUE(Segredo::gerar(p.os));
+    const std::optional<std::string> do_usuario = engine::files::read(p.os.user_data / Segredo::CERTIFICADO_DO_USUARIO);
+    ASSERT_TRUE(engine::files::write(p.os.game_data / Segredo::CERTIFICADO, "nao e um certificado"));
+    EXPECT_EQ(Segredo::certificado(p.os, p.fs), do_usuario);
+    ASSERT_TRUE(engine::files::write(p.os.user_data / Segredo::CERTIFICADO_DO_USUARIO, "nem este"));
+    EXPECT_FALSE(Segredo::certificado(p.os, p.fs));
+    EXPECT_FALSE(Segredo::opcoes_do_cliente(p.os, p.fs));
+}
+
+TEST(Segredo, a_key_that_does_not_load_or_belong_fails_the_server) {
+    Pastas p;
+    ASSERT_TRUE(Segredo::gerar(p.os));
+    const std::optional<std::string> cert = Segredo::certificado(p.os, p.fs);
+    Pastas outra;
+    ASSERT_TRUE(Segredo::gerar(outra.os));
+    EXPECT_FALSE(Segredo::opcoes_do_servidor(p.os, p.fs, Segredo::chave(outra.os), cert));
+    ASSERT_TRUE(engine::files::write(p.os.user_data / Segredo::CHAVE, "-----BEGIN PRIVATE KEY-----\nxx\n"));
+    EXPECT_FALSE(Segredo::chave(p.os));
+    EXPECT_FALSE(Segredo::opcoes_do_servidor(p.os, p.fs));
+}
+
+}  // namespace
