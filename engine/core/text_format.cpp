@@ -12,7 +12,7 @@ namespace {
 
 constexpr int MAX_WIDTH = 256;  // a foreign "%99999d" must not allocate megabytes
 
-struct Spec {
+struct Formato {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -69,7 +69,7 @@ bool to_real(const Variant& v, double& out) {
     return false;
 }
 
-std::string pad(std::string corpo, const Spec& e, bool numerico) {
+std::string pad(std::string corpo, const Formato& e, bool numerico) {
     const std::size_t largura = static_cast<std::size_t>(e.width);
     if (corpo.size() >= largura) {
         return corpo;
@@ -86,14 +86,14 @@ std::string pad(std::string corpo, const Spec& e, bool numerico) {
     return std::string(falta, ' ') + corpo;
 }
 
-std::string sign_prefix(bool negativo, const Spec& e) {
+std::string sign_prefix(bool negativo, const Formato& e) {
     if (negativo) {
         return "-";
     }
     return e.plus ? "+" : (e.space ? " " : "");
 }
 
-std::string format_int(int64_t n, const Spec& e, bool hex) {
+std::string format_int(int64_t n, const Formato& e, bool hex) {
     const bool negativo = n < 0;
     // Work on the magnitude as unsigned so INT64_MIN does not overflow.
     uint64_t mag = negativo ? (~static_cast<uint64_t>(n) + 1) : static_cast<uint64_t>(n);
@@ -103,14 +103,14 @@ std::string format_int(int64_t n, const Spec& e, bool hex) {
     if (e.precision >= 0 && static_cast<int>(digitos.size()) < e.precision) {
         digitos.insert(0, static_cast<std::size_t>(e.precision) - digitos.size(), '0');
     }
-    Spec semzero = e;
+    Formato semzero = e;
     if (e.precision >= 0) {
         semzero.zero = false;
     }
     return pad(sign_prefix(negativo, e) + digitos, semzero, true);
 }
 
-std::string format_real(double d, const Spec& e) {
+std::string format_real(double d, const Formato& e) {
     if (!std::isfinite(d)) {
         return pad(real_to_text(d), e, false);
     }
@@ -121,7 +121,7 @@ std::string format_real(double d, const Spec& e) {
     return pad(sign_prefix(std::signbit(d), e) + buf, e, true);
 }
 
-std::string format_text(std::string t, const Spec& e) {
+std::string format_text(std::string t, const Formato& e) {
     if (e.precision >= 0 && static_cast<int>(t.size()) > e.precision) {
         // Cut on a code point boundary.
         std::size_t corte = static_cast<std::size_t>(e.precision);
@@ -176,7 +176,7 @@ std::string format_printf(std::string_view format, const std::vector<Variant>& a
             ++i;
             continue;
         }
-        Spec e;
+        Formato e;
         for (; i < format.size(); ++i) {
             const char f = format[i];
             if (f == '-') {

@@ -150,17 +150,17 @@ std::unique_ptr<Node> TiledMapLoader::load(std::string_view tmj_path, std::strin
         } else if (_load_tile_sets(*mapa)) {
             _tile_set->set_tile_size({static_cast<int>(read_int(*mapa, "tilewidth")),
                                       static_cast<int>(read_int(*mapa, "tileheight"))});
-            TiledObject raiz_spec;
-            raiz_spec.name = stem(tmj_path);
-            raiz_spec.class_name = read_text(*mapa, "class");
-            raiz_spec.file = _file;
-            if (read_properties(*mapa, raiz_spec.properties, motivo)) {
-                raiz = _make(raiz_spec);
+            TiledObject raiz_objeto;
+            raiz_objeto.name = stem(tmj_path);
+            raiz_objeto.class_name = read_text(*mapa, "class");
+            raiz_objeto.file = _file;
+            if (read_properties(*mapa, raiz_objeto.properties, motivo)) {
+                raiz = _make(raiz_objeto);
             } else {
                 _fail("map properties: " + motivo);
             }
             if (raiz) {
-                for (const auto& [chave, valor] : raiz_spec.properties.items()) {
+                for (const auto& [chave, valor] : raiz_objeto.properties.items()) {
                     raiz->set_meta(chave, valor);
                 }
                 const Variant* layers = field(*mapa, "layers");
@@ -468,46 +468,46 @@ bool TiledMapLoader::_load_objects(Node& raiz, const Variant& layer, Vector2 off
         return _fail("object layer '" + read_text(layer, "name") + "' has no \"objects\" list");
     }
     for (const Variant& o : *objetos) {
-        TiledObject spec;
-        spec.id = static_cast<int>(read_int(o, "id"));
-        spec.name = read_text(o, "name");
+        TiledObject objeto_lido;
+        objeto_lido.id = static_cast<int>(read_int(o, "id"));
+        objeto_lido.name = read_text(o, "name");
         // Tiled before 1.9 called the class "type".
-        spec.class_name = read_text(o, "class", read_text(o, "type"));
-        spec.file = _file;
-        spec.position = offset + Vector2{read_real(o, "x"), read_real(o, "y")};
-        spec.size = {read_real(o, "width"), read_real(o, "height")};
+        objeto_lido.class_name = read_text(o, "class", read_text(o, "type"));
+        objeto_lido.file = _file;
+        objeto_lido.position = offset + Vector2{read_real(o, "x"), read_real(o, "y")};
+        objeto_lido.size = {read_real(o, "width"), read_real(o, "height")};
         if (has_field(o, "gid")) {
             // Tiled places a tile object by its bottom-left corner.
-            spec.position.y -= spec.size.y;
+            objeto_lido.position.y -= objeto_lido.size.y;
         }
-        spec.rotation_degrees = read_real(o, "rotation");
-        spec.visible = read_bool(o, "visible", true);
+        objeto_lido.rotation_degrees = read_real(o, "rotation");
+        objeto_lido.visible = read_bool(o, "visible", true);
         if (read_bool(o, "point")) {
-            spec.shape = TiledObject::Shape::POINT;
+            objeto_lido.shape = TiledObject::Shape::POINT;
         } else if (read_bool(o, "ellipse")) {
-            spec.shape = TiledObject::Shape::ELLIPSE;
+            objeto_lido.shape = TiledObject::Shape::ELLIPSE;
         }
         for (const char* chave : {"polygon", "polyline"}) {
             if (const Variant* pts = field(o, chave); pts && pts->is_array()) {
-                spec.shape = std::string_view(chave) == "polygon" ? TiledObject::Shape::POLYGON : TiledObject::Shape::POLYLINE;
+                objeto_lido.shape = std::string_view(chave) == "polygon" ? TiledObject::Shape::POLYGON : TiledObject::Shape::POLYLINE;
                 for (const Variant& q : *pts) {
-                    spec.points.push_back({read_real(q, "x"), read_real(q, "y")});
+                    objeto_lido.points.push_back({read_real(q, "x"), read_real(q, "y")});
                 }
             }
         }
         std::string motivo;
-        if (!read_properties(o, spec.properties, motivo)) {
-            return _fail(spec.describe() + ": " + motivo);
+        if (!read_properties(o, objeto_lido.properties, motivo)) {
+            return _fail(objeto_lido.describe() + ": " + motivo);
         }
-        std::unique_ptr<Node> no = _make(spec);
+        std::unique_ptr<Node> no = _make(objeto_lido);
         if (!no) {
             return false;
         }
         if (auto* n2d = dynamic_cast<Node2D*>(no.get())) {
-            n2d->set_position(spec.position);
-            n2d->set_rotation(spec.rotation_degrees * std::numbers::pi / 180.0);
+            n2d->set_position(objeto_lido.position);
+            n2d->set_rotation(objeto_lido.rotation_degrees * std::numbers::pi / 180.0);
             if (auto* ci = dynamic_cast<CanvasItem*>(no.get())) {
-                ci->set_visible(spec.visible);
+                ci->set_visible(objeto_lido.visible);
             }
         }
         raiz.add_child(std::move(no));
