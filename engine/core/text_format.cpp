@@ -38,6 +38,17 @@ std::string real_to_text(double d) {
     return t;
 }
 
+// A text that is exactly one number, the whole of it.
+template <class T>
+bool numero_do_texto(const Variant& v, T& out) {
+    if (!v.is_string()) {
+        return false;
+    }
+    const std::string& s = v.get_ref<const std::string&>();
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
 // The argument as a whole number when it can be one.
 bool to_integer(const Variant& v, int64_t& out) {
     if (auto i = as_int(v)) {
@@ -48,12 +59,7 @@ bool to_integer(const Variant& v, int64_t& out) {
         out = v.get<bool>() ? 1 : 0;
         return true;
     }
-    if (v.is_string()) {
-        const std::string& s = v.get_ref<const std::string&>();
-        auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-        return r.ec == std::errc() && r.ptr == s.data() + s.size() && !s.empty();
-    }
-    return false;
+    return numero_do_texto(v, out);
 }
 
 bool to_real(const Variant& v, double& out) {
@@ -61,12 +67,7 @@ bool to_real(const Variant& v, double& out) {
         out = *d;
         return true;
     }
-    if (v.is_string()) {
-        const std::string& s = v.get_ref<const std::string&>();
-        auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-        return r.ec == std::errc() && r.ptr == s.data() + s.size() && !s.empty();
-    }
-    return false;
+    return numero_do_texto(v, out);
 }
 
 std::string pad(std::string corpo, const Formato& e, bool numerico) {
