@@ -58,7 +58,8 @@ engine::Rect2i SpellData::area_em(engine::Vector2i centro) const {
 
 engine::Vector2 SpellData::centro_visual(engine::Vector2i centro) const {
     const engine::Rect2i area = area_em(centro);
-    return {(area.position.x + area.size.x / 2.0) * static_cast<double>(Const::TILE_SIZE), (area.position.y + area.size.y / 2.0) * static_cast<double>(Const::TILE_SIZE)};
+    constexpr double T = Const::TILE_SIZE;
+    return {(area.position.x + area.size.x / 2.0) * T, (area.position.y + area.size.y / 2.0) * T};
 }
 
 void SpellData::read_fields(DefinitionReader& reader) {

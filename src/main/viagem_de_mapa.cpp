@@ -62,11 +62,9 @@ void ViagemDeMapa::_viajar(const std::string& caminho, const std::string& nome_d
             m->definir_mapa(mapa);
             m->assentar_em(Grid::celula_de(ponto), ANEIS);
         }
-        for (engine::Node* filho : jogador->get_children()) {
-            if (auto* camera = dynamic_cast<engine::Camera2D*>(filho)) {
-                camera->set_limits(mapa->get_camera_bounds());
-                camera->reset_smoothing();
-            }
+        if (engine::Camera2D* camera = Viagem::camera_de(*jogador)) {
+            camera->set_limits(mapa->get_camera_bounds());
+            camera->reset_smoothing();
         }
         Viagem::cancelar(*jogador);
     }

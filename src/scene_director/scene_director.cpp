@@ -46,8 +46,12 @@ GameMap* SceneDirector::current_map() const {
     return _current_map.get();
 }
 
-const engine::SceneRegistry& SceneDirector::_cenas() {
-    return _registry ? *_registry : get_tree()->scene_registry();
+const engine::SceneRegistry* SceneDirector::_cenas() {
+    if (_registry) {
+        return _registry;
+    }
+    engine::SceneTree* tree = get_tree();
+    return tree ? &tree->scene_registry() : nullptr;
 }
 
 GameMap* SceneDirector::load_map(std::string_view path) {
@@ -56,16 +60,12 @@ GameMap* SceneDirector::load_map(std::string_view path) {
         engine::Log::error("SceneDirector: container de mapa nao definido.");
         return nullptr;
     }
-    if (!_registry && !get_tree()) {
+    const engine::SceneRegistry* cenas = _cenas();
+    if (!cenas || !cenas->has_scene(path)) {
         engine::Log::error("SceneDirector: mapa inexistente: " + std::string(path));
         return nullptr;
     }
-    const engine::SceneRegistry& cenas = _cenas();
-    if (!cenas.has_scene(path)) {
-        engine::Log::error("SceneDirector: mapa inexistente: " + std::string(path));
-        return nullptr;
-    }
-    std::unique_ptr<engine::Node> raiz = cenas.instantiate(path);
+    std::unique_ptr<engine::Node> raiz = cenas->instantiate(path);
     if (!raiz) {
         return nullptr;
     }

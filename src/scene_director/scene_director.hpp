@@ -36,7 +36,8 @@ public:
     const std::string& current_map_path() const { return _current_map_path; }
 
 private:
-    const engine::SceneRegistry& _cenas();
+    // Null outside a tree without a registry of its own: no scene exists then.
+    const engine::SceneRegistry* _cenas();
 
     const engine::SceneRegistry* _registry = nullptr;
     engine::WeakRef<engine::Node> _container;

@@ -36,9 +36,7 @@ void BoatDock::_on_body_entered(engine::Node2D* body) {
     }
     _descanso = DESCANSO;
     m->assentar_em(Grid::celula_de(destino), ANEIS);
-    for (engine::Node* filho : body->get_children()) {
-        if (auto* camera = dynamic_cast<engine::Camera2D*>(filho)) {
-            camera->reset_smoothing();
-        }
+    if (engine::Camera2D* camera = Viagem::camera_de(*body)) {
+        camera->reset_smoothing();
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/core/log.hpp"
 #include "src/core/const.hpp"
 #include "src/core/movimento.hpp"
+#include "src/core/papel.hpp"
 #include "src/world/gates/viagem.hpp"
 #include "src/world/gates/vetor_de_propriedade.hpp"
 
@@ -40,7 +41,7 @@ void MapGate::_exit_tree() {
 }
 
 void MapGate::_on_body_entered(engine::Node2D* body) {
-    if (body && Viagem::manda()) {
+    if (body && Papel::manda()) {
         _tratar(*body);
     }
 }
@@ -78,7 +79,7 @@ void MapGate::_tratar(engine::Node& body) {
 }
 
 bool MapGate::transfer_player(engine::Node* player) {
-    if (!Viagem::manda() || !player || !Viagem::vivo(*player)) {
+    if (!Papel::manda() || !player || !Viagem::vivo(*player)) {
         return false;
     }
     auto* chegada = get_node_as<MapGate>(world_destination);

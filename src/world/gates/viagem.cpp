@@ -1,29 +1,30 @@
 #include "src/world/gates/viagem.hpp"
 
+#include "engine/world2d/camera_2d.hpp"
 #include "src/core/corpo.hpp"
 #include "src/core/grid.hpp"
 #include "src/core/movimento.hpp"
-#include "src/core/papel.hpp"
 
 Movimento* Viagem::movimento_de(engine::Node* body) {
     return dynamic_cast<Movimento*>(Grid::movimento_de(body));
 }
 
-Corpo* Viagem::corpo_de(engine::Node* body) {
-    return dynamic_cast<Corpo*>(body);
-}
-
-bool Viagem::manda() {
-    return Papel::manda();
+engine::Camera2D* Viagem::camera_de(engine::Node& body) {
+    for (engine::Node* filho : body.get_children()) {
+        if (auto* camera = dynamic_cast<engine::Camera2D*>(filho)) {
+            return camera;
+        }
+    }
+    return nullptr;
 }
 
 void Viagem::cancelar(engine::Node& body) {
-    if (Corpo* c = corpo_de(&body)) {
+    if (auto* c = dynamic_cast<Corpo*>(&body)) {
         c->cancelar_acoes();
     }
 }
 
 bool Viagem::vivo(engine::Node& body) {
-    Corpo* c = corpo_de(&body);
+    auto* c = dynamic_cast<Corpo*>(&body);
     return !c || c->is_alive();
 }

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "engine/core/vector2.hpp"
-
 namespace engine {
+class Camera2D;
 class Node;
 }  // namespace engine
 
-class Corpo;
 class Movimento;
 
 // What every travel point shares: finding a body's movement and body
@@ -14,11 +12,11 @@ class Movimento;
 class Viagem final {
 public:
     static Movimento* movimento_de(engine::Node* body);
-    static Corpo* corpo_de(engine::Node* body);
-    // Whether this process may change the world.
-    static bool manda();
+    // The camera that follows the body, or null.
+    static engine::Camera2D* camera_de(engine::Node& body);
     // Drops the body's route, following, target, spell work and camera
     // smoothing after a move.
     static void cancelar(engine::Node& body);
+    // A body that does not say otherwise lives.
     static bool vivo(engine::Node& body);
 };

@@ -5,6 +5,7 @@
 #include "engine/world2d/collision_shape_2d.hpp"
 #include "src/core/const.hpp"
 #include "src/core/movimento.hpp"
+#include "src/core/papel.hpp"
 #include "src/world/gates/vetor_de_propriedade.hpp"
 #include "src/world/gates/viagem.hpp"
 
@@ -44,7 +45,7 @@ void WorldStairs::_exit_tree() {
 }
 
 void WorldStairs::_on_body_entered(engine::Node2D* body) {
-    if (!body || !Viagem::manda() || !body->is_in_group(Const::GROUP_PLAYER) || !Viagem::vivo(*body)) {
+    if (!body || !Papel::manda() || !body->is_in_group(Const::GROUP_PLAYER) || !Viagem::vivo(*body)) {
         return;
     }
     if (Movimento* m = Viagem::movimento_de(body); m && m->is_moving()) {
@@ -60,7 +61,7 @@ void WorldStairs::_viajar_depois(engine::Node& body) {
 }
 
 bool WorldStairs::travel(engine::Node* player) {
-    if (!Viagem::manda() || !player || !Viagem::vivo(*player)) {
+    if (!Papel::manda() || !player || !Viagem::vivo(*player)) {
         return false;
     }
     Movimento* m = Viagem::movimento_de(player);
