@@ -19,5 +19,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 tests/fuzz/run.sh build/fuzz 5
 
 cd build/test
-ctest --output-on-failure -j "$(nproc)"
+# QUORIM_TEST_JOBS lets several builds share one machine.
+ctest --output-on-failure -j "${QUORIM_TEST_JOBS:-$(nproc)}"
 
