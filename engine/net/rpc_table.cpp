@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/net/wire_value.hpp"
 
 namespace engine {
 
@@ -25,7 +24,11 @@ std::string check_arg(const RpcArg& a, const Variant& v) {
                 return "nao e bytes";
             }
             return (a.max > 0 && v.get_binary().size() > a.max) ? "bytes demais" : "";
-        case RpcKind::DICT: return v.is_object() ? "" : "nao e dicionario";
+        case RpcKind::DICT:
+            if (!v.is_object()) {
+                return "nao e dicionario";
+            }
+            return (a.max > 0 && v.size() > a.max) ? "chaves demais" : "";
         case RpcKind::LIST:
             if (!v.is_array()) {
                 return "nao e lista";
@@ -90,6 +93,9 @@ uint32_t RpcTable::hash() const {
         for (const RpcArg& a : d->args) {
             s += "," + std::to_string(static_cast<int>(a.kind)) + ":" + std::to_string(a.max);
         }
+        if (d->max_entries != 0) {
+            s += ",entradas:" + std::to_string(d->max_entries);
+        }
         s += ';';
         fnv(h, s);
     }
@@ -108,6 +114,22 @@ std::string RpcTable::check_args(const RpcDecl& decl, const Variant& args) {
     return {};
 }
 
+WireLimits RpcTable::limits_of(const RpcDecl& decl) {
+    const bool autoridade = decl.mode == RpcMode::AUTHORITY;
+    WireLimits l;
+    l.max_depth = MAX_DEPTH;
+    l.max_keys = autoridade ? MAX_AUTHORITY_KEYS : MAX_KEYS;
+    l.max_entries = decl.max_entries != 0 ? decl.max_entries : autoridade ? MAX_AUTHORITY_ENTRIES : MAX_ENTRIES;
+    // The call itself is a list of the name and the arguments.
+    l.max_entries += decl.args.size() + 1;
+    for (const RpcArg& a : decl.args) {
+        if (a.kind == RpcKind::DICT) {
+            l.max_keys = std::max(l.max_keys, a.max);
+        }
+    }
+    return l;
+}
+
 std::optional<std::string> RpcTable::encode(std::string_view name, const Variant& args) const {
     const RpcDecl* d = find(name);
     if (!d || !check_args(*d, args).empty()) {
@@ -118,22 +140,28 @@ std::optional<std::string> RpcTable::encode(std::string_view name, const Variant
     for (const Variant& a : args) {
         chamada.push_back(a);
     }
-    return encode_wire_value(chamada);
+    return encode_wire_value(chamada, limits_of(*d));
 }
 
 std::optional<RpcCall> RpcTable::decode(std::string_view bytes, int sender, std::string& motivo) const {
-    std::optional<Variant> v = decode_wire_value(bytes);
-    if (!v || !v->is_array() || v->empty() || !(*v)[0].is_string()) {
+    const std::optional<std::string_view> nome = wire_leading_text(bytes);
+    if (!nome) {
         motivo = "chamada ilegivel";
         return std::nullopt;
     }
-    const RpcDecl* d = find((*v)[0].get_ref<const std::string&>());
+    const RpcDecl* d = find(*nome);
     if (!d) {
         motivo = "chamada desconhecida";
         return std::nullopt;
     }
     if (d->mode == RpcMode::AUTHORITY && sender != AUTHORITY_PEER) {
         motivo = d->name + " so vem do servidor";
+        return std::nullopt;
+    }
+    std::string porque;
+    std::optional<Variant> v = decode_wire_value(bytes, limits_of(*d), &porque);
+    if (!v) {
+        motivo = d->name + ": " + porque;
         return std::nullopt;
     }
     RpcCall call;
