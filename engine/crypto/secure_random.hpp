@@ -1,15 +1,14 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
-#include <vector>
+#include <string>
 
 namespace engine {
 
-// `count` bytes from the system's cryptographic generator, fit for keys,
-// tokens and identifiers that must not be guessed; empty when the generator
-// fails (never a weaker fallback).
-std::optional<std::vector<uint8_t>> secure_random_bytes(std::size_t count);
+// `count` bytes from the system's cryptographic generator, for salts, keys
+// and tokens (the seeded `Rng` is for gameplay only). Empty when the
+// generator fails: a caller never falls back to weaker bytes.
+std::optional<std::string> secure_random_bytes(std::size_t count);
 
 }  // namespace engine

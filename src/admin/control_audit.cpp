@@ -17,11 +17,11 @@ namespace {
 
 constexpr std::size_t BYTES_DO_BOOT = 16;
 
-std::string hex(const std::vector<uint8_t>& bytes) {
+std::string hex(const std::string& bytes) {
     std::string texto;
-    for (const uint8_t b : bytes) {
+    for (const char b : bytes) {
         std::array<char, 3> par{};
-        std::snprintf(par.data(), par.size(), "%02x", b);
+        std::snprintf(par.data(), par.size(), "%02x", static_cast<unsigned>(static_cast<unsigned char>(b)));
         texto += par.data();
     }
     return texto;
@@ -62,13 +62,13 @@ ControlAudit::Scope::~Scope() {
 
 std::string ControlAudit::identifier() {
     if (_boot_id.empty()) {
-        std::optional<std::vector<uint8_t>> bytes = engine::secure_random_bytes(BYTES_DO_BOOT);
+        std::optional<std::string> bytes = engine::secure_random_bytes(BYTES_DO_BOOT);
         if (!bytes) {
-            // Not a secret, only a run's name: a generator failure must not stop the journal.
+            // Not a secret, only the run's name: a generator failure must not stop the journal.
             engine::Log::error("Controle: sem bytes seguros para o boot id; usando o gerador comum.");
-            bytes = std::vector<uint8_t>(BYTES_DO_BOOT);
-            for (std::size_t i = 0; i < BYTES_DO_BOOT; ++i) {
-                (*bytes)[i] = static_cast<uint8_t>(_os ? _os->rng().randi_range(0, 255) : static_cast<int64_t>(i));
+            bytes = std::string(BYTES_DO_BOOT, '\0');
+            for (char& b : *bytes) {
+                b = static_cast<char>(_os ? _os->rng().randi_range(0, 255) : 0);
             }
         }
         _boot_id = hex(*bytes);
