@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/utf8.hpp"
+
 namespace engine {
 
 namespace {
@@ -161,7 +163,7 @@ bool well_formed(std::string_view in, const WireLimits& limits, std::string* mot
             continue;
         }
         if (pos >= in.size()) {
-            refuse(motivo, "valor cortado");
+            refuse(motivo, "truncated value");
             return false;
         }
         bool chave = false;
@@ -173,15 +175,15 @@ bool well_formed(std::string_view in, const WireLimits& limits, std::string* mot
         }
         const Head h = read_head(in, pos);
         if (!h.ok) {
-            refuse(motivo, "valor ilegivel");
+            refuse(motivo, "unreadable value");
             return false;
         }
         if (chave && h.forma != Forma::TEXTO) {
-            refuse(motivo, "chave que nao e texto");
+            refuse(motivo, "key that is not a text");
             return false;
         }
-        if (h.forma == Forma::TEXTO && !utf8_length(h.dados)) {
-            refuse(motivo, "texto com UTF-8 invalido");
+        if (h.forma == Forma::TEXTO && !utf8::is_valid(h.dados)) {
+            refuse(motivo, "text with invalid UTF-8");
             return false;
         }
         if (!is_container(h.forma)) {
@@ -192,26 +194,26 @@ bool well_formed(std::string_view in, const WireLimits& limits, std::string* mot
         // bytes left is a lie told to make us reserve memory.
         const uint64_t filhos = mapa ? 2 * h.n : h.n;
         if (filhos > in.size() - pos) {
-            refuse(motivo, "contagem maior que o valor");
+            refuse(motivo, "count larger than the value");
             return false;
         }
         if (pilha.size() + 1 > profundidade) {
-            refuse(motivo, "aninhado demais");
+            refuse(motivo, "nested too deep");
             return false;
         }
         if (mapa && h.n > limits.max_keys) {
-            refuse(motivo, "chaves demais num dicionario");
+            refuse(motivo, "too many keys in a dictionary");
             return false;
         }
         entradas += h.n;
         if (entradas > limits.max_entries) {
-            refuse(motivo, "entradas demais");
+            refuse(motivo, "too many entries");
             return false;
         }
         pilha.push_back({filhos, mapa});
     }
     if (pos != in.size()) {
-        refuse(motivo, "bytes sobrando depois do valor");
+        refuse(motivo, "bytes after the value");
         return false;
     }
     return true;
@@ -268,7 +270,7 @@ bool build(std::string_view in, std::size_t& pos, Variant& out, std::string* mot
             for (uint64_t k = 0; k < h.n; ++k) {
                 const Head chave = read_head(in, pos);
                 if (!vistas.insert(chave.dados).second) {
-                    refuse(motivo, "chave repetida num dicionario");
+                    refuse(motivo, "repeated key in a dictionary");
                     return false;
                 }
                 Variant valor;
@@ -292,33 +294,33 @@ bool fits(const Variant& valor, const WireLimits& limits, std::string* motivo) {
     while (!pilha.empty()) {
         const auto [v, nivel] = pilha.back();
         pilha.pop_back();
-        if (v->is_string() && !utf8_length(v->get_ref<const std::string&>())) {
-            refuse(motivo, "texto com UTF-8 invalido");
+        if (v->is_string() && !utf8::is_valid(v->get_ref<const std::string&>())) {
+            refuse(motivo, "text with invalid UTF-8");
             return false;
         }
         if (v->is_binary() && v->get_binary().has_subtype()) {
-            refuse(motivo, "bytes com subtipo");
+            refuse(motivo, "bytes with a subtype");
             return false;
         }
         if (!v->is_structured()) {
             continue;
         }
         if (nivel + 1 > profundidade) {
-            refuse(motivo, "aninhado demais");
+            refuse(motivo, "nested too deep");
             return false;
         }
         if (v->is_object() && v->size() > limits.max_keys) {
-            refuse(motivo, "chaves demais num dicionario");
+            refuse(motivo, "too many keys in a dictionary");
             return false;
         }
         entradas += v->size();
         if (entradas > limits.max_entries) {
-            refuse(motivo, "entradas demais");
+            refuse(motivo, "too many entries");
             return false;
         }
         for (auto it = v->begin(); it != v->end(); ++it) {
-            if (v->is_object() && !utf8_length(it.key())) {
-                refuse(motivo, "chave com UTF-8 invalido");
+            if (v->is_object() && !utf8::is_valid(it.key())) {
+                refuse(motivo, "key with invalid UTF-8");
                 return false;
             }
             pilha.emplace_back(&*it, nivel + 1);
@@ -337,14 +339,14 @@ std::optional<std::string> encode_wire_value(const Variant& valor, const WireLim
         std::vector<uint8_t> bytes = Variant::to_msgpack(valor);
         return std::string(bytes.begin(), bytes.end());
     } catch (const std::exception&) {
-        refuse(motivo, "valor sem forma no fio");
+        refuse(motivo, "value with no wire form");
         return std::nullopt;
     }
 }
 
 std::optional<Variant> decode_wire_value(std::string_view buffer, const WireLimits& limits, std::string* motivo) {
     if (buffer.empty()) {
-        refuse(motivo, "valor vazio");
+        refuse(motivo, "empty value");
         return std::nullopt;
     }
     if (!well_formed(buffer, limits, motivo)) {
@@ -372,46 +374,6 @@ std::optional<std::string_view> wire_leading_text(std::string_view buffer) {
         return std::nullopt;
     }
     return nome.dados;
-}
-
-std::optional<std::size_t> utf8_length(std::string_view text) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); ++n) {
-        const auto b = static_cast<uint8_t>(text[i]);
-        std::size_t len = 0;
-        uint32_t cp = 0;
-        if (b < 0x80) {
-            len = 1;
-            cp = b;
-        } else if ((b & 0xe0) == 0xc0) {
-            len = 2;
-            cp = b & 0x1fu;
-        } else if ((b & 0xf0) == 0xe0) {
-            len = 3;
-            cp = b & 0x0fu;
-        } else if ((b & 0xf8) == 0xf0) {
-            len = 4;
-            cp = b & 0x07u;
-        } else {
-            return std::nullopt;
-        }
-        if (text.size() - i < len) {
-            return std::nullopt;
-        }
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto c = static_cast<uint8_t>(text[i + k]);
-            if ((c & 0xc0) != 0x80) {
-                return std::nullopt;
-            }
-            cp = (cp << 6) | (c & 0x3fu);
-        }
-        constexpr uint32_t MENOR[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < MENOR[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) {
-            return std::nullopt;
-        }
-        i += len;
-    }
-    return n;
 }
 
 }  // namespace engine

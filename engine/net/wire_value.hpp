@@ -41,8 +41,4 @@ std::optional<Variant> decode_wire_value(std::string_view buffer, const WireLimi
 // chosen before the call is decoded. Empty for anything else.
 std::optional<std::string_view> wire_leading_text(std::string_view buffer);
 
-// A valid UTF-8 text's length in code points; empty for invalid UTF-8
-// (overlong forms, surrogates, stray continuation bytes).
-std::optional<std::size_t> utf8_length(std::string_view text);
-
 }  // namespace engine

@@ -121,7 +121,7 @@ TEST(RpcTable, a_call_with_thousands_of_keys_is_refused_by_its_limits) {
     const std::string ataque = cru(Variant::array({"social", dicionario(11000), 0}));
     std::string motivo;
     EXPECT_FALSE(t.decode(ataque, 2, motivo));
-    EXPECT_EQ(motivo, "social: chaves demais num dicionario");
+    EXPECT_EQ(motivo, "social: too many keys in a dictionary");
 }
 
 TEST(RpcTable, the_hash_follows_the_contract_not_the_order) {

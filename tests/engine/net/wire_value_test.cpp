@@ -87,19 +87,19 @@ TEST(WireValue, limits_and_text_rules_are_checked_before_building) {
     }
     const Limitado CASOS[] = {
         {"chaves no teto", msgpack(muitas), {32, 100, 1000}, ""},
-        {"chaves acima do teto", msgpack(muitas), {32, 99, 1000}, "chaves demais num dicionario"},
+        {"chaves acima do teto", msgpack(muitas), {32, 99, 1000}, "too many keys in a dictionary"},
         {"entradas acima do teto", msgpack(Variant::array({muitas, Variant::array({1})})), {32, 100, 100},
-         "entradas demais"},
+         "too many entries"},
         {"entradas no teto", msgpack(Variant::array({muitas})), {32, 100, 101}, ""},
         {"profundidade pedida", aninhado(4), {4, 100, 100}, ""},
-        {"acima da profundidade pedida", aninhado(5), {4, 100, 100}, "aninhado demais"},
-        {"profundidade alem do teto fixo", aninhado(65), {100000, 100, 100}, "aninhado demais"},
-        {"chave repetida", chaves_repetidas(2), {}, "chave repetida num dicionario"},
-        {"milhares de chaves repetidas", chaves_repetidas(5000), {}, "chave repetida num dicionario"},
-        {"texto invalido", msgpack("\xff"), {}, "texto com UTF-8 invalido"},
+        {"acima da profundidade pedida", aninhado(5), {4, 100, 100}, "nested too deep"},
+        {"profundidade alem do teto fixo", aninhado(65), {100000, 100, 100}, "nested too deep"},
+        {"chave repetida", chaves_repetidas(2), {}, "repeated key in a dictionary"},
+        {"milhares de chaves repetidas", chaves_repetidas(5000), {}, "repeated key in a dictionary"},
+        {"texto invalido", msgpack("\xff"), {}, "text with invalid UTF-8"},
         {"texto invalido aninhado", msgpack(Variant::array({Variant{{"a", {"ok", "\xc0\xaf"}}}})), {},
-         "texto com UTF-8 invalido"},
-        {"chave invalida", msgpack(Variant{{"\xed\xa0\x80", 1}}), {}, "texto com UTF-8 invalido"},
+         "text with invalid UTF-8"},
+        {"chave invalida", msgpack(Variant{{"\xed\xa0\x80", 1}}), {}, "text with invalid UTF-8"},
         {"texto valido", msgpack(Variant{{"\xc3\xa7", "\xf0\x9f\x98\x80"}}), {}, ""},
     };
     for (const Limitado& c : CASOS) {
@@ -122,7 +122,7 @@ TEST(WireValue, the_encoder_never_writes_invalid_utf8_or_past_its_limits) {
         {"texto invalido", Variant("a\xff"), {}, false},
         {"texto invalido aninhado", Variant::array({Variant{{"x", {1, "\x80"}}}}), {}, false},
         {"chave invalida", Variant{{"\xc0\xaf", 1}}, {}, false},
-        {"bytes com subtipo", Variant::binary({1, 2}, 7), {}, false},
+        {"bytes with a subtype", Variant::binary({1, 2}, 7), {}, false},
         {"chaves demais", Variant{{"a", 1}, {"b", 2}}, {32, 1, 100}, false},
         {"fundo demais", Variant::array({Variant::array({1})}), {1, 100, 100}, false},
     };
@@ -159,29 +159,6 @@ TEST(WireValue, the_leading_text_is_read_without_decoding_the_rest) {
     EXPECT_FALSE(wire_leading_text(std::string("\x91\xa5" "ab")));
     EXPECT_FALSE(wire_leading_text(std::string("\x91")));
     EXPECT_FALSE(wire_leading_text(""));
-}
-
-struct Texto {
-    const char* nome;
-    std::string bytes;
-    std::optional<std::size_t> esperado;
-};
-
-TEST(WireValue, text_lengths_count_code_points) {
-    const Texto CASOS[] = {
-        {"ascii", "abc", 3},
-        {"vazio", "", 0},
-        {"acentos", "a\xc3\xa7\xc3\xa3o", 4},
-        {"emoji", "\xf0\x9f\x98\x80", 1},
-        {"continuacao solta", "\x80", std::nullopt},
-        {"forma longa", "\xc0\xaf", std::nullopt},
-        {"surrogate", "\xed\xa0\x80", std::nullopt},
-        {"cortado", "\xe2\x82", std::nullopt},
-    };
-    for (const Texto& c : CASOS) {
-        SCOPED_TRACE(c.nome);
-        EXPECT_EQ(utf8_length(c.bytes), c.esperado);
-    }
 }
 
 }  // namespace
