@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,8 +15,14 @@ namespace engine {
 // arrays are the binary type.
 using Variant = nlohmann::ordered_json;
 
+// How deep lists and dictionaries may nest in any value read from outside
+// (files, packs, peers). Whatever walks such a value recursively (copying,
+// writing, a loader's own descent) then stays far from the stack's end.
+constexpr std::size_t MAX_NESTING = 64;
+
 // Parses outside text without ever throwing. A failure is an empty result and,
-// when asked, a reason naming the byte where parsing stopped.
+// when asked, a reason naming the byte where parsing stopped. Text nested
+// deeper than MAX_NESTING is refused before anything is built.
 std::optional<Variant> parse_json(std::string_view text, std::string* erro = nullptr);
 
 // Tab-indented when `indented`, compact otherwise. Never throws: invalid UTF-8
@@ -41,6 +48,12 @@ std::string read_text(const Variant& dict, std::string_view chave, std::string_v
 // A dictionary or array field as a copy; an empty one of that kind when missing or of another type.
 Variant read_dict(const Variant& dict, std::string_view chave);
 Variant read_array(const Variant& dict, std::string_view chave);
+
+// Appends a field the caller knows is new, in constant time. Setting it
+// through the dictionary searches the fields first, so a reader of outside
+// data that builds a dictionary of n fields that way spends n² on it; such a
+// reader keeps its own index of the names and appends through this.
+void append_new_field(Variant& dict, std::string key, Variant value);
 
 // A cell inside a dictionary is {"x", "y"}.
 Variant make_cell(int64_t x, int64_t y);

@@ -12,9 +12,8 @@ namespace engine {
 
 namespace {
 
-// The deepest any caller may ask for: building recurses once per level, and
-// this keeps it far from the stack's end even under the sanitizers.
-constexpr std::size_t HARD_DEPTH = 64;
+// The deepest any caller may ask for: building recurses once per level.
+constexpr std::size_t HARD_DEPTH = MAX_NESTING;
 
 void refuse(std::string* motivo, const char* porque) {
     if (motivo) {
@@ -263,8 +262,7 @@ bool build(std::string_view in, std::size_t& pos, Variant& out, std::string* mot
         }
         case Forma::MAPA: {
             out = Variant::object();
-            auto& pares = out.get_ref<Variant::object_t&>();
-            pares.reserve(static_cast<std::size_t>(h.n));
+            out.get_ref<Variant::object_t&>().reserve(static_cast<std::size_t>(h.n));
             std::unordered_set<std::string_view> vistas;
             vistas.reserve(static_cast<std::size_t>(h.n));
             for (uint64_t k = 0; k < h.n; ++k) {
@@ -277,7 +275,7 @@ bool build(std::string_view in, std::size_t& pos, Variant& out, std::string* mot
                 if (!build(in, pos, valor, motivo)) {
                     return false;
                 }
-                pares.Variant::object_t::Container::emplace_back(std::string(chave.dados), std::move(valor));
+                append_new_field(out, std::string(chave.dados), std::move(valor));
             }
             return true;
         }

@@ -276,10 +276,9 @@ bool TiledMapLoader::_load_tile_set(const Variant& ts, const std::string& file, 
     const auto espaco = static_cast<int>(read_int(ts, "spacing"));
     fonte->set_margins({margem, margem});
     fonte->set_separation({espaco, espaco});
+    // Tiles are made as the tile set describes them or the map paints them,
+    // never all up front: a few bytes of tile set may claim millions.
     const Set set{firstgid, tilecount, static_cast<int>(columns), source_id};
-    for (int64_t id = 0; id < tilecount; ++id) {
-        fonte->create_tile({static_cast<int>(id % columns), static_cast<int>(id / columns)});
-    }
     if (const Variant* tiles = field(ts, "tiles")) {
         if (!tiles->is_array()) {
             return _fail("tile set " + file + ": \"tiles\" is not a list");
@@ -303,7 +302,7 @@ bool TiledMapLoader::_load_tile(const Variant& tile, const std::string& file, co
     }
     const int64_t n = id->get<int64_t>();
     const std::string onde = "tile set " + file + ", tile " + std::to_string(n);
-    TileData* data = fonte.get_tile_data({static_cast<int>(n % set.columns), static_cast<int>(n / set.columns)});
+    TileData* data = &fonte.create_tile({static_cast<int>(n % set.columns), static_cast<int>(n / set.columns)});
     Variant props;
     std::string motivo;
     if (!read_properties(tile, props, motivo)) {
@@ -447,10 +446,10 @@ bool TiledMapLoader::_paint(TileMapLayer& camada, const Variant& data, Vector2i 
         const int64_t local = gid - set->firstgid;
         const Vector2i atlas{static_cast<int>(local % set->columns), static_cast<int>(local / set->columns)};
         const int alt = ((flags & FLIP_H) ? 1 : 0) | ((flags & FLIP_V) ? 2 : 0) | ((flags & FLIP_D) ? 4 : 0);
-        if (alt != 0) {
-            TileSetAtlasSource* fonte = _tile_set->get_source(set->source_id);
-            if (fonte && !fonte->has_alternative_tile(atlas, alt)) {
-                TileData copia = *fonte->get_tile_data(atlas, 0);
+        if (TileSetAtlasSource* fonte = _tile_set->get_source(set->source_id)) {
+            TileData& base = fonte->create_tile(atlas);  // an existing tile keeps its data
+            if (alt != 0 && !fonte->has_alternative_tile(atlas, alt)) {
+                TileData copia = base;
                 copia.set_flip_h((alt & 1) != 0);
                 copia.set_flip_v((alt & 2) != 0);
                 copia.set_transpose((alt & 4) != 0);

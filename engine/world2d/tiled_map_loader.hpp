@@ -29,7 +29,9 @@ class TileMapLayer;
 // value, since Tiled has no list properties.
 //
 // The map's tile sets (external .tsj or embedded) make one TileSet shared by
-// its layers, each Tiled tile set an atlas source numbered in map order. Tile
+// its layers, each Tiled tile set an atlas source numbered in map order,
+// holding the tiles the map paints or the tile set describes (so memory
+// follows what the map uses, whatever "tilecount" claims). Tile
 // properties become custom data; the collision objects of a tile become its
 // polygons, on the physics layer named by their "physics_layer" property
 // (default 0); a tile set lists its physics layers in the property

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace engine {
 namespace {
@@ -18,6 +19,37 @@ TEST(Variant, parse_refuses_bad_text_with_a_reason) {
     auto ok = parse_json("{\"b\": 1, \"a\": [true, 1.5]}");
     ASSERT_TRUE(ok.has_value());
     EXPECT_EQ(ok->begin().key(), "b");  // insertion order kept
+}
+
+std::string nested(std::size_t niveis, char abre = '[', char fecha = ']') {
+    return std::string(niveis, abre) + std::string(niveis, fecha);
+}
+
+// Anything that copies or writes a value recurses once per level, so text
+// nested deeper than the limit is refused before a value is built; brackets
+// inside texts are no nesting.
+TEST(Variant, parse_refuses_text_nested_past_the_limit) {
+    const struct {
+        const char* nome;
+        std::string texto;
+        bool aceito;
+    } casos[] = {
+        {"lists at the limit", nested(MAX_NESTING), true},
+        {"lists one past it", nested(MAX_NESTING + 1), false},
+        {"an attack's depth", nested(200000), false},
+        {"objects past it", std::string(MAX_NESTING, '[') + "{\"a\":" + nested(1, '{', '}') + "}" +
+                                std::string(MAX_NESTING, ']'), false},
+        {"brackets inside a text", "[\"" + std::string(1000, '[') + "\"]", true},
+        {"an escaped quote keeps the text open", "[\"\\\"" + std::string(1000, '{') + "\"]", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::string erro;
+        EXPECT_EQ(parse_json(c.texto, &erro).has_value(), c.aceito);
+        if (!c.aceito) {
+            EXPECT_EQ(erro, "nested deeper than 64 levels");
+        }
+    }
 }
 
 TEST(Variant, dump_is_tab_indented_and_survives_invalid_utf8) {

@@ -133,6 +133,17 @@ TEST_F(MapaTiled, mapa_quebrado_falha_com_motivo) {
     EXPECT_NE(erro.find("no factory"), std::string::npos) << erro;
 }
 
+// `n` group layers, each inside the one before, around one tile layer.
+std::string grupos(int n) {
+    std::string abre;
+    std::string fecha;
+    for (int i = 0; i < n; ++i) {
+        abre += R"([{"type": "group", "name": "G", "layers": )";
+        fecha += "}]";
+    }
+    return abre + R"([{"type": "tilelayer", "name": "Base", "width": 2, "height": 1, "data": [1, 2]}])" + fecha;
+}
+
 // A valid map with one piece replaced, for the table of faults below.
 std::string mapa_com(const std::string& tilesets, const std::string& layers, const std::string& extra = "") {
     return R"({"orientation": "orthogonal", "width": 2, "height": 1, "tilewidth": 48, "tileheight": 48, )" + extra +
@@ -171,6 +182,13 @@ TEST(TiledMapLoader, falhas_com_o_arquivo_e_o_motivo) {
             "properties": [{"name": "physics_layer", "type": "int", "value": 3}]}]}}]}])", base_ok), "physics layer 3"},
         {"tileset sem imagem", mapa_com(R"([{"firstgid": 1, "tilewidth": 48, "tileheight": 48, "columns": 2, "tilecount": 2}])", base_ok),
          "single-picture"},
+        // Deep nesting used to overflow the stack (group layers at ~50,000
+        // levels, a property value at ~200,000); past the limit it is a fault.
+        {"grupos aninhados demais", mapa_com(tileset_ok, grupos(50000)), "nested deeper than 64 levels"},
+        {"grupos no limite", mapa_com(tileset_ok, grupos(30)), ""},
+        {"propriedade funda", mapa_com(tileset_ok, base_ok, R"("properties": [{"name": "p", "value": )" +
+                                                                std::string(200000, '[') + std::string(200000, ']') + "}], "),
+         "nested deeper than 64 levels"},
     };
     testing::TempFolder pasta;
     ASSERT_TRUE(files::make_dirs(pasta / "m"));
@@ -191,6 +209,35 @@ TEST(TiledMapLoader, falhas_com_o_arquivo_e_o_motivo) {
         EXPECT_EQ(erro.rfind("Map loader: m/mapa.tmj: ", 0), 0u) << erro;
         EXPECT_NE(erro.find(c.motivo), std::string::npos) << erro;
     }
+}
+
+// An 83-byte tile set claimed 16,777,216 tiles and every one was made up
+// front (gigabytes); tiles now exist as the map paints them, so memory follows
+// the map. A text property holding JSON too deep to read stays a text.
+TEST(TiledMapLoader, a_tile_set_claiming_millions_of_tiles_costs_only_the_tiles_painted) {
+    testing::TempFolder pasta;
+    const std::string tileset =
+        R"({"tilewidth":1,"tileheight":1,"columns":4096,"tilecount":16777216,"image":"a.png"})";
+    ASSERT_LE(tileset.size(), 83u);
+    ASSERT_TRUE(files::write(pasta / "enorme.tsj", tileset));
+    const std::string fundo = std::string(100000, '[') + std::string(100000, ']');
+    ASSERT_TRUE(files::write(pasta / "mapa.tmj", mapa_com(R"([{"firstgid": 1, "source": "enorme.tsj"}])",
+        R"([{"type": "tilelayer", "name": "Base", "width": 2, "height": 1, "data": [1, 16777216],
+             "properties": [{"name": "fundo", "type": "string", "value": ")" + fundo + R"("}]}])")));
+    GameFs fs;
+    ASSERT_TRUE(fs.add_base(pasta.path()));
+    SceneRegistry registro(fs);
+    std::string erro;
+    std::unique_ptr<Node> raiz = TiledMapLoader(fs, registro).load("mapa.tmj", &erro);
+    ASSERT_TRUE(raiz) << erro;
+    auto* base = raiz->get_node_as<TileMapLayer>("Base");
+    ASSERT_TRUE(base);
+    const TileSetAtlasSource* fonte = base->get_tile_set()->get_source(0);
+    ASSERT_NE(fonte, nullptr);
+    EXPECT_EQ(fonte->get_tiles_count(), 2);
+    EXPECT_EQ(base->get_cell_atlas_coords({1, 0}), (Vector2i{4095, 4095}));
+    EXPECT_NE(base->get_cell_tile_data({1, 0}), nullptr);
+    EXPECT_EQ(base->get_meta("fundo"), fundo);
 }
 
 TEST(TiledMapLoader, mapa_infinito_em_pedacos) {
