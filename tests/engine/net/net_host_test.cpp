@@ -1,5 +1,6 @@
 #include "engine/net/net_host.hpp"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -235,6 +236,20 @@ TEST_F(NetHostTest, a_full_server_another_call_table_and_another_version_are_ref
     ASSERT_TRUE(rodar({s2.get(), velho.get()}, [&] { return conta(velho.get(), NetEvent::Kind::CONNECTION_FAILED) == 1; }));
     EXPECT_EQ(motivo_da_falha(velho.get()), "other protocol version (server 1, client 0)");
     EXPECT_TRUE(s2->peers().empty());
+
+    // The peer counter overflowed after 2^31 hellos; once the numbers run
+    // out a client is refused with the reason, never handed a wrapped one.
+    NetHostConfig quase;
+    quase.first_peer = std::numeric_limits<int>::max() - 1;
+    auto s3 = servidor(64, quase);
+    auto penultimo = cliente(*s3, _certo.certificate_pem);
+    ASSERT_TRUE(rodar({s3.get(), penultimo.get()}, [&] { return s3->peers().size() == 1; }));
+    EXPECT_EQ(s3->peers(), std::vector<int>{std::numeric_limits<int>::max() - 1});
+    auto sem_numero = cliente(*s3, _certo.certificate_pem);
+    ASSERT_TRUE(rodar({s3.get(), penultimo.get(), sem_numero.get()},
+                      [&] { return conta(sem_numero.get(), NetEvent::Kind::CONNECTION_FAILED) == 1; }));
+    EXPECT_EQ(motivo_da_falha(sem_numero.get()), "no peer numbers left: restart the server");
+    EXPECT_EQ(s3->peers().size(), 1u);
 }
 
 TEST_F(NetHostTest, a_client_of_a_closed_port_gives_up_and_sending_is_a_safe_no_op) {
