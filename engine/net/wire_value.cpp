@@ -12,9 +12,6 @@ namespace engine {
 
 namespace {
 
-// The deepest any caller may ask for: building recurses once per level.
-constexpr std::size_t HARD_DEPTH = MAX_NESTING;
-
 void refuse(std::string* motivo, const char* porque) {
     if (motivo) {
         *motivo = porque;
@@ -151,7 +148,7 @@ bool well_formed(std::string_view in, const WireLimits& limits, std::string* mot
         uint64_t faltam;  // values still to read at this level (a map's keys and values both count)
         bool mapa;
     };
-    const std::size_t profundidade = std::min(limits.max_depth, HARD_DEPTH);
+    const std::size_t profundidade = std::min(limits.max_depth, MAX_NESTING);
     std::vector<Nivel> pilha;
     std::size_t pos = 0;
     uint64_t entradas = 0;
@@ -286,7 +283,7 @@ bool build(std::string_view in, std::size_t& pos, Variant& out, std::string* mot
 // The encoder's side of `well_formed`: the same limits and UTF-8 rule over a
 // value built in memory, walked without recursion.
 bool fits(const Variant& valor, const WireLimits& limits, std::string* motivo) {
-    const std::size_t profundidade = std::min(limits.max_depth, HARD_DEPTH);
+    const std::size_t profundidade = std::min(limits.max_depth, MAX_NESTING);
     std::vector<std::pair<const Variant*, std::size_t>> pilha{{&valor, 0}};
     uint64_t entradas = 0;
     while (!pilha.empty()) {

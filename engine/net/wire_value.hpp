@@ -16,7 +16,8 @@ namespace engine {
 // and no memory; an encoder checks it before it writes, so a sender's mistake
 // shows where it is made.
 struct WireLimits {
-    std::size_t max_depth = 32;                                    // nested lists and dictionaries
+    // Nested lists and dictionaries; never past MAX_NESTING, whatever is asked.
+    std::size_t max_depth = 32;
     std::size_t max_keys = std::numeric_limits<std::size_t>::max();    // keys of any one dictionary
     std::size_t max_entries = std::numeric_limits<std::size_t>::max(); // list items plus dictionary keys, in all
 };

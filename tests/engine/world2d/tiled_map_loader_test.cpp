@@ -211,6 +211,17 @@ TEST(TiledMapLoader, falhas_com_o_arquivo_e_o_motivo) {
     }
 }
 
+// "mapa.tmj" of a folder of its own, with no classes registered.
+std::unique_ptr<Node> carregar(const testing::TempFolder& pasta, std::string& erro) {
+    GameFs fs;
+    SceneRegistry registro(fs);
+    if (!fs.add_base(pasta.path())) {
+        erro = "no folder";
+        return nullptr;
+    }
+    return TiledMapLoader(fs, registro).load("mapa.tmj", &erro);
+}
+
 // An 83-byte tile set claimed 16,777,216 tiles and every one was made up
 // front (gigabytes); tiles now exist as the map paints them, so memory follows
 // the map. A text property holding JSON too deep to read stays a text.
@@ -224,11 +235,8 @@ TEST(TiledMapLoader, a_tile_set_claiming_millions_of_tiles_costs_only_the_tiles_
     ASSERT_TRUE(files::write(pasta / "mapa.tmj", mapa_com(R"([{"firstgid": 1, "source": "enorme.tsj"}])",
         R"([{"type": "tilelayer", "name": "Base", "width": 2, "height": 1, "data": [1, 16777216],
              "properties": [{"name": "fundo", "type": "string", "value": ")" + fundo + R"("}]}])")));
-    GameFs fs;
-    ASSERT_TRUE(fs.add_base(pasta.path()));
-    SceneRegistry registro(fs);
     std::string erro;
-    std::unique_ptr<Node> raiz = TiledMapLoader(fs, registro).load("mapa.tmj", &erro);
+    std::unique_ptr<Node> raiz = carregar(pasta, erro);
     ASSERT_TRUE(raiz) << erro;
     auto* base = raiz->get_node_as<TileMapLayer>("Base");
     ASSERT_TRUE(base);
@@ -248,11 +256,8 @@ TEST(TiledMapLoader, mapa_infinito_em_pedacos) {
           {"type": "tilelayer", "name": "Chao", "offsety": 2, "properties": [{"name": "collision_enabled", "type": "bool", "value": false}],
            "chunks": [{"x": -16, "y": 0, "width": 2, "height": 1, "data": [5, 0]},
                       {"x": 16, "y": -16, "width": 1, "height": 2, "data": [0, 5]}]}]}]})"));
-    GameFs fs;
-    ASSERT_TRUE(fs.add_base(pasta.path()));
-    SceneRegistry registro(fs);
     std::string erro;
-    std::unique_ptr<Node> raiz = TiledMapLoader(fs, registro).load("mapa.tmj", &erro);
+    std::unique_ptr<Node> raiz = carregar(pasta, erro);
     ASSERT_TRUE(raiz) << erro;
     auto* chao = raiz->get_node_as<TileMapLayer>("Chao");
     ASSERT_TRUE(chao);
