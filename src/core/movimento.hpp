@@ -17,6 +17,23 @@ public:
 
     virtual ~Movimento() = default;
 
+    // Tries `c`, then the cells of each ring 1 to `raio` in rows from the top,
+    // each row from the left; true at the first `tentar` that succeeds. The
+    // one order every seat searches in.
+    template <class F>
+    static bool nos_aneis(Celula c, int raio, F&& tentar) {
+        for (int r = 0; r <= raio; ++r) {
+            for (int dy = -r; dy <= r; ++dy) {
+                for (int dx = -r; dx <= r; ++dx) {
+                    if ((dx == -r || dx == r || dy == -r || dy == r) && tentar(Celula{c.x + dx, c.y + dy})) {
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
     // The map the body walks (a body lives outside the map scene).
     virtual engine::Node* mapa() const = 0;
     virtual void usar_mapa(engine::Node* mapa) = 0;

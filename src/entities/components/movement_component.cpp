@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/core/log.hpp"
 #include "engine/render/node2d.hpp"
@@ -144,19 +143,7 @@ bool MovementComponent::_sentar(Celula c) {
 }
 
 bool MovementComponent::_sentar_perto(Celula c, int raio) {
-    if (_sentar(c)) {
-        return true;
-    }
-    for (int r = 1; r <= raio; ++r) {
-        for (int dy = -r; dy <= r; ++dy) {
-            for (int dx = -r; dx <= r; ++dx) {
-                if (std::max(std::abs(dx), std::abs(dy)) == r && _sentar(c + Celula{dx, dy})) {
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
+    return nos_aneis(c, raio, [this](Celula alvo) { return _sentar(alvo); });
 }
 
 void MovementComponent::_manter_reserva() {

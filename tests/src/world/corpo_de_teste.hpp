@@ -29,16 +29,7 @@ public:
         return true;
     }
     bool assentar_perto(Celula alvo, int raio = ANEIS_PADRAO) override {
-        for (int r = 0; r <= raio; ++r) {
-            for (int dy = -r; dy <= r; ++dy) {
-                for (int dx = -r; dx <= r; ++dx) {
-                    if (std::max(std::abs(dx), std::abs(dy)) == r && assentar(alvo + Celula{dx, dy})) {
-                        return true;
-                    }
-                }
-            }
-        }
-        return false;
+        return nos_aneis(alvo, raio, [this](Celula c) { return assentar(c); });
     }
     bool assentar_em(engine::Vector2 ponto) override { return assentar_perto(Grid::celula_de(ponto)); }
     engine::Vector2 posicao_visual() const override { return _corpo()->get_global_position() + deslocamento; }
