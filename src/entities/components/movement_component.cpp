@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/render/node2d.hpp"
 #include "src/core/papel.hpp"
+#include "src/entities/components/stats_component.hpp"
 
 using engine::Node;
 using engine::Node2D;
@@ -31,8 +32,6 @@ Vector2 arredondado(Vector2 v) {
 }
 
 }  // namespace
-
-MovementComponent::FonteDeSpeed MovementComponent::fonte_de_speed;
 
 MovementComponent::MovementComponent(std::string_view name) : engine::Node(name) {
     set_process_priority(PRIORIDADE);
@@ -72,7 +71,7 @@ double MovementComponent::speed_equivalent(double s) {
 }
 
 double MovementComponent::fator_de_speed(double s) {
-    const double r = speed_equivalent(s) / SPEED_BASE;
+    const double r = speed_equivalent(s) / static_cast<double>(StatsComponent::SPEED_BASE);
     if (r <= 1.0) {
         return 1.0 / r;
     }
@@ -89,14 +88,12 @@ double MovementComponent::tempo_do_passo() const {
         const auto marca = engine::as_int(corpo->get_meta("admin_speed_value"));
         if (marca && *marca > 0) {
             return std::max(PASSO_MINIMO_ADMIN,
-                            duracao_do_passo * SPEED_BASE / speed_equivalent(static_cast<double>(*marca)));
+                            duracao_do_passo * static_cast<double>(StatsComponent::SPEED_BASE) / speed_equivalent(static_cast<double>(*marca)));
         }
     }
-    std::optional<int> speed;
-    if (corpo && fonte_de_speed) {
-        speed = fonte_de_speed(*corpo);
-    }
-    return speed ? duracao_do_passo * fator_de_speed(*speed) : duracao_do_passo;
+    // A body without stats keeps the base pace.
+    const StatsComponent* stats = _stats();
+    return stats ? duracao_do_passo * fator_de_speed(static_cast<double>(stats->speed())) : duracao_do_passo;
 }
 
 // Seating.
@@ -322,6 +319,19 @@ void MovementComponent::_process(double delta) {
 
 Node2D* MovementComponent::_corpo() const {
     return dynamic_cast<Node2D*>(get_parent());
+}
+
+const StatsComponent* MovementComponent::_stats() const {
+    const Node2D* corpo = _corpo();
+    if (!corpo) {
+        return nullptr;
+    }
+    for (const Node* filho : corpo->get_children()) {
+        if (const auto* s = dynamic_cast<const StatsComponent*>(filho)) {
+            return s;
+        }
+    }
+    return nullptr;
 }
 
 void MovementComponent::_ready() {

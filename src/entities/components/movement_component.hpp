@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string_view>
 
 #include "engine/core/object.hpp"
@@ -15,6 +13,8 @@
 namespace engine {
 class Node2D;
 }  // namespace engine
+
+class StatsComponent;
 
 // Moves its parent body over the cell grid, one cell per step. On the
 // authority a step reserves its destination from its first instant and the
@@ -30,7 +30,6 @@ class MovementComponent final : public engine::Node, public Movimento {
 public:
     static constexpr const char* NOME = "movement";
     static constexpr double PASSO_PADRAO = 0.16;  // seconds per orthogonal step at base speed
-    static constexpr double SPEED_BASE = 100.0;
     // Fast bodies approach, and never reach, 1 + this times the base pace.
     static constexpr double MARGEM_DE_SPEED = 0.35;
     // An administrator's speed power never steps faster than this.
@@ -39,9 +38,6 @@ public:
     static constexpr double DURACAO_MINIMA = 0.001;
     // Before every other frame callback, so a frame draws that frame's offset.
     static constexpr int PRIORIDADE = -100;
-
-    // The speed of a body's stats, or none for a body without them.
-    using FonteDeSpeed = std::function<std::optional<int>(const engine::Node& body)>;
 
     explicit MovementComponent(std::string_view name = NOME);
 
@@ -78,11 +74,6 @@ public:
     // Whether the body holds a reserved cell on its present map.
     bool reservada() const;
 
-    // Where every component reads a body's speed; none until the body's
-    // stats are there to answer.
-    // TODO: read the body's StatsComponent once it exists; until then bodies step at base speed.
-    static FonteDeSpeed fonte_de_speed;
-
     double duracao_do_passo = PASSO_PADRAO;
     Direction::Facing facing = Direction::DOWN;
     // The step time the server sent for this body; −1 until known.
@@ -98,6 +89,8 @@ private:
     void _physics_process(double delta) override;
 
     engine::Node2D* _corpo() const;
+    // The body's character sheet, the source of its speed; null without one.
+    const StatsComponent* _stats() const;
     // The seat itself, without the fallback that keeps a reservation.
     bool _sentar(Celula c);
     bool _sentar_perto(Celula c, int raio);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include "engine/core/log.hpp"
 #include "engine/world2d/character_body_2d.hpp"
 #include "src/core/papel.hpp"
+#include "src/entities/components/stats_component.hpp"
 #include "tests/src/core/mapa_de_teste.hpp"
 
 namespace {
@@ -19,23 +19,14 @@ namespace {
 using Celula = Grid::Celula;
 using engine::Vector2;
 
-// A small map and bodies with a movement component, stepped by hand. The
-// bodies' speed comes from `velocidades`, by body name.
+// A small map and bodies with a movement component, stepped by hand.
 class Andar : public ::testing::Test {
 protected:
     void SetUp() override {
         Papel::definir(Papel::Qual::SOZINHO);
-        MovementComponent::fonte_de_speed = [this](const engine::Node& body) -> std::optional<int> {
-            auto it = velocidades.find(body.get_name());
-            if (it == velocidades.end()) {
-                return std::nullopt;
-            }
-            return it->second;
-        };
         engine::Log::set_sink([this](engine::LogLevel, std::string_view t) { log.emplace_back(t); });
     }
     void TearDown() override {
-        MovementComponent::fonte_de_speed = {};
         Papel::definir(Papel::Qual::SOZINHO);
         engine::Log::set_sink({});
     }
@@ -46,6 +37,12 @@ protected:
         return b->add_child(std::make_unique<MovementComponent>());
     }
     static engine::Node* dono(MovementComponent* mv) { return mv->get_parent(); }
+    // A character sheet whose level gives the body `speed` (100 at level 1).
+    static StatsComponent* ficha(MovementComponent* mv, int64_t speed) {
+        auto* s = dono(mv)->add_child(std::make_unique<StatsComponent>());
+        s->level = speed - StatsComponent::SPEED_BASE + 1;
+        return s;
+    }
     void passo_fisico() { m.tree.step(engine::SceneTree::physics_delta()); }
     // Physics steps until the step ends; -1 after 2000.
     int passos_ate_parar(MovementComponent* mv) {
@@ -59,7 +56,6 @@ protected:
     }
 
     teste::MapaDeTeste m{12, 12};
-    std::map<std::string, int> velocidades;
     std::vector<std::string> log;
 };
 
@@ -84,26 +80,32 @@ TEST(CurvaDeSpeed, the_factor_follows_the_curve_and_approaches_its_limit) {
 TEST_F(Andar, the_step_time_follows_speed_the_admin_mark_and_the_server) {
     MovementComponent* mv = corpo("Corpo", {1, 1});
     EXPECT_DOUBLE_EQ(mv->tempo_do_passo(), 0.16);  // no stats: base pace
+    StatsComponent* stats = ficha(mv, 100);
+    EXPECT_DOUBLE_EQ(mv->tempo_do_passo(), 0.16);
     struct Caso {
-        int speed;
+        int64_t speed;
         double tempo;
     };
-    for (const Caso& c : {Caso{50, 0.32}, Caso{160, 0.14845}, Caso{700, 0.12706}, Caso{0, 16.0}}) {
+    for (const Caso& c : {Caso{160, 0.14845}, Caso{700, 0.12706}}) {
         SCOPED_TRACE(c.speed);
-        velocidades["Corpo"] = c.speed;
+        stats->level = c.speed - StatsComponent::SPEED_BASE + 1;
         EXPECT_NEAR(mv->tempo_do_passo(), c.tempo, 5e-5);
     }
+    stats->level = 1;
     for (const Caso& c : {Caso{1000, 0.064}, Caso{2000, 0.05}, Caso{10000, 0.05}}) {
         SCOPED_TRACE(c.speed);
         dono(mv)->set_meta("admin_speed_value", c.speed);
         EXPECT_NEAR(mv->tempo_do_passo(), c.tempo, 1e-9);
     }
     dono(mv)->set_meta("admin_speed_value", 0);
-    velocidades.erase("Corpo");
     mv->rede_tempo_do_passo = 0.2;
     EXPECT_DOUBLE_EQ(mv->tempo_do_passo(), 0.16);  // the authority ignores the server's value
     Papel::definir(Papel::Qual::CLIENTE);
     EXPECT_DOUBLE_EQ(mv->tempo_do_passo(), 0.2);
+    mv->rede_tempo_do_passo = -1.0;  // not known yet: the sheet's speed as the server sent it
+    stats->replicated_speed = 50;
+    EXPECT_NEAR(mv->tempo_do_passo(), 0.32, 1e-9);
+    mv->rede_tempo_do_passo = 0.2;
     dono(mv)->set_meta("admin_speed_value", 2000);
     EXPECT_DOUBLE_EQ(mv->tempo_do_passo(), 0.2);  // the mark counts only on the authority
 }
@@ -111,13 +113,13 @@ TEST_F(Andar, the_step_time_follows_speed_the_admin_mark_and_the_server) {
 TEST_F(Andar, a_step_lasts_whole_physics_steps_at_every_speed) {
     struct Caso {
         const char* nome;
-        std::optional<int> speed;
+        std::optional<int64_t> speed;
         Celula direcao;
         int passos;
     };
     const Caso casos[] = {
         {"base", std::nullopt, {1, 0}, 10},        // 0.16 s
-        {"lento", 50, {0, 1}, 20},                 // 0.32 s
+        {"ligeiro", 160, {0, 1}, 9},               // 0.14845 s
         {"rapido", 700, {-1, 0}, 8},               // 0.12706 s
         {"diagonal", std::nullopt, {1, 1}, 14},    // 0.22627 s
         {"direcao longa", std::nullopt, {5, 0}, 10},  // reduced to its sign
@@ -126,7 +128,7 @@ TEST_F(Andar, a_step_lasts_whole_physics_steps_at_every_speed) {
         SCOPED_TRACE(c.nome);
         MovementComponent* mv = corpo(c.nome, {5, 5});
         if (c.speed) {
-            velocidades[c.nome] = *c.speed;
+            ficha(mv, *c.speed);
         }
         std::vector<Celula> concluidos;
         mv->passo_concluido().connect([&](Celula cel) { concluidos.push_back(cel); });
