@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/core/translation_server.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/render/label2d.hpp"
 #include "engine/render/sprite2d.hpp"
@@ -18,6 +19,7 @@
 #include "src/entities/components/interaction_component.hpp"
 #include "src/entities/components/movement_component.hpp"
 #include "src/event_bus/event_bus.hpp"
+#include "src/settings/settings.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "src/world/world_classes.hpp"
 #include "tests/src/core/mapa_de_teste.hpp"
@@ -49,6 +51,7 @@ protected:
     }
     void TearDown() override {
         engine::Log::set_sink({});
+        engine::TranslationServer::set_locale("en");
         UiLocale::set_game_fs(nullptr);
         UiLocale::reset();
     }
@@ -107,6 +110,19 @@ TEST_F(Conversa, a_character_stands_on_its_cell_blocks_it_and_shows_its_definiti
     });
     mudo->interact(jogador);
     EXPECT_EQ(ouvidos, (std::vector<engine::Node*>{jogador}));
+}
+
+TEST_F(Conversa, the_name_follows_the_language) {
+    auto* settings = m.tree.add_singleton(std::make_unique<Settings>());
+    Npc* anciao = npc("Anciao", {7, 5});
+    Npc* mudo = npc("Mudo", {3, 3}, nullptr);
+    EXPECT_EQ(anciao->name_label->get_text(), "Village Elder");
+    const std::string prompt = anciao->prompt_label->get_text();
+    ASSERT_TRUE(settings->definir_idioma("pt_BR"));
+    EXPECT_EQ(anciao->name_label->get_text(), "Ancião da Vila");
+    EXPECT_EQ(anciao->display_name(), "Ancião da Vila");
+    EXPECT_NE(anciao->prompt_label->get_text(), prompt);
+    EXPECT_EQ(mudo->display_name(), "Mudo");
 }
 
 TEST_F(Conversa, the_target_is_the_nearest_reachable_character_and_changes_are_told_once) {
