@@ -105,7 +105,6 @@ private:
     Celula _celula{0, 0};
     bool _movendo = false;
     mutable engine::WeakRef<engine::Node> _mapa;
-    mutable bool _mapa_explicito = false;
     // The map under which `_celula` is reserved, and whether it is.
     engine::ObjectId _chave = 0;
     bool _reservado = false;
