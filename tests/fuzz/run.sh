@@ -20,7 +20,7 @@ flags=(-std=c++20 -O1 -g -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-r
 declare -A targets=(
     [protocolo_fuzz]="tests/fuzz/protocolo_fuzz.cpp src/rede/protocolo.cpp src/rede/catalogo.cpp engine/core/variant.cpp"
     [channel_datagram_fuzz]="tests/fuzz/channel_datagram_fuzz.cpp engine/net/channel_link.cpp"
-    [rpc_call_fuzz]="tests/fuzz/rpc_call_fuzz.cpp engine/net/rpc_table.cpp engine/net/wire_value.cpp engine/core/variant.cpp"
+    [rpc_call_fuzz]="tests/fuzz/rpc_call_fuzz.cpp engine/net/rpc_table.cpp engine/net/wire_value.cpp engine/core/variant.cpp engine/core/utf8.cpp"
     [tiled_map_fuzz]="tests/fuzz/tiled_map_fuzz.cpp engine/world2d/tiled_map_loader.cpp engine/world2d/scene_registry.cpp
         engine/world2d/tiled_object.cpp engine/world2d/tile_map_layer.cpp engine/world2d/tile_set.cpp
         engine/world2d/tile_set_atlas_source.cpp engine/world2d/tile_data.cpp engine/world2d/collision_shape_2d.cpp
