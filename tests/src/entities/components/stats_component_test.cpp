@@ -255,7 +255,7 @@ TEST_F(StatsTest, speed) {
         stats->level = c.level;
         stats->replicated_speed = c.replicada;
         stats->equipment = c.com_bota ? equipamento : nullptr;
-        equipamento->_pecas = {};
+        equipamento->unequip(EquipmentData::Slot::BOOTS);
         if (c.com_bota) {
             equipamento->equip(bota, nullptr, 1);
         }
