@@ -5,7 +5,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/animated_sprite2d.hpp"
 #include "engine/render/pixel_buffer.hpp"
@@ -183,6 +185,22 @@ TEST(CharacterVisual, dresses_its_sprite_with_an_outfit_recolour) {
     EXPECT_FALSE(b.sprite->get_recolor().is_active());
 }
 
+TEST(CharacterVisual, without_a_sprite_it_reports_the_missing_sprite_and_does_nothing) {
+    std::vector<std::string> log;
+    engine::Log::set_sink([&log](engine::LogLevel, std::string_view m) { log.emplace_back(m); });
+    engine::SceneTree tree;
+    auto* corpo = tree.get_root()->add_child(std::make_unique<engine::Node2D>("Lobo"));
+    auto* visual = corpo->add_child(std::make_unique<CharacterVisual>());
+    engine::Log::set_sink({});
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("Sprite"), std::string::npos);
+    EXPECT_NE(log[0].find("Lobo"), std::string::npos);
+    visual->set_frames(animacoes(true));
+    EXPECT_FALSE(visual->play_action("attack", 0.3));
+    visual->attack_towards({1, 0}, 0.3);
+    tree.step(0.1);
+}
+
 // A plate on a body in a headless tree (approximate text widths).
 struct Placa {
     explicit Placa(bool jogador = true) {
@@ -245,6 +263,12 @@ TEST(NamePlate, a_players_line_is_centred_with_or_without_a_guild_tag) {
     EXPECT_DOUBLE_EQ(p.placa->rotulo_do_nivel()->get_position().x, 12.0);
     EXPECT_EQ(p.placa->rotulo_da_tag()->get_color(), NamePlate::COR_DA_TAG);
     EXPECT_EQ(p.placa->rotulo()->get_outline_size(), 5);
+
+    p.placa->estilo({1, 1, 1, 1}, 22);  // twice the size: the line is laid out again
+    EXPECT_EQ(p.placa->rotulo()->get_font_size(), 22);
+    EXPECT_EQ(p.placa->rotulo_do_nivel()->get_color(), (engine::Color{1, 1, 1, 1}));
+    EXPECT_EQ(p.placa->rotulo_da_tag()->get_color(), NamePlate::COR_DA_TAG);
+    EXPECT_DOUBLE_EQ(p.placa->rotulo_da_tag()->get_position().x, -85.0);  // 53 + 5 + 40 + 6 + 66, centred
 }
 
 TEST(NamePlate, sits_over_its_body_at_the_default_height_or_over_its_art) {
