@@ -10,20 +10,23 @@
 #include "engine/core/weak_ref.hpp"
 #include "engine/os/os.hpp"
 #include "src/combat/jogador_pvp.hpp"
-#include "src/combat/posses_pvp.hpp"
 #include "src/combat/pvp_rules.hpp"
 #include "src/combat/pvp_state.hpp"
 #include "src/core/grid.hpp"
 #include "src/core/papel.hpp"
+#include "src/entities/components/equipment_component.hpp"
+#include "src/entities/components/inventory_component.hpp"
 
 using engine::Node;
 using engine::Variant;
 
 namespace {
 
-// What a failed save puts back: the victim's possessions and both PvP states and modes.
+// What a failed save puts back: the victim's backpack and worn set (their
+// record forms, null for a body without them) and both PvP states and modes.
 struct Copia {
-    Variant posses;
+    Variant inventario;
+    Variant equipamento;
     Variant pvp_da_vitima;
     Variant pvp_do_matador;
     int modo_da_vitima = PvpState::OFF;
@@ -50,16 +53,24 @@ void PvpCombat::died(Node* victim, Node* killer) {
     const double now = PvpRules::agora(victim);
     // The victim's skull before this kill decides its losses.
     const int skull = v->pvp().skull(now);
-    PossesPvp* posses = v->posses_pvp();
-    const Copia copia{posses ? posses->copiar() : Variant(), v->pvp().to_save_at(now), k->pvp().to_save_at(now),
-                      v->pvp().mode, k->pvp().mode};
+    InventoryComponent* inventario = v->inventario();
+    EquipmentComponent* equipamento = v->equipamento();
+    const Copia copia{inventario ? inventario->to_save() : Variant(),
+                      equipamento ? equipamento->to_save() : Variant(),
+                      v->pvp().to_save_at(now),
+                      k->pvp().to_save_at(now),
+                      v->pvp().mode,
+                      k->pvp().mode};
 
     const bool entered_black = k->pvp().killed(v->pvp(), k->display_name(), v->display_name(), now);
     std::vector<Queda> quedas = _perdas(*victim, skull);
 
     if (Papel::atual() == Papel::Qual::SERVIDOR && (!persist_death || !persist_death(*victim, *killer))) {
-        if (posses) {
-            posses->restaurar(copia.posses);
+        if (inventario) {
+            inventario->from_save(copia.inventario);
+        }
+        if (equipamento) {
+            equipamento->from_save(copia.equipamento);
         }
         v->pvp().from_save_at(copia.pvp_da_vitima, now);
         k->pvp().from_save_at(copia.pvp_do_matador, now);
@@ -76,31 +87,35 @@ void PvpCombat::died(Node* victim, Node* killer) {
 
 std::vector<PvpCombat::Queda> PvpCombat::_perdas(Node& victim, int skull) {
     std::vector<Queda> quedas;
-    PossesPvp* posses = PvpRules::jogador(&victim)->posses_pvp();
-    if (!posses) {
-        return quedas;
+    JogadorPvp* v = PvpRules::jogador(&victim);
+    if (InventoryComponent* inventario = v->inventario()) {
+        const int64_t ouro = inventario->gold;
+        const auto [destruido, solto] = PvpRules::split_gold(ouro, skull);
+        inventario->spend_gold(ouro);  // all of it: the bank is untouched
+        if (solto > 0) {
+            quedas.push_back({"gold", solto});
+        }
     }
-    const int64_t ouro = posses->gold();
-    const auto [destruido, solto] = PvpRules::split_gold(ouro, skull);
-    posses->spend_gold(ouro);  // all of it: the bank is untouched
-    if (solto > 0) {
-        quedas.push_back({"gold", solto});
-    }
+    EquipmentComponent* equipamento = v->equipamento();
     engine::SceneTree* tree = victim.get_tree();
-    if (!tree) {
+    if (!equipamento || !tree) {
         return quedas;
     }
-    engine::Rng& rng = tree->os().rng();
-    const int n = pecas_perdidas(skull, rng);
-    std::vector<int> slots = posses->slots_ocupados();
-    if (n == 0 || slots.empty()) {
+    const int n = pecas_perdidas(skull, tree->os().rng());
+    std::vector<EquipmentData::Slot> ocupados;
+    for (int i = 0; i < EquipmentData::SLOT_COUNT; ++i) {
+        if (const auto slot = static_cast<EquipmentData::Slot>(i); equipamento->item_in(slot)) {
+            ocupados.push_back(slot);
+        }
+    }
+    if (n == 0 || ocupados.empty()) {
         return quedas;
     }
-    rng.shuffle(slots);
-    const std::size_t tiradas = std::min(slots.size(), static_cast<std::size_t>(n));
+    tree->os().rng().shuffle(ocupados);
+    const std::size_t tiradas = std::min(ocupados.size(), static_cast<std::size_t>(n));
     for (std::size_t i = 0; i < tiradas; ++i) {
-        if (std::string id = posses->tirar(slots[i]); !id.empty()) {
-            quedas.push_back({std::move(id), 1});
+        if (const EquipmentComponent::Piece peca = equipamento->unequip(ocupados[i])) {
+            quedas.push_back({peca->id, 1});
         }
     }
     return quedas;

@@ -12,6 +12,7 @@
 #include "src/core/papel.hpp"
 #include "tests/src/combat/jogador_de_teste.hpp"
 #include "tests/src/core/mapa_de_teste.hpp"
+#include "tests/src/entities/components/posses_de_teste.hpp"
 
 namespace {
 
@@ -20,11 +21,13 @@ using Queda = PvpCombat::Queda;
 using teste::JogadorDeTeste;
 
 // Bia kills Ana on a 10 × 10 map; the drop step and the server's hooks are
-// doubles that record what they were handed.
+// doubles that record what they were handed. The bodies carry real backpacks
+// and worn sets over a small item catalogue.
 struct Morte {
     Morte() {
         Papel::definir(Papel::Qual::SOZINHO);
         mapa.tree.set_os(os);
+        mapa.tree.set_game_fs(catalogo.data.fs);
         ana = jogador("Ana", {4, 4});
         bia = jogador("Bia", {5, 4});
         PvpCombat::soltar_quedas = [this](engine::Node& m, Grid::Celula c, const std::vector<Queda>& q) {
@@ -61,12 +64,21 @@ struct Morte {
             j->estado.pk_until = agora() + 500;
         }
     }
+    void vestir(JogadorDeTeste* j, std::initializer_list<const char*> ids) {
+        for (const char* id : ids) {
+            ASSERT_NE(catalogo.peca(id), nullptr) << id;
+            j->vestidos->equip(catalogo.peca(id), nullptr, 99);
+        }
+    }
+    // The victim's possessions in their record forms.
+    Variant posses_da_ana() const { return Variant{ana->mochila->to_save(), ana->vestidos->to_save()}; }
     void morrer() {
         PvpCombat::died(ana, bia);
         mapa.tree.step(0.016);  // the drops land at the end of the frame
     }
 
     engine::FakeOs os;
+    PossesDeTeste catalogo;
     teste::MapaDeTeste mapa{10, 10};
     JogadorDeTeste* ana = nullptr;
     JogadorDeTeste* bia = nullptr;
@@ -98,18 +110,21 @@ TEST(PvpCombat, the_victims_skull_decides_its_gold_share_and_worn_losses) {
         SCOPED_TRACE(c.nome);
         Morte m;
         m.marcar(m.ana, c.skull);
-        m.ana->posses.ouro = 999;
+        m.ana->mochila->gold = 999;
+        m.ana->mochila->add(m.catalogo.item("pocao"), 3);
         const char* ids[] = {"elmo", "espada", "botas"};
         for (int i = 0; i < c.pecas_vestidas; ++i) {
-            m.ana->posses.vestidos[i * 3] = ids[i];
+            m.vestir(m.ana, {ids[i]});
         }
         m.os.scripted_rng.push_real(c.sorteio);
         m.morrer();
-        EXPECT_EQ(m.ana->posses.ouro, 0);
+        EXPECT_EQ(m.ana->mochila->gold, 0);
+        EXPECT_EQ(m.ana->mochila->count_of(m.catalogo.item("pocao").get()), 3);  // the backpack is not looted
         ASSERT_FALSE(m.soltas.empty());
         EXPECT_EQ(m.soltas[0], (Queda{"gold", c.ouro_solto}));
         EXPECT_EQ(m.soltas.size(), 1 + c.pecas_perdidas);
-        EXPECT_EQ(m.ana->posses.vestidos.size(), static_cast<std::size_t>(c.pecas_vestidas) - c.pecas_perdidas);
+        EXPECT_EQ(m.ana->vestidos->to_save().size(),
+                  static_cast<std::size_t>(c.pecas_vestidas) - c.pecas_perdidas);
         for (std::size_t i = 1; i < m.soltas.size(); ++i) {
             EXPECT_EQ(m.soltas[i].quantidade, 1);
         }
@@ -119,19 +134,21 @@ TEST(PvpCombat, the_victims_skull_decides_its_gold_share_and_worn_losses) {
 TEST(PvpCombat, the_seeded_draw_picks_which_pieces_fall) {
     Morte m;
     m.marcar(m.ana, PvpState::RED);
-    m.ana->posses.vestidos = {{0, "elmo"}, {3, "espada"}, {5, "botas"}};
-    // The shuffle of slots [0, 3, 5]: swap the last with 0, then the second with 0.
+    m.vestir(m.ana, {"espada", "elmo", "botas"});
+    // The occupied slots in slot order are [HEAD, BOOTS, WEAPON]; the shuffle
+    // swaps the last with the first, then the second with the first.
     m.os.scripted_rng.push_int(0);
     m.os.scripted_rng.push_int(0);
     m.morrer();
     ASSERT_EQ(m.soltas.size(), 1u);  // no gold carried, one piece
-    EXPECT_EQ(m.soltas[0], (Queda{"espada", 1}));
-    EXPECT_FALSE(m.ana->posses.vestidos.contains(3));
+    EXPECT_EQ(m.soltas[0], (Queda{"botas", 1}));
+    EXPECT_EQ(m.ana->vestidos->item_in(EquipmentData::Slot::BOOTS), nullptr);
+    EXPECT_NE(m.ana->vestidos->item_in(EquipmentData::Slot::WEAPON), nullptr);
+    EXPECT_NE(m.ana->vestidos->item_in(EquipmentData::Slot::HEAD), nullptr);
 }
 
 TEST(PvpCombat, the_kill_moves_the_killers_skull_and_gives_the_victim_revenge) {
     Morte m;
-    m.ana->posses.ouro = 0;
     m.morrer();
     EXPECT_TRUE(m.soltas.empty());  // gold 0: no gold drop
     EXPECT_EQ(m.bia->estado.pk, PvpState::WHITE);
@@ -148,9 +165,10 @@ TEST(PvpCombat, a_failed_save_on_the_server_puts_everything_back) {
     m.bia->estado.kills = 3;
     m.bia->estado.pk = PvpState::RED;
     m.bia->estado.pk_until = m.agora() + 100;
-    m.ana->posses.ouro = 999;
-    m.ana->posses.vestidos = {{0, "elmo"}, {3, "espada"}};
-    const Variant posses = m.ana->posses.copiar();
+    m.ana->mochila->gold = 999;
+    m.ana->mochila->add(m.catalogo.item("pocao"), 3);
+    m.vestir(m.ana, {"espada", "elmo"});
+    const Variant posses = m.posses_da_ana();
     const Variant pvp_ana = m.ana->estado.to_save_at(m.agora());
     const Variant pvp_bia = m.bia->estado.to_save_at(m.agora());
     int salvamentos = 0;
@@ -170,12 +188,12 @@ TEST(PvpCombat, a_failed_save_on_the_server_puts_everything_back) {
                 ++salvamentos;
                 EXPECT_EQ(&v, m.ana);
                 EXPECT_EQ(&k, m.bia);
-                EXPECT_EQ(m.ana->posses.ouro, 0);  // called with the losses applied
+                EXPECT_EQ(m.ana->mochila->gold, 0);  // called with the losses applied
                 return false;
             };
         }
         m.morrer();
-        EXPECT_EQ(m.ana->posses.copiar(), posses);
+        EXPECT_EQ(m.posses_da_ana(), posses);  // the put-on order too
         EXPECT_EQ(m.ana->estado.to_save_at(m.agora()), pvp_ana);
         EXPECT_EQ(m.bia->estado.to_save_at(m.agora()), pvp_bia);
         EXPECT_EQ(m.ana->estado.mode, PvpState::PK_ONLY);
@@ -219,17 +237,17 @@ TEST(PvpCombat, only_the_server_saves_or_announces_and_a_client_does_nothing) {
     bool chamado = false;
     PvpCombat::persist_death = [&](engine::Node&, engine::Node&) { return chamado = true; };
     PvpCombat::announce_black_skull = [&](const std::string&) { chamado = true; };
-    m.ana->posses.ouro = 10;
+    m.ana->mochila->gold = 10;
     m.morrer();  // solo: no save, no announcement, the drops still fall
     EXPECT_FALSE(chamado);
     EXPECT_EQ(m.soltas, (std::vector<Queda>{Queda{"gold", 10}}));
 
     Morte c;
     Papel::definir(Papel::Qual::CLIENTE);
-    c.ana->posses.ouro = 10;
+    c.ana->mochila->gold = 10;
     c.morrer();
     PvpCombat::died(c.ana, nullptr);
-    EXPECT_EQ(c.ana->posses.ouro, 10);
+    EXPECT_EQ(c.ana->mochila->gold, 10);
     EXPECT_EQ(c.bia->estado.kills, 0);
     EXPECT_TRUE(c.soltas.empty());
 }
@@ -237,7 +255,7 @@ TEST(PvpCombat, only_the_server_saves_or_announces_and_a_client_does_nothing) {
 TEST(PvpCombat, without_a_drop_step_the_loss_is_reported) {
     Morte m;
     PvpCombat::soltar_quedas = {};
-    m.ana->posses.ouro = 10;
+    m.ana->mochila->gold = 10;
     m.morrer();
     ASSERT_EQ(m.log.size(), 1u);
     EXPECT_NE(m.log[0].find("PvP:"), std::string::npos);
