@@ -133,6 +133,44 @@ TEST(PvpRules, refusal_answers_the_first_rule_that_applies) {
     }
 }
 
+TEST(PvpRules, only_the_attackers_mode_counts_against_every_skull_and_victim_mode) {
+    Textos textos;
+    const std::string desligado = UiLocale::source("TEXT_PVP_IS_OFF_SELECT_THE_SWORDS_ON_THE_HUD");
+    const std::string so_pk = UiLocale::source("TEXT_PK_ONLY_THIS_PLAYER_IS_NOT_A_PK");
+    struct Caso {
+        int modo;
+        int skull;  // the victim's
+        bool permitido;
+    };
+    using S = PvpState;
+    const Caso casos[] = {
+        {S::OFF, S::NONE, false},    {S::OFF, S::WHITE, false},    {S::OFF, S::YELLOW, false},
+        {S::OFF, S::RED, false},     {S::OFF, S::BLACK, false},    {S::OFF, S::GREEN, false},
+        {S::PK_ONLY, S::NONE, false}, {S::PK_ONLY, S::WHITE, true}, {S::PK_ONLY, S::YELLOW, true},
+        {S::PK_ONLY, S::RED, true},  {S::PK_ONLY, S::BLACK, true}, {S::PK_ONLY, S::GREEN, false},  // green is no crime
+        {S::ON, S::NONE, true},      {S::ON, S::WHITE, true},      {S::ON, S::YELLOW, true},
+        {S::ON, S::RED, true},       {S::ON, S::BLACK, true},      {S::ON, S::GREEN, true},
+    };
+    for (const Caso& c : casos) {
+        for (const int modo_da_vitima : {S::OFF, S::PK_ONLY, S::ON}) {
+            SCOPED_TRACE("attacker mode " + std::to_string(c.modo) + ", victim skull " + std::to_string(c.skull) +
+                         ", victim mode " + std::to_string(modo_da_vitima));
+            Regras r;
+            r.ana->estado.mode = c.modo;
+            r.bia->estado.mode = modo_da_vitima;
+            if (c.skull == S::GREEN) {
+                r.bia->estado.green["Caio"] = r.agora() + 30;
+            } else if (c.skull != S::NONE) {
+                r.bia->estado.pk = c.skull;
+                r.bia->estado.pk_until = r.agora() + 30;
+            }
+            ASSERT_EQ(r.bia->estado.skull(r.agora()), c.skull);
+            const std::string esperado = c.permitido ? "" : c.modo == S::OFF ? desligado : so_pk;
+            EXPECT_EQ(PvpRules::refusal(r.ana, r.bia), esperado);
+        }
+    }
+}
+
 TEST(PvpRules, only_hits_between_two_players_are_ever_refused) {
     Regras r;
     r.ana->estado.mode = PvpState::OFF;
