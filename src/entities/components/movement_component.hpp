@@ -9,6 +9,7 @@
 #include "src/core/direction.hpp"
 #include "src/core/grid.hpp"
 #include "src/core/movimento.hpp"
+#include "src/entities/components/movimento_visivel.hpp"
 
 namespace engine {
 class Node2D;
@@ -26,7 +27,7 @@ class StatsComponent;
 // its cell up, or moved to another map) and then fails a seat takes its old
 // cell back, or the nearest free one, so a body on a map never stands
 // unreserved while a free cell is near.
-class MovementComponent final : public engine::Node, public Movimento {
+class MovementComponent final : public engine::Node, public Movimento, public MovimentoVisivel {
 public:
     static constexpr const char* NOME = "movement";
     static constexpr double PASSO_PADRAO = 0.16;  // seconds per orthogonal step at base speed
@@ -51,6 +52,12 @@ public:
     bool assentar_em(engine::Vector2 ponto) override;
     engine::Vector2 posicao_visual() const override;
     engine::Signal<Celula>& passo_concluido() override { return _passo_concluido; }
+
+    // MovimentoVisivel.
+    Direction::Facing rumo() const override { return facing; }
+    bool andando() const override { return _movendo; }
+    engine::Vector2 deslocamento_desenhado() const override { return deslocamento_visual_local(); }
+    engine::Signal<>& apresentacao() override { return apresentacao_atualizada; }
 
     // The time of one orthogonal step now.
     double tempo_do_passo() const;

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/render/animated_sprite2d.hpp"
 #include "engine/world2d/character_body_2d.hpp"
 #include "src/core/papel.hpp"
+#include "src/entities/components/character_visual.hpp"
 #include "src/entities/components/stats_component.hpp"
 #include "tests/src/core/mapa_de_teste.hpp"
 
@@ -249,6 +251,20 @@ TEST_F(Andar, the_drawn_position_slides_back_to_the_cell) {
     EXPECT_FALSE(mv->is_processing());  // the frame callback rests between slides
     EXPECT_FALSE(mv->is_moving());
     EXPECT_GE(avisos, 3);
+}
+
+TEST_F(Andar, the_body_visual_draws_the_slide_and_the_facing) {
+    MovementComponent* mv = corpo("Corpo", {2, 2});
+    auto* sprite = dono(mv)->add_child(std::make_unique<engine::AnimatedSprite2D>("Sprite"));
+    sprite->set_position({0, -8});
+    dono(mv)->add_child(std::make_unique<CharacterVisual>());
+    ASSERT_TRUE(mv->tentar_passo({-1, 0}));
+    EXPECT_EQ(sprite->get_position(), (Vector2{48, -8}));  // still drawn on the old cell
+    m.tree.step(0.08);
+    EXPECT_EQ(sprite->get_position(), (Vector2{24, -8}));
+    m.tree.step(0.1);
+    EXPECT_EQ(sprite->get_position(), (Vector2{0, -8}));
+    EXPECT_EQ(mv->rumo(), Direction::LEFT);
 }
 
 TEST_F(Andar, a_client_mirrors_the_server_cells_and_never_reserves) {
