@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.hpp"
+#include "src/admin/control_audit.hpp"
 #include "src/core/character_class.hpp"
 #include "src/core/papel.hpp"
 #include "src/core/progression_data.hpp"
@@ -179,15 +180,12 @@ void StatsComponent::gain_experience(int64_t amount) {
 }
 
 void StatsComponent::_journal_experience(int64_t amount) {
-    if (!journal) {
-        return;
-    }
-    // TODO: the economy journal installs this hook on the bodies it follows
-    // until its own entry point is in place; without it nothing is written,
-    // which is right everywhere but on a dedicated server.
-    engine::Variant evento = {
-        {"kind", "xp"}, {"amount", amount}, {"level_before", level}, {"xp_before", experience}, {"origin", "unknown"}};
-    journal(_corpo_no_mundo(), evento);
+    // Written only on a dedicated server and for a body with a journal session.
+    ControlAudit::player_event(_corpo_no_mundo(), {{"kind", "xp"},
+                                                   {"amount", amount},
+                                                   {"level_before", level},
+                                                   {"xp_before", experience},
+                                                   {"origin", ControlAudit::origin()}});
 }
 
 void StatsComponent::apply_death_penalty() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -28,10 +27,6 @@ public:
     static constexpr double SPEED_POR_LEVEL = 1.0;  // speed points per level above the first
     static constexpr std::string_view MARCA_GOD = "admin_god";
     static constexpr std::string_view MARCA_SPEED = "admin_speed_value";
-
-    // Hands an experience event to the economy journal for `body` (which may
-    // be null for a detached sheet).
-    using Journal = std::function<void(engine::Node* body, const engine::Variant& evento)>;
 
     explicit StatsComponent(std::string_view name = "Stats");
 
@@ -80,7 +75,6 @@ public:
     double mana_regeneration = 0.0;
     engine::WeakRef<EquipmentComponent> equipment;
     int64_t replicated_speed = 0;
-    Journal journal;
 
 private:
     void _enter_tree() override;
