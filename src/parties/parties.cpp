@@ -1,16 +1,19 @@
 #include "src/parties/parties.hpp"
 
 #include <algorithm>
-#include <limits>
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/text_format.hpp"
 #include "engine/os/os.hpp"
+#include "src/core/character_class.hpp"
 #include "src/core/corpo.hpp"
 #include "src/core/definitions.hpp"
 #include "src/core/grid.hpp"
 #include "src/core/papel.hpp"
+#include "src/core/saturating.hpp"
 #include "src/core/world_rules.hpp"
+#include "src/entities/components/componente_de.hpp"
+#include "src/entities/components/stats_component.hpp"
 #include "src/rede/identidades.hpp"
 #include "src/rede/party_math.hpp"
 #include "src/rede/rede.hpp"
@@ -22,16 +25,6 @@ using engine::Variant;
 namespace {
 
 constexpr int64_t CENTESIMOS = 100;
-
-int64_t somar(int64_t a, int64_t b) {
-    int64_t r = 0;
-    return __builtin_add_overflow(a, b, &r) ? std::numeric_limits<int64_t>::max() : r;
-}
-
-int64_t multiplicar(int64_t a, int64_t b) {
-    int64_t r = 0;
-    return __builtin_mul_overflow(a, b, &r) ? std::numeric_limits<int64_t>::max() : r;
-}
 
 void tirar(std::vector<int>& lista, int peer) { lista.erase(std::remove(lista.begin(), lista.end(), peer), lista.end()); }
 
@@ -57,13 +50,22 @@ public:
         Parties::Ficha f;
         const auto* vivo = dynamic_cast<const Corpo*>(&corpo);
         f.vivo = vivo && vivo->is_alive();
-        // TODO: name, class, level and health from the player body and its
-        // character sheet once they exist; until then a body counts as a
-        // level 1 player of no class, which earns no class-mix bonus.
+        // TODO: the character's name from the player body once it exists;
+        // until then portraits and invitations name nobody.
+        if (const StatsComponent* stats = componente_de<StatsComponent>(&corpo)) {
+            f.level = stats->level;
+            f.vida = stats->health;
+            f.max = stats->max_health();
+            if (const CharacterClass* classe = stats->source_class()) {
+                f.classe = classe->id;
+            }
+        }
         return f;
     }
-    void gain_experience(Node&, int64_t) override {
-        // TODO: the player body's `gain_experience` once it exists.
+    void gain_experience(Node& corpo, int64_t amount) override {
+        if (StatsComponent* stats = componente_de<StatsComponent>(&corpo)) {
+            stats->gain_experience(amount);
+        }
     }
 
 private:
@@ -408,7 +410,7 @@ void Parties::premiar(Node* killer, Node* monster, int64_t experience) {
     const int lider = lider_de(peer_de(killer));
     const bool em_grupo = lider != 0 && grupos.count(lider);
     const int64_t resto = em_grupo ? _restos[lider] : 0;
-    const int64_t pontos = somar(multiplicar(experience, CENTESIMOS + PartyMath::bonus(classes)), resto);
+    const int64_t pontos = saturating_add(saturating_mul(experience, CENTESIMOS + PartyMath::bonus(classes)), resto);
     const int64_t total = pontos / CENTESIMOS;
     const auto n = static_cast<int64_t>(membros.size());
     const int64_t inicio = em_grupo ? _rodizio[lider] : 0;
