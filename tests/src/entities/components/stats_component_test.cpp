@@ -414,10 +414,7 @@ TEST_F(StatsTest, an_experience_gain_is_journaled_before_it_changes_anything) {
     DiarioDeTeste diario(mundo.os);
     mundo.corpo->set_meta(ControlAudit::MARCA_DA_SESSAO, Variant{{"player_id", "7"}, {"session_id", "s"}});
     stats->experience = 200;
-    {
-        ControlAudit::Scope recompensa = ControlAudit::begin("monster_reward", {{"monster", "Rato"}});
-        stats->gain_experience(50);
-    }
+    stats->gain_experience(50);
     stats->gain_experience(0);
     {
         ControlAudit::Scope s = ControlAudit::begin("monster_reward", {{"monster", "Lobo"}, {"base_xp", 12}});
