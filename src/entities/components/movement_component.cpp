@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/render/node2d.hpp"
 #include "src/core/papel.hpp"
+#include "src/entities/components/componente_de.hpp"
 #include "src/entities/components/stats_component.hpp"
 
 using engine::Node;
@@ -85,14 +86,14 @@ double MovementComponent::tempo_do_passo() const {
     }
     Node2D* corpo = _corpo();
     if (Papel::manda() && corpo) {
-        const auto marca = engine::as_int(corpo->get_meta("admin_speed_value"));
+        const auto marca = engine::as_int(corpo->get_meta(StatsComponent::MARCA_SPEED));
         if (marca && *marca > 0) {
             return std::max(PASSO_MINIMO_ADMIN,
                             duracao_do_passo * static_cast<double>(StatsComponent::SPEED_BASE) / speed_equivalent(static_cast<double>(*marca)));
         }
     }
     // A body without stats keeps the base pace.
-    const StatsComponent* stats = _stats();
+    const StatsComponent* stats = componente_de<const StatsComponent>(corpo);
     return stats ? duracao_do_passo * fator_de_speed(static_cast<double>(stats->speed())) : duracao_do_passo;
 }
 
@@ -321,18 +322,6 @@ Node2D* MovementComponent::_corpo() const {
     return dynamic_cast<Node2D*>(get_parent());
 }
 
-const StatsComponent* MovementComponent::_stats() const {
-    const Node2D* corpo = _corpo();
-    if (!corpo) {
-        return nullptr;
-    }
-    for (const Node* filho : corpo->get_children()) {
-        if (const auto* s = dynamic_cast<const StatsComponent*>(filho)) {
-            return s;
-        }
-    }
-    return nullptr;
-}
 
 void MovementComponent::_ready() {
     Node2D* corpo = _corpo();

@@ -15,8 +15,6 @@ namespace engine {
 class Node2D;
 }  // namespace engine
 
-class StatsComponent;
-
 // Moves its parent body over the cell grid, one cell per step. On the
 // authority a step reserves its destination from its first instant and the
 // body's logical position jumps there at once; what is drawn is a separate
@@ -96,8 +94,6 @@ private:
     void _physics_process(double delta) override;
 
     engine::Node2D* _corpo() const;
-    // The body's character sheet, the source of its speed; null without one.
-    const StatsComponent* _stats() const;
     // The seat itself, without the fallback that keeps a reservation.
     bool _sentar(Celula c);
     bool _sentar_perto(Celula c, int raio);
