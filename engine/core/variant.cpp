@@ -2,46 +2,12 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
-namespace {
-
-// Whether lists and objects in JSON text nest deeper than `limite`, read in
-// one pass that builds nothing (texts, escapes included, are skipped).
-bool nests_deeper_than(std::string_view text, std::size_t limite) {
-    std::size_t nivel = 0;
-    bool em_texto = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (em_texto) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                em_texto = false;
-            }
-        } else if (c == '"') {
-            em_texto = true;
-        } else if (c == '[' || c == '{') {
-            if (++nivel > limite) {
-                return true;
-            }
-        } else if ((c == ']' || c == '}') && nivel > 0) {
-            --nivel;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
 std::optional<Variant> parse_json(std::string_view text, std::string* erro) {
-    if (nests_deeper_than(text, MAX_NESTING)) {
-        if (erro) {
-            *erro = "nested deeper than " + std::to_string(MAX_NESTING) + " levels";
-        }
-        return std::nullopt;
-    }
     Variant valor = Variant::parse(text.begin(), text.end(), nullptr, false);
     if (valor.is_discarded()) {
         if (erro) {
@@ -70,6 +36,24 @@ std::string dump_json(const Variant& valor, bool indented) {
         // Only reachable through allocation failure inside the serialiser.
         return "null";
     }
+}
+
+bool nests_deeper_than(const Variant& valor, std::size_t limite) {
+    std::vector<std::pair<const Variant*, std::size_t>> pilha{{&valor, 0}};
+    while (!pilha.empty()) {
+        const auto [v, nivel] = pilha.back();
+        pilha.pop_back();
+        if (!v->is_structured()) {
+            continue;
+        }
+        if (nivel >= limite) {
+            return true;
+        }
+        for (const Variant& filho : *v) {
+            pilha.emplace_back(&filho, nivel + 1);
+        }
+    }
+    return false;
 }
 
 void append_new_field(Variant& dict, std::string key, Variant value) {

@@ -15,19 +15,26 @@ namespace engine {
 // arrays are the binary type.
 using Variant = nlohmann::ordered_json;
 
-// How deep lists and dictionaries may nest in any value read from outside
-// (files, packs, peers). Whatever walks such a value recursively (copying,
-// writing, a loader's own descent) then stays far from the stack's end.
+// How deep anything read from outside (files, packs, peers) may nest where a
+// reader walks it recursively: lists and dictionaries inside a value, group
+// layers inside a map, records inside records. Far past any real data, and
+// far short of the stack's end.
 constexpr std::size_t MAX_NESTING = 64;
 
 // Parses outside text without ever throwing. A failure is an empty result and,
-// when asked, a reason naming the byte where parsing stopped. Text nested
-// deeper than MAX_NESTING is refused before anything is built.
+// when asked, a reason naming the byte where parsing stopped. Parsing itself
+// never recurses, however deep the text; copying or writing the value does, so
+// a reader checks `nests_deeper_than` before it keeps a value.
 std::optional<Variant> parse_json(std::string_view text, std::string* erro = nullptr);
 
 // Tab-indented when `indented`, compact otherwise. Never throws: invalid UTF-8
 // in a text is replaced, so a record with a foreign name still saves.
 std::string dump_json(const Variant& valor, bool indented = true);
+
+// Whether lists and dictionaries nest in `valor` deeper than `limite` levels
+// (a list of plain values is one level). Walked without recursion, so the
+// check itself cannot overflow the stack.
+bool nests_deeper_than(const Variant& valor, std::size_t limite);
 
 // Checked readers for values from outside (files, peers, packs). A wrong type
 // is never an exception: the strict `as_*` give an empty result, the `read_*`

@@ -92,6 +92,10 @@ std::optional<Variant> ConfigFile::parse_value(std::string_view text, std::strin
     std::optional<Variant> lido = parse_json(valor, &motivo);
     if (!lido) {
         set_error(erro, "value does not parse (" + motivo + ")");
+    } else if (nests_deeper_than(*lido, MAX_NESTING)) {
+        // Copying or writing it back would recurse once per level.
+        set_error(erro, "value nests deeper than " + std::to_string(MAX_NESTING) + " levels");
+        return std::nullopt;
     }
     return lido;
 }

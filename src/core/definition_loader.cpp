@@ -95,6 +95,11 @@ std::shared_ptr<const Definition> DefinitionLoader::load(std::string_view path, 
     if (engine::GameFs::is_valid_path(arquivo, &erro)) {
         json = _fs.read_json(arquivo, &erro);
     }
+    if (json && engine::nests_deeper_than(*json, engine::MAX_NESTING)) {
+        // Readers copy and walk its values recursively.
+        erro = "nests deeper than " + std::to_string(engine::MAX_NESTING) + " levels";
+        json.reset();
+    }
     if (!json) {
         engine::Log::warning("Definicoes: nao consegui ler " + arquivo + ": " + erro);
         _cache.emplace(caminho, nullptr);

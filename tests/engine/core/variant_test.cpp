@@ -21,34 +21,31 @@ TEST(Variant, parse_refuses_bad_text_with_a_reason) {
     EXPECT_EQ(ok->begin().key(), "b");  // insertion order kept
 }
 
-std::string nested(std::size_t niveis, char abre = '[', char fecha = ']') {
-    return std::string(niveis, abre) + std::string(niveis, fecha);
+std::string nested(std::size_t niveis) {
+    return std::string(niveis, '[') + std::string(niveis, ']');
 }
 
-// Anything that copies or writes a value recurses once per level, so text
-// nested deeper than the limit is refused before a value is built; brackets
-// inside texts are no nesting.
-TEST(Variant, parse_refuses_text_nested_past_the_limit) {
+// Parsing never recurses, so even an attack's depth parses; whatever copies
+// or writes the value would, so readers check the depth first, without
+// recursing either.
+TEST(Variant, nesting_is_measured_without_recursion) {
     const struct {
         const char* nome;
         std::string texto;
-        bool aceito;
+        bool fundo_demais;
     } casos[] = {
-        {"lists at the limit", nested(MAX_NESTING), true},
-        {"lists one past it", nested(MAX_NESTING + 1), false},
-        {"an attack's depth", nested(200000), false},
-        {"objects past it", std::string(MAX_NESTING, '[') + "{\"a\":" + nested(1, '{', '}') + "}" +
-                                std::string(MAX_NESTING, ']'), false},
-        {"brackets inside a text", "[\"" + std::string(1000, '[') + "\"]", true},
-        {"an escaped quote keeps the text open", "[\"\\\"" + std::string(1000, '{') + "\"]", true},
+        {"a plain value", "1", false},
+        {"lists at the limit", nested(MAX_NESTING), false},
+        {"lists one past it", nested(MAX_NESTING + 1), true},
+        {"dictionaries past it", std::string(MAX_NESTING, '[') + "{\"a\": 1}" + std::string(MAX_NESTING, ']'), true},
+        {"an attack's depth", nested(200000), true},
+        {"brackets inside a text", "[\"" + std::string(1000, '[') + "\"]", false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        std::string erro;
-        EXPECT_EQ(parse_json(c.texto, &erro).has_value(), c.aceito);
-        if (!c.aceito) {
-            EXPECT_EQ(erro, "nested deeper than 64 levels");
-        }
+        const std::optional<Variant> v = parse_json(c.texto);
+        ASSERT_TRUE(v.has_value());
+        EXPECT_EQ(nests_deeper_than(*v, MAX_NESTING), c.fundo_demais);
     }
 }
 

@@ -179,7 +179,11 @@ TEST(ConfigFileParse, a_value_nested_past_the_limit_is_a_damaged_line) {
     ASSERT_TRUE(cfg.set_value("audio", "master", 0.25));
     std::string erro;
     EXPECT_FALSE(cfg.parse("[audio]\nfundo=" + std::string(200000, '[') + std::string(200000, ']') + "\n", &erro));
-    EXPECT_EQ(erro, "line 2: key \"fundo\": value does not parse (nested deeper than 64 levels)");
+    EXPECT_EQ(erro, "line 2: key \"fundo\": value nests deeper than 64 levels");
+    EXPECT_TRUE(cfg.parse("[audio]\nno_limite=" + std::string(64, '[') + std::string(64, ']') + "\n", &erro)) << erro;
+    ASSERT_TRUE(cfg.set_value("audio", "master", 0.25));
+    EXPECT_FALSE(cfg.parse("[audio]\nfundo=" + std::string(65, '[') + std::string(65, ']') + "\n", &erro));
+    EXPECT_EQ(erro, "line 2: key \"fundo\": value nests deeper than 64 levels");
     expect_same(cfg.get_value("audio", "master"), 0.25);
 }
 

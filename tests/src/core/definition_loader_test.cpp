@@ -222,7 +222,7 @@ TEST_F(DefinitionLoaderTest, records_nested_past_the_limit_end_in_none_with_the_
     DefinitionLoader loader(data.fs);
 
     EXPECT_EQ(loader.load("data/fundo"), nullptr);
-    EXPECT_TRUE(log.said({"data/fundo.json", "nested deeper than 64 levels"}));
+    EXPECT_TRUE(log.said({"data/fundo.json", "nests deeper than 64 levels"}));
     EXPECT_NE(loader.load("data/elo0"), nullptr);
     EXPECT_TRUE(log.said({"data/elo64.json", "aninhados demais"}));
     EXPECT_FALSE(log.said({"data/elo65.json"}));  // never reached
