@@ -2,17 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/core/log.hpp"
 #include "engine/core/message_queue.hpp"
 #include "engine/core/tween.hpp"
-#include "engine/os/game_fs.hpp"
-#include "engine/os/system_os.hpp"
-#include "engine/world2d/scene_registry.hpp"
 
 namespace engine {
 
-SceneTree::SceneTree() : _root(std::make_unique<Node>("root")) {
+namespace {
+
+// A tree whose builder handed neither a service nor a way to make it is a
+// fault of the program, not of its input: say which and stop.
+[[noreturn]] void missing_service(std::string_view nome) {
+    Log::error("SceneTree: no " + std::string(nome) + " was handed in and none can be made");
+    std::abort();
+}
+
+}  // namespace
+
+SceneTree::SceneTree(SceneServices services)
+    : _root(std::make_unique<Node>("root")), _services(std::move(services)) {
     _root->_propagate_enter_tree(this);
     _root->_propagate_ready();
 }
@@ -31,30 +42,36 @@ SceneTree::~SceneTree() {
 }
 
 Os& SceneTree::os() {
-    if (!_os) {
-        _own_os = std::make_unique<SystemOs>(0, nullptr);
-        _os = _own_os.get();
+    if (!_services.os) {
+        if (!_services.make_os) {
+            missing_service("platform");
+        }
+        _own_os = _services.make_os();
+        _services.os = _own_os.get();
     }
-    return *_os;
+    return *_services.os;
 }
 
 GameFs& SceneTree::game_fs() {
-    if (!_game_fs) {
-        _own_game_fs = std::make_unique<GameFs>();
-        std::string erro;
-        if (!_own_game_fs->add_base(os().game_data_dir(), &erro)) {
-            Log::error("SceneTree: no game data folder: " + erro);
+    if (!_services.game_fs) {
+        if (!_services.make_game_fs) {
+            missing_service("game file system");
         }
-        _game_fs = _own_game_fs.get();
+        _own_game_fs = _services.make_game_fs(os());
+        _services.game_fs = _own_game_fs.get();
     }
-    return *_game_fs;
+    return *_services.game_fs;
 }
 
 SceneRegistry& SceneTree::scene_registry() {
-    if (!_scene_registry) {
-        _scene_registry = std::make_unique<SceneRegistry>(game_fs());
+    if (!_services.scene_registry) {
+        if (!_services.make_scene_registry) {
+            missing_service("scene registry");
+        }
+        _own_scene_registry = _services.make_scene_registry(game_fs());
+        _services.scene_registry = _own_scene_registry.get();
     }
-    return *_scene_registry;
+    return *_services.scene_registry;
 }
 
 void SceneTree::free_at_end_of_frame(std::unique_ptr<Node> node) {

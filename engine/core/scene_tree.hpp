@@ -10,15 +10,13 @@
 
 #include "engine/core/node.hpp"
 #include "engine/core/object.hpp"
+#include "engine/core/scene_services.hpp"
 #include "engine/core/scene_tree_timer.hpp"
 #include "engine/core/signal.hpp"
 #include "engine/core/weak_ref.hpp"
 
 namespace engine {
 
-class GameFs;
-class Os;
-class SceneRegistry;
 class Tween;
 
 // The main loop's tree. One frame (`step`) runs, in this order: as many whole
@@ -36,21 +34,23 @@ public:
     // Capped so a stall never spirals into ever longer frames.
     static constexpr int MAX_PHYSICS_STEPS_PER_FRAME = 8;
 
-    SceneTree();
+    // The tree takes its services from whoever builds it; a tree built
+    // without them gets the fakes a test would use.
+    explicit SceneTree(SceneServices services = fake_scene_services());
     ~SceneTree() override;
 
     Node* get_root() const { return _root.get(); }
 
-    // The platform every node reaches through its tree: the real system
-    // unless a test hands in a fake. `os` must outlive the tree.
+    // The platform every node reaches through its tree. `os` must outlive the tree.
     Os& os();
-    void set_os(Os& os) { _os = &os; }
-    // Every read of game data goes through this one file system; unless a
-    // test hands in its own, it is made on first use over the platform's
-    // game data folder. `fs` must outlive the tree.
+    void set_os(Os& os) { _services.os = &os; }
+    // Every read of game data goes through this one file system; unless one
+    // is handed in, it is made on first use over the platform's game data
+    // folder. `fs` must outlive the tree.
     GameFs& game_fs();
-    void set_game_fs(GameFs& fs) { _game_fs = &fs; }
-    // Scenes by path, over the game file system; made on first use.
+    void set_game_fs(GameFs& fs) { _services.game_fs = &fs; }
+    // Scenes by path, over the game file system; made on first use unless
+    // handed in with the services.
     SceneRegistry& scene_registry();
 
     // One frame of `delta` seconds.
@@ -138,11 +138,11 @@ private:
     void _group_remove(const std::string& group, Node* node);
 
     std::unique_ptr<Node> _root;
-    Os* _os = nullptr;
-    std::unique_ptr<Os> _own_os;
-    GameFs* _game_fs = nullptr;
-    std::unique_ptr<GameFs> _own_game_fs;
-    std::unique_ptr<SceneRegistry> _scene_registry;
+    SceneServices _services;
+    // The services made for this tree, freed after its nodes.
+    std::shared_ptr<Os> _own_os;
+    std::shared_ptr<GameFs> _own_game_fs;
+    std::shared_ptr<SceneRegistry> _own_scene_registry;
     std::vector<std::unique_ptr<Node>> _detached_to_free;
     // The main scene is the root's last child, after the singletons.
     WeakRef<Node> _current_scene;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/core/utf8.hpp"
+
 namespace engine {
 
 namespace {
@@ -123,13 +125,9 @@ std::string format_real(double d, const Formato& e) {
 }
 
 std::string format_text(std::string t, const Formato& e) {
-    if (e.precision >= 0 && static_cast<int>(t.size()) > e.precision) {
-        // Cut on a code point boundary.
-        std::size_t corte = static_cast<std::size_t>(e.precision);
-        while (corte > 0 && (static_cast<unsigned char>(t[corte]) & 0xC0) == 0x80) {
-            --corte;
-        }
-        t.resize(corte);
+    if (e.precision >= 0) {
+        // A precision counts bytes, as printf's does, but never splits a character.
+        t.resize(utf8::left_bytes(t, static_cast<std::size_t>(e.precision)).size());
     }
     return pad(std::move(t), e, false);
 }

@@ -192,7 +192,7 @@ void DtlsEndpoint::_drive(Session& s) {
         if (r != 1) {
             const int e = SSL_get_error(s.ssl, r);
             if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) {
-                _fail(s, "handshake recusado: " + DtlsOptions::openssl_errors());
+                _fail(s, "handshake refused: " + DtlsOptions::openssl_errors());
             }
             return;
         }
@@ -285,11 +285,11 @@ void DtlsEndpoint::poll(int64_t now_ms) {
             s->started_ms = now_ms;  // a client's clock starts at its first poll
         }
         if (now_ms - s->started_ms >= _limits.handshake_timeout_ms) {
-            _fail(*s, "handshake sem resposta");
+            _fail(*s, "handshake not answered");
             continue;
         }
         if (DTLSv1_handle_timeout(s->ssl) < 0) {
-            _fail(*s, "handshake sem resposta");
+            _fail(*s, "handshake not answered");
         }
     }
     for (int id : _closing) {

@@ -64,7 +64,7 @@ std::shared_ptr<DtlsOptions> DtlsOptions::server(std::string_view key_pem, std::
                     SSL_CTX_use_PrivateKey(o->_ctx, chave) == 1 && SSL_CTX_check_private_key(o->_ctx) == 1;
     EVP_PKEY_free(chave);
     if (!ok) {
-        erro = "chave ou certificado do servidor invalidos: " + openssl_errors();
+        erro = "invalid server key or certificate: " + openssl_errors();
         return nullptr;
     }
     return o;
@@ -79,7 +79,7 @@ std::shared_ptr<DtlsOptions> DtlsOptions::client(std::string_view pinned_certifi
     // The store starts empty and gets only the pinned certificate: no system
     // authority can vouch for a server.
     if (!o->_ctx || !o->_pinned || X509_STORE_add_cert(SSL_CTX_get_cert_store(o->_ctx), o->_pinned) != 1) {
-        erro = "certificado do servidor invalido: " + openssl_errors();
+        erro = "invalid server certificate: " + openssl_errors();
         return nullptr;
     }
     SSL_CTX_set_verify(o->_ctx, SSL_VERIFY_PEER, nullptr);

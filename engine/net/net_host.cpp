@@ -93,7 +93,7 @@ void NetHost::poll(int64_t now_ms) {
 
 void NetHost::_check_times(int64_t now_ms) {
     if (!_server && !is_connected() && now_ms - _started_ms >= _config.connect_timeout_ms) {
-        _fail("sem resposta do servidor");
+        _fail("no answer from the server");
         return;
     }
     std::vector<std::pair<int, std::string>> cair;
@@ -103,7 +103,7 @@ void NetHost::_check_times(int64_t now_ms) {
         } else if (c.link.timed_out(now_ms)) {
             cair.emplace_back(session, "silencio");
         } else if (_server && c.peer == 0 && c.close_at_ms < 0 && now_ms - c.opened_ms >= _config.connect_timeout_ms) {
-            cair.emplace_back(session, "sem apresentacao");
+            cair.emplace_back(session, "no hello");
         }
     }
     for (const auto& [session, motivo] : cair) {
@@ -145,9 +145,9 @@ void NetHost::_on_datagram(int session, const std::string& data, int64_t now_ms)
     }
     Conn& c = it->second;
     if (!c.link.receive(data, now_ms)) {
-        Log::warning("Rede: datagrama invalido de " + _dtls->address_of(session) + "; conexao encerrada");
+        Log::warning("Net: invalid datagram from " + _dtls->address_of(session) + "; connection closed");
         _dtls->close(session);
-        _drop(session, "datagrama invalido");
+        _drop(session, "invalid datagram");
         return;
     }
     for (const ChannelMessage& m : c.link.take_received()) {
@@ -177,7 +177,7 @@ void NetHost::_on_message(Conn& c, const ChannelMessage& m) {
         bytes::Reader in(corpo);
         uint32_t peer = 0;
         if (!in.u32(peer) || peer <= static_cast<uint32_t>(SERVER_PEER) || peer > 0x7fffffff) {
-            _fail("resposta invalida do servidor");
+            _fail("invalid answer from the server");
             return;
         }
         _meu_peer = static_cast<int>(peer);
@@ -200,9 +200,9 @@ void NetHost::_on_message(Conn& c, const ChannelMessage& m) {
         ++_descartadas;
         // A few lines name the fault; a peer that keeps at it cannot flood the log.
         if (++c.descartes <= LOGGED_DROPS || c.descartes % 1000 == 0) {
-            Log::warning("Rede: chamada descartada do peer " + std::to_string(c.peer) + " (" +
+            Log::warning("Net: call dropped from peer " + std::to_string(c.peer) + " (" +
                          std::to_string(c.descartes) + "): " +
-                         (motivo.empty() ? std::string("canal ou entrega errados") : motivo));
+                         (motivo.empty() ? std::string("wrong channel or transfer") : motivo));
         }
         return;
     }
@@ -216,12 +216,12 @@ void NetHost::_on_hello(Conn& c, std::string_view corpo) {
     if (!in.u32(versao) || !in.u32(hash) || !in.empty()) {
         _refuse(c, "apresentacao ilegivel");
     } else if (versao != _config.protocol_version) {
-        _refuse(c, "versao do protocolo diferente (servidor " + std::to_string(_config.protocol_version) +
-                       ", cliente " + std::to_string(versao) + ")");
+        _refuse(c, "other protocol version (server " + std::to_string(_config.protocol_version) +
+                       ", client " + std::to_string(versao) + ")");
     } else if (hash != _table.hash()) {
-        _refuse(c, "tabela de chamadas diferente: atualize o jogo");
+        _refuse(c, "other call table: update the game");
     } else if (static_cast<int>(peers().size()) >= _config.max_peers) {
-        _refuse(c, "servidor cheio");
+        _refuse(c, "server full");
     } else {
         c.peer = _next_peer++;
         std::string w(1, WELCOME);
@@ -232,7 +232,7 @@ void NetHost::_on_hello(Conn& c, std::string_view corpo) {
 }
 
 void NetHost::_refuse(Conn& c, const std::string& motivo) {
-    Log::info("Rede: conexao de " + _dtls->address_of(c.session) + " recusada: " + motivo);
+    Log::info("Net: connection from " + _dtls->address_of(c.session) + " refused: " + motivo);
     c.link.send(0, true, std::string(1, REFUSE) + motivo);
     c.close_at_ms = _agora + REFUSAL_GRACE_MS;
 }
@@ -293,7 +293,7 @@ bool NetHost::call(int peer, std::string_view name, const Variant& args) {
     const RpcDecl* d = _table.find(name);
     std::optional<std::string> bytes = _table.encode(name, args);
     if (!d || !bytes) {
-        Log::warning("Rede: chamada " + std::string(name) + " nao confere com a tabela");
+        Log::warning("Net: call " + std::string(name) + " does not fit the call table");
         return false;
     }
     return call_raw(peer, d->channel, d->transfer == RpcTransfer::RELIABLE, *bytes);
@@ -312,7 +312,7 @@ void NetHost::disconnect_peer(int peer) {
         if (c.peer == peer) {
             const int s = session;
             _dtls->close(s);
-            _drop(s, "desligado");
+            _drop(s, "disconnected");
             return;
         }
     }

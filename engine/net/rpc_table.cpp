@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/utf8.hpp"
 #include "engine/net/wire_value.hpp"
 
 namespace engine {
@@ -22,31 +23,31 @@ std::string check_arg(const RpcArg& a, const Variant& v) {
         case RpcKind::ANY: return {};
         case RpcKind::BYTES:
             if (!v.is_binary()) {
-                return "nao e bytes";
+                return "not bytes";
             }
-            return (a.max > 0 && v.get_binary().size() > a.max) ? "bytes demais" : "";
-        case RpcKind::DICT: return v.is_object() ? "" : "nao e dicionario";
+            return (a.max > 0 && v.get_binary().size() > a.max) ? "too many bytes" : "";
+        case RpcKind::DICT: return v.is_object() ? "" : "not a dictionary";
         case RpcKind::LIST:
             if (!v.is_array()) {
-                return "nao e lista";
+                return "not a list";
             }
-            return (a.max > 0 && v.size() > a.max) ? "lista longa demais" : "";
+            return (a.max > 0 && v.size() > a.max) ? "list too long" : "";
         case RpcKind::TEXT: {
             if (!v.is_string()) {
-                return "nao e texto";
+                return "not a text";
             }
-            const std::optional<std::size_t> n = utf8_length(v.get_ref<const std::string&>());
+            const std::optional<std::size_t> n = utf8::valid_length(v.get_ref<const std::string&>());
             if (!n) {
-                return "texto com UTF-8 invalido";
+                return "text with invalid UTF-8";
             }
-            return (a.max > 0 && *n > a.max) ? "texto longo demais" : "";
+            return (a.max > 0 && *n > a.max) ? "text too long" : "";
         }
-        case RpcKind::INT: return v.is_number_integer() ? "" : "nao e inteiro";
-        case RpcKind::REAL: return v.is_number() ? "" : "nao e numero";
-        case RpcKind::CELL: return is_cell(v) ? "" : "nao e celula";
-        case RpcKind::BOOL: return v.is_boolean() ? "" : "nao e booleano";
+        case RpcKind::INT: return v.is_number_integer() ? "" : "not an integer";
+        case RpcKind::REAL: return v.is_number() ? "" : "not a number";
+        case RpcKind::CELL: return is_cell(v) ? "" : "not a cell";
+        case RpcKind::BOOL: return v.is_boolean() ? "" : "not a boolean";
     }
-    return "tipo desconhecido";
+    return "unknown type";
 }
 
 void fnv(uint32_t& h, std::string_view bytes) {
@@ -98,11 +99,11 @@ uint32_t RpcTable::hash() const {
 
 std::string RpcTable::check_args(const RpcDecl& decl, const Variant& args) {
     if (!args.is_array() || args.size() != decl.args.size()) {
-        return "aridade errada";
+        return "wrong number of arguments";
     }
     for (std::size_t i = 0; i < decl.args.size(); ++i) {
         if (std::string m = check_arg(decl.args[i], args[i]); !m.empty()) {
-            return "argumento " + std::to_string(i) + ": " + m;
+            return "argument " + std::to_string(i) + ": " + m;
         }
     }
     return {};
@@ -124,16 +125,16 @@ std::optional<std::string> RpcTable::encode(std::string_view name, const Variant
 std::optional<RpcCall> RpcTable::decode(std::string_view bytes, int sender, std::string& motivo) const {
     std::optional<Variant> v = decode_wire_value(bytes);
     if (!v || !v->is_array() || v->empty() || !(*v)[0].is_string()) {
-        motivo = "chamada ilegivel";
+        motivo = "unreadable call";
         return std::nullopt;
     }
     const RpcDecl* d = find((*v)[0].get_ref<const std::string&>());
     if (!d) {
-        motivo = "chamada desconhecida";
+        motivo = "unknown call";
         return std::nullopt;
     }
     if (d->mode == RpcMode::AUTHORITY && sender != AUTHORITY_PEER) {
-        motivo = d->name + " so vem do servidor";
+        motivo = d->name + " comes only from the server";
         return std::nullopt;
     }
     RpcCall call;

@@ -149,44 +149,4 @@ std::optional<Variant> decode_wire_value(std::string_view buffer, std::size_t ma
     return v;
 }
 
-std::optional<std::size_t> utf8_length(std::string_view text) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); ++n) {
-        const auto b = static_cast<uint8_t>(text[i]);
-        std::size_t len = 0;
-        uint32_t cp = 0;
-        if (b < 0x80) {
-            len = 1;
-            cp = b;
-        } else if ((b & 0xe0) == 0xc0) {
-            len = 2;
-            cp = b & 0x1fu;
-        } else if ((b & 0xf0) == 0xe0) {
-            len = 3;
-            cp = b & 0x0fu;
-        } else if ((b & 0xf8) == 0xf0) {
-            len = 4;
-            cp = b & 0x07u;
-        } else {
-            return std::nullopt;
-        }
-        if (text.size() - i < len) {
-            return std::nullopt;
-        }
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto c = static_cast<uint8_t>(text[i + k]);
-            if ((c & 0xc0) != 0x80) {
-                return std::nullopt;
-            }
-            cp = (cp << 6) | (c & 0x3fu);
-        }
-        constexpr uint32_t MENOR[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < MENOR[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) {
-            return std::nullopt;
-        }
-        i += len;
-    }
-    return n;
-}
-
 }  // namespace engine

@@ -18,8 +18,4 @@ namespace engine {
 std::optional<std::string> encode_wire_value(const Variant& valor);
 std::optional<Variant> decode_wire_value(std::string_view buffer, std::size_t max_depth = 32);
 
-// A valid UTF-8 text's length in code points; empty for invalid UTF-8
-// (overlong forms, surrogates, stray continuation bytes).
-std::optional<std::size_t> utf8_length(std::string_view text);
-
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/log.hpp"
-#include "engine/core/main_loop.hpp"
+#include "engine/os/main_loop.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/input_router.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/text_layout.hpp"
-#include "engine/ui/utf8.hpp"
+#include "engine/core/utf8.hpp"
 
 namespace engine {
 

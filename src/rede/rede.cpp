@@ -1,12 +1,12 @@
 #include "src/rede/rede.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <span>
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/text_format.hpp"
+#include "engine/core/utf8.hpp"
 #include "engine/net/wire_value.hpp"
 #include "engine/os/files.hpp"
 #include "engine/os/game_fs.hpp"
@@ -61,24 +61,12 @@ engine::RpcTable montar_tabela() {
     return t;
 }
 
-// The first `n` code points of a UTF-8 text (a cut never splits a character).
-std::string primeiros(const std::string& texto, std::size_t n) {
-    std::size_t i = 0;
-    for (std::size_t pontos = 0; i < texto.size() && pontos < n; ++pontos) {
-        ++i;
-        while (i < texto.size() && (static_cast<unsigned char>(texto[i]) & 0xC0) == 0x80) {
-            ++i;
-        }
-    }
-    return texto.substr(0, i);
-}
-
 bool slots_validos(const Variant& slots) {
     if (!slots.is_array() || slots.size() != Rede::SLOTS) {
         return false;
     }
     for (const Variant& s : slots) {
-        const std::optional<std::size_t> n = s.is_string() ? engine::utf8_length(s.get_ref<const std::string&>())
+        const std::optional<std::size_t> n = s.is_string() ? engine::utf8::valid_length(s.get_ref<const std::string&>())
                                                            : std::nullopt;
         if (!n || *n > Rede::TETO_SLOT) {
             return false;
@@ -543,8 +531,8 @@ void Rede::agir_item(const std::string& acao, int64_t indice, const std::string&
 
 void Rede::enviar_chat(const std::string& canal, const std::string& texto, const std::string& destino) {
     if (!Papel::manda()) {
-        _para_o_servidor("_chat_remoto",
-                         Variant::array({canal, primeiros(texto, TETO_CHAT), primeiros(destino, TETO_DESTINO)}));
+        _para_o_servidor("_chat_remoto", Variant::array({canal, engine::utf8::left(texto, TETO_CHAT),
+                                                         engine::utf8::left(destino, TETO_DESTINO)}));
     }
 }
 
@@ -554,16 +542,9 @@ void Rede::dizer(const std::string& texto) {
     }
     // TODO: clean through `limpar` of Conversa once it exists; until then
     // only the surrounding blanks go, and the server checks the length.
-    std::size_t ini = 0;
-    std::size_t fim = texto.size();
-    while (ini < fim && std::isspace(static_cast<unsigned char>(texto[ini]))) {
-        ++ini;
-    }
-    while (fim > ini && std::isspace(static_cast<unsigned char>(texto[fim - 1]))) {
-        --fim;
-    }
-    if (fim > ini) {
-        _para_o_servidor("falar", Variant::array({primeiros(texto.substr(ini, fim - ini), TETO_CHAT)}));
+    const std::string_view limpo = engine::utf8::trim(texto);
+    if (!limpo.empty()) {
+        _para_o_servidor("falar", Variant::array({engine::utf8::left(limpo, TETO_CHAT)}));
     }
 }
 

@@ -208,7 +208,7 @@ TEST_F(NetHostTest, a_full_server_another_call_table_and_another_version_are_ref
     auto terceiro = cliente(*s, _certo.certificate_pem);
     ASSERT_TRUE(rodar({s.get(), a.get(), b.get(), terceiro.get()},
                       [&] { return conta(terceiro.get(), NetEvent::Kind::CONNECTION_FAILED) == 1; }));
-    EXPECT_EQ(motivo_da_falha(terceiro.get()), "servidor cheio");
+    EXPECT_EQ(motivo_da_falha(terceiro.get()), "server full");
     EXPECT_EQ(s->peers().size(), 2u);
 
     RpcTable outra = tabela();
@@ -217,13 +217,13 @@ TEST_F(NetHostTest, a_full_server_another_call_table_and_another_version_are_ref
     auto diferente = cliente(*s2, _certo.certificate_pem, "quorim", outra);
     ASSERT_TRUE(rodar({s2.get(), diferente.get()},
                       [&] { return conta(diferente.get(), NetEvent::Kind::CONNECTION_FAILED) == 1; }));
-    EXPECT_NE(motivo_da_falha(diferente.get()).find("tabela de chamadas"), std::string::npos);
+    EXPECT_NE(motivo_da_falha(diferente.get()).find("other call table"), std::string::npos);
 
     NetHostConfig antigo;
     antigo.protocol_version = 0;
     auto velho = cliente(*s2, _certo.certificate_pem, "quorim", tabela(), antigo);
     ASSERT_TRUE(rodar({s2.get(), velho.get()}, [&] { return conta(velho.get(), NetEvent::Kind::CONNECTION_FAILED) == 1; }));
-    EXPECT_EQ(motivo_da_falha(velho.get()), "versao do protocolo diferente (servidor 1, cliente 0)");
+    EXPECT_EQ(motivo_da_falha(velho.get()), "other protocol version (server 1, client 0)");
     EXPECT_TRUE(s2->peers().empty());
 }
 

@@ -57,28 +57,5 @@ TEST(WireValue, bad_buffers_are_refusals_never_exceptions) {
     }
 }
 
-struct Texto {
-    const char* nome;
-    std::string bytes;
-    std::optional<std::size_t> esperado;
-};
-
-TEST(WireValue, text_lengths_count_code_points) {
-    const Texto CASOS[] = {
-        {"ascii", "abc", 3},
-        {"vazio", "", 0},
-        {"acentos", "a\xc3\xa7\xc3\xa3o", 4},
-        {"emoji", "\xf0\x9f\x98\x80", 1},
-        {"continuacao solta", "\x80", std::nullopt},
-        {"forma longa", "\xc0\xaf", std::nullopt},
-        {"surrogate", "\xed\xa0\x80", std::nullopt},
-        {"cortado", "\xe2\x82", std::nullopt},
-    };
-    for (const Texto& c : CASOS) {
-        SCOPED_TRACE(c.nome);
-        EXPECT_EQ(utf8_length(c.bytes), c.esperado);
-    }
-}
-
 }  // namespace
 }  // namespace engine

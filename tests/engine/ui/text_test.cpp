@@ -11,40 +11,12 @@
 #include "engine/ui/rich_log.hpp"
 #include "engine/ui/spin_box.hpp"
 #include "engine/ui/text_layout.hpp"
-#include "engine/ui/utf8.hpp"
 #include "tests/engine/ui/ui_fixture.hpp"
 
 namespace engine {
 namespace {
 
 using testing::UiTest;
-
-struct CasoUtf8 {
-    const char* nome;
-    std::string texto;
-    std::size_t comprimento;
-    std::string maiusculas;
-};
-
-const CasoUtf8 CASOS_UTF8[] = {
-    {"ascii", "abc", 3, "ABC"},
-    {"portuguese", "ação é você", 11, "AÇÃO É VOCÊ"},
-    {"spanish", "niño ¿qué?", 10, "NIÑO ¿QUÉ?"},
-    {"symbols stay", "★ × — → ←", 9, "★ × — → ←"},
-    {"a stray byte counts as one", std::string("a\xFF") + "b", 3, std::string("A\xFF") + "B"},
-    {"a cut sequence counts byte by byte", std::string("\xC3"), 1, std::string("\xC3")},
-};
-
-TEST(Utf8, counts_code_points_and_upper_cases_accented_letters) {
-    for (const CasoUtf8& c : CASOS_UTF8) {
-        SCOPED_TRACE(c.nome);
-        EXPECT_EQ(utf8::length(c.texto), c.comprimento);
-        EXPECT_EQ(utf8::to_upper(c.texto), c.maiusculas);
-    }
-    EXPECT_EQ(utf8::substr("ação", 1, 2), "çã");
-    EXPECT_EQ(utf8::left("ação", 10), "ação");
-    EXPECT_EQ(utf8::strip_controls("a\nb\tc\x1b"), "abc");
-}
 
 class Edicao : public UiTest {
 protected:

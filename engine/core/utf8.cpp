@@ -1,6 +1,7 @@
-#include "engine/ui/utf8.hpp"
+#include "engine/core/utf8.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace engine::utf8 {
 
@@ -33,7 +34,47 @@ bool is_continuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
 }  // namespace
+
+std::optional<std::size_t> valid_length(std::string_view text) {
+    constexpr uint32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};  // below these a form is overlong
+    constexpr uint32_t LARGEST = 0x10FFFF;
+    constexpr uint32_t SURROGATE_FROM = 0xD800;
+    constexpr uint32_t SURROGATE_TO = 0xDFFF;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++n) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t len = sequence_length(lead);
+        if (len == 1 && lead >= 0x80) {
+            return std::nullopt;
+        }
+        if (text.size() - i < len) {
+            return std::nullopt;
+        }
+        constexpr unsigned char LEAD_BITS[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+        uint32_t cp = lead & LEAD_BITS[len];
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if (!is_continuation(c)) {
+                return std::nullopt;
+            }
+            cp = (cp << 6) | (c & 0x3Fu);
+        }
+        if (cp < SMALLEST[len] || cp > LARGEST || (cp >= SURROGATE_FROM && cp <= SURROGATE_TO)) {
+            return std::nullopt;
+        }
+        i += len;
+    }
+    return n;
+}
+
+bool is_valid(std::string_view text) {
+    return valid_length(text).has_value();
+}
 
 std::vector<std::size_t> code_point_starts(std::string_view text) {
     std::vector<std::size_t> starts;
@@ -65,6 +106,29 @@ std::string substr(std::string_view text, std::size_t from, std::size_t count) {
 
 std::string left(std::string_view text, std::size_t count) {
     return substr(text, 0, count);
+}
+
+std::string_view left_bytes(std::string_view text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes) {
+        return text;
+    }
+    std::size_t cut = max_bytes;
+    while (cut > 0 && is_continuation(static_cast<unsigned char>(text[cut]))) {
+        --cut;
+    }
+    return text.substr(0, cut);
+}
+
+std::string_view trim(std::string_view text) {
+    std::size_t from = 0;
+    std::size_t to = text.size();
+    while (from < to && is_blank(text[from])) {
+        ++from;
+    }
+    while (to > from && is_blank(text[to - 1])) {
+        --to;
+    }
+    return text.substr(from, to - from);
 }
 
 std::string to_upper(std::string_view text) {

@@ -1,4 +1,4 @@
-#include "engine/core/main_loop.hpp"
+#include "engine/os/main_loop.hpp"
 
 #include <algorithm>
 #include <chrono>
