@@ -6,7 +6,7 @@
 #include "engine/core/log.hpp"
 #include "src/core/character_class.hpp"
 #include "src/core/definitions.hpp"
-#include "src/core/progression_data.hpp"
+#include "src/entities/components/stats_component.hpp"
 #include "src/rede/persistencia.hpp"
 #include "src/rede/persistencia_texto.hpp"
 
@@ -34,22 +34,6 @@ engine::Vector2i casa_de(const engine::Variant& registro) {
         return {celula(inteiro(par, "x")), celula(inteiro(par, "y"))};
     }
     return {celula(inteiro(*casa, "x")), celula(inteiro(*casa, "y"))};
-}
-
-// The level-up loop of a character sheet: experience is added (saturating)
-// and whole levels taken out of it while the curve allows, up to the cap.
-// TODO: a detached StatsComponent should run this once the component exists;
-// the loop and the curve are the same, and the store writes back only the
-// level and the experience, so nothing of the sheet is lost meanwhile.
-void ganhar_experiencia(const ProgressionData& curva, int64_t& level, int64_t& experiencia, int64_t quantia) {
-    level = std::max<int64_t>(1, level);
-    experiencia = std::max<int64_t>(0, experiencia);
-    experiencia = (quantia > std::numeric_limits<int64_t>::max() - experiencia) ? std::numeric_limits<int64_t>::max()
-                                                                               : experiencia + quantia;
-    while (level < curva.level_cap && experiencia >= curva.experience_to_next(level)) {
-        experiencia -= curva.experience_to_next(level);
-        ++level;
-    }
 }
 
 }  // namespace
@@ -224,20 +208,27 @@ bool Persistencia::creditar_xp_ausente(std::string_view nome, int64_t quantia) {
         return true;
     }
     const engine::Variant linha = personagem_por_nome(nome);
-    if (linha.empty() || !_definicoes.items().character_class(texto(linha, "classe"))) {
+    const std::shared_ptr<const CharacterClass> classe =
+        linha.empty() ? nullptr : _definicoes.items().character_class(texto(linha, "classe"));
+    if (!classe) {
         return false;
     }
-    const std::shared_ptr<const ProgressionData> curva = _definicoes.progression();
     engine::Variant corpo = dicionario(linha, "corpo");
     engine::Variant stats = dicionario(corpo, "stats");
-    int64_t level = inteiro(stats, "level", inteiro(linha, "level", 1));
-    int64_t experiencia = inteiro(stats, "experience", inteiro(linha, "xp", 0));
-    ganhar_experiencia(*curva, level, experiencia, quantia);
-    stats["level"] = level;
-    stats["experience"] = experiencia;
+    // A sheet of no body: it levels as the character would, and with no body
+    // to follow it writes no journal row.
+    StatsComponent ficha;
+    ficha.progression = _definicoes.progression();
+    ficha.setup_from_class(classe);
+    ficha.from_save({{"level", inteiro(stats, "level", inteiro(linha, "level", 1))},
+                     {"experience", inteiro(stats, "experience", inteiro(linha, "xp", 0))}});
+    ficha.gain_experience(quantia);
+    stats["level"] = ficha.level;
+    stats["experience"] = ficha.experience;
     corpo["stats"] = std::move(stats);
     return salvar_personagem(inteiro(linha, "id", -1), corpo, texto(linha, "mapa"),
-                             {celula(inteiro(linha, "x")), celula(inteiro(linha, "y"))}, level, experiencia);
+                             {celula(inteiro(linha, "x")), celula(inteiro(linha, "y"))}, ficha.level,
+                             ficha.experience);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/utf8.hpp"
 #include "src/core/saturating.hpp"
 
 // The text and record rules that the world store's operations share. Names,
@@ -18,15 +19,7 @@ namespace persistencia_texto {
 
 inline bool espaco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-inline std::string_view aparado(std::string_view texto) {
-    while (!texto.empty() && espaco(texto.front())) {
-        texto.remove_prefix(1);
-    }
-    while (!texto.empty() && espaco(texto.back())) {
-        texto.remove_suffix(1);
-    }
-    return texto;
-}
+inline std::string_view aparado(std::string_view texto) { return engine::utf8::trim(texto); }
 
 inline char minuscula(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -50,14 +43,8 @@ inline bool iguais_sem_caixa(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Characters as a person counts them: UTF-8 code points (a stray byte counts as one).
-inline std::size_t caracteres(std::string_view texto) {
-    std::size_t n = 0;
-    for (const char c : texto) {
-        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    }
-    return n;
-}
+// Characters as a person counts them: code points (a stray byte counts as one).
+inline std::size_t caracteres(std::string_view texto) { return engine::utf8::length(texto); }
 
 // The key of a record in its table: the id in decimal.
 inline std::string chave(int64_t id) { return std::to_string(id); }
