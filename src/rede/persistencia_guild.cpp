@@ -85,12 +85,15 @@ bool Persistencia::_limpar_diario() {
 bool Persistencia::recuperar_transacao_guild() {
     const std::lock_guard<std::recursive_mutex> trava(_guild_lock);
     const Tabela diario = _ler(DIARIO_DE_GUILD);
-    if (diario.empty()) {
+    // A journal that reads as nothing because neither it nor its backup
+    // parses may still hold a committed transfer: guild writes wait for it.
+    const bool ilegivel = travada(DIARIO_DE_GUILD);
+    if (diario.empty() && !ilegivel) {
         return true;
     }
     const Tabela personagens_do_diario = dicionario(diario, JOURNAL_CHARACTERS);
     const Tabela guilds_do_diario = dicionario(diario, JOURNAL_GUILDS);
-    if (personagens_do_diario.empty() || guilds_do_diario.empty()) {
+    if (ilegivel || personagens_do_diario.empty() || guilds_do_diario.empty()) {
         engine::Log::error("Persistencia: diario de Guild invalido; operacoes sociais bloqueadas.");
         return false;
     }

@@ -261,16 +261,27 @@ TEST(PersistenciaGuild, a_locked_table_refuses_before_the_journal) {
 }
 
 TEST(PersistenciaGuild, an_invalid_journal_blocks_every_guild_operation_until_mended) {
-    const char* INVALIDOS[] = {
-        R"({"characters": {}, "guilds": {"1": {"id": 1}}})",
-        R"({"characters": {"1": {"id": 1}}})",
-        R"({"outra": 1})",
+    struct Caso {
+        const char* diario;
+        const char* copia;  // null: none
+        // Unreadable is not empty: a committed transfer may be in there, and
+        // the journal stays locked against writes until a restart.
+        bool ate_reiniciar;
     };
-    for (const char* invalido : INVALIDOS) {
-        SCOPED_TRACE(invalido);
+    const Caso CASOS[] = {
+        {R"({"characters": {}, "guilds": {"1": {"id": 1}}})", nullptr, false},
+        {R"({"characters": {"1": {"id": 1}}})", nullptr, false},
+        {R"({"outra": 1})", nullptr, false},
+        {R"({"characters": {"2")", "", true},
+    };
+    for (const Caso& c : CASOS) {
+        SCOPED_TRACE(c.diario);
         Guilda g;
         engine::testing::LogCapture log;
-        g.m.escrever("guild_transaction.json", invalido);
+        g.m.escrever("guild_transaction.json", c.diario);
+        if (c.copia) {
+            g.m.escrever("guild_transaction.json.bak", c.copia);
+        }
         EXPECT_FALSE(g.m.store().recuperar_transacao_guild());
         EXPECT_TRUE(log.said({"Persistencia: diario de Guild invalido; operacoes sociais bloqueadas."}));
         EXPECT_EQ(g.m.store().guild_data(), Variant::object());
@@ -279,8 +290,11 @@ TEST(PersistenciaGuild, an_invalid_journal_blocks_every_guild_operation_until_me
         EXPECT_EQ(g.guilds()["1"]["gold"], 1000);
 
         g.m.escrever("guild_transaction.json", "{}");
-        EXPECT_TRUE(g.m.store().salvar_guild_data({{"1", Guilda::guild(5)}}));
-        EXPECT_EQ(g.m.store().guild_data()["1"]["gold"], 5);
+        EXPECT_EQ(g.m.store().recuperar_transacao_guild(), !c.ate_reiniciar);
+        Persistencia reiniciada(g.m.os, g.m.definicoes);
+        Persistencia& loja = c.ate_reiniciar ? reiniciada : g.m.store();
+        EXPECT_TRUE(loja.salvar_guild_data({{"1", Guilda::guild(5)}}));
+        EXPECT_EQ(loja.guild_data()["1"]["gold"], 5);
     }
 }
 
