@@ -109,7 +109,7 @@ bool ControlAudit::write(const Variant& event) {
         return false;
     }
     const std::filesystem::path arquivo = day_file();
-    if (arquivo.empty() || !engine::files::make_dirs(arquivo.parent_path()) || !criar_reservado(arquivo)) {
+    if (arquivo.empty() || !engine::files::make_owner_only_dirs(arquivo.parent_path()) || !criar_reservado(arquivo)) {
         engine::Log::error(ERRO_AO_ABRIR);
         return false;
     }
