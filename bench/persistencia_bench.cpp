@@ -4,8 +4,9 @@
 // with 1,000 and with 10,000 characters in the table. Each row carries a
 // character record of a played character's size. The store has no cache, so
 // both grow with the table; the save also pays the disk's sync. Measured on
-// the development machine in a release build: a save about 120 ms at 1,000
-// characters and 1.2 s at 10,000; a look-up about 40 ms and 0.6 s.
+// the development machine in a release build: a save about 70 ms of CPU at
+// 1,000 characters and 0.85 s at 10,000, plus the wait for the syncs; a
+// look-up about 40 ms and 0.6 s.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>

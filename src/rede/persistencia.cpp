@@ -119,14 +119,18 @@ bool Persistencia::_gravar(std::string_view tabela, const Tabela& dados) {
         return false;
     }
     const std::filesystem::path temporario = _arquivo(tabela, TEMPORARIO);
-    if (!_garantir_pasta() || !_arquivos->write_synced(temporario, texto_da_tabela(dados))) {
+    const std::string conteudo = texto_da_tabela(dados);
+    if (!_garantir_pasta() || !_arquivos->write_synced(temporario, conteudo)) {
         engine::Log::error("Persistencia: nao consegui escrever em " + temporario.string());
         return false;
     }
     // The backup only ever receives a version that parses: after a fallback
-    // read, the good backup is all that is left of the table.
+    // read, the good backup is all that is left of the table. The version
+    // this store wrote last is known to parse, so only a file changed since
+    // (or one of an earlier run) is parsed to find out.
     const std::filesystem::path principal = _arquivo(tabela);
-    if (std::optional<std::string> atual = _arquivos->read(principal); atual && tabela_de(*atual)) {
+    if (std::optional<std::string> atual = _arquivos->read(principal);
+        atual && (_escrita_por_mim(nome, *atual) || tabela_de(*atual))) {
         if (!_arquivos->write_synced(_arquivo(tabela, COPIA), *atual)) {
             engine::Log::warning("Persistencia: nao consegui copiar " + principal.string() + " para a copia anterior");
         }
@@ -137,7 +141,13 @@ bool Persistencia::_gravar(std::string_view tabela, const Tabela& dados) {
                            std::to_string(codigo) + ")");
         return false;
     }
+    _ultimas_escritas[nome] = engine::sha256(conteudo);
     return true;
+}
+
+bool Persistencia::_escrita_por_mim(const std::string& tabela, std::string_view conteudo) const {
+    const auto ultima = _ultimas_escritas.find(tabela);
+    return ultima != _ultimas_escritas.end() && ultima->second == engine::sha256(conteudo);
 }
 
 int64_t Persistencia::_proximo_id(const Tabela& tabela) {

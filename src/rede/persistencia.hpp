@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -129,6 +130,8 @@ private:
 
     std::filesystem::path _arquivo(std::string_view tabela, std::string_view sufixo = "") const;
     std::optional<Tabela> _ler_arquivo(const std::filesystem::path& caminho, bool* existe = nullptr);
+    // Whether `conteudo` is what this store last wrote as the table file.
+    bool _escrita_por_mim(const std::string& tabela, std::string_view conteudo) const;
     int64_t _agora() const;
 
     static bool _contagem_atingida(const Tabela& contas, const Tabela& personagens, int64_t conta_id);
@@ -146,6 +149,8 @@ private:
     std::unique_ptr<engine::DurableFiles> _arquivos;
     // Names of the tables locked for the life of the process.
     std::set<std::string, std::less<>> _travadas;
+    // The SHA-256 of the text each table file last received from this store.
+    std::map<std::string, std::string, std::less<>> _ultimas_escritas;
     std::mutex _google_lock;
     std::mutex _nomes_lock;
     std::recursive_mutex _guild_lock;
