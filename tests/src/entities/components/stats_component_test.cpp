@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/os/files.hpp"
+#include "src/admin/control_audit.hpp"
 #include "src/core/character_class.hpp"
 #include "src/core/equipment_data.hpp"
 #include "src/core/progression_data.hpp"
 #include "src/entities/components/equipment_component.hpp"
+#include "tests/src/admin/diario_de_teste.hpp"
 #include "tests/src/entities/components/componentes_de_teste.hpp"
 
 namespace {
@@ -252,7 +255,7 @@ TEST_F(StatsTest, speed) {
         stats->level = c.level;
         stats->replicated_speed = c.replicada;
         stats->equipment = c.com_bota ? equipamento : nullptr;
-        equipamento->_pecas = {};
+        equipamento->unequip(EquipmentData::Slot::BOOTS);
         if (c.com_bota) {
             equipamento->equip(bota, nullptr, 1);
         }
@@ -408,19 +411,33 @@ TEST_F(StatsTest, the_save_dictionary) {
 }
 
 TEST_F(StatsTest, an_experience_gain_is_journaled_before_it_changes_anything) {
-    std::vector<Variant> eventos;
-    engine::Node* visto = nullptr;
-    stats->journal = [&](engine::Node* corpo, const Variant& evento) {
-        visto = corpo;
-        eventos.push_back(evento);
-    };
+    DiarioDeTeste diario(mundo.os);
+    mundo.corpo->set_meta(ControlAudit::MARCA_DA_SESSAO, Variant{{"player_id", "7"}, {"session_id", "s"}});
     stats->experience = 200;
     stats->gain_experience(50);
     stats->gain_experience(0);
-    ASSERT_EQ(eventos.size(), 1u);
-    EXPECT_EQ(visto, mundo.corpo);
-    EXPECT_EQ(eventos[0].dump(),
-              R"({"kind":"xp","amount":50,"level_before":1,"xp_before":200,"origin":"unknown"})");
+    {
+        ControlAudit::Scope s = ControlAudit::begin("monster_reward", {{"monster", "Lobo"}, {"base_xp", 12}});
+        stats->gain_experience(12);
+    }
+    const std::vector<Variant> rows = diario.linhas();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["kind"], "xp");
+    EXPECT_EQ(rows[0]["amount"], 50);
+    EXPECT_EQ(rows[0]["level_before"], 1);
+    EXPECT_EQ(rows[0]["xp_before"], 200);
+    EXPECT_EQ(rows[0]["origin"], "unknown");
+    EXPECT_EQ(rows[0]["player_id"], "7");
+    EXPECT_EQ(rows[1]["origin"], "monster_reward");
+    EXPECT_EQ(rows[1]["monster"], "Lobo");
+
+    // A sheet outside the dedicated server, or of a body without a session, writes nothing.
+    Papel::definir(Papel::Qual::SOZINHO);
+    stats->gain_experience(5);
+    Papel::definir(Papel::Qual::SERVIDOR);
+    mundo.corpo->remove_meta(ControlAudit::MARCA_DA_SESSAO);
+    stats->gain_experience(5);
+    EXPECT_EQ(diario.linhas().size(), 2u);
 }
 
 }  // namespace
