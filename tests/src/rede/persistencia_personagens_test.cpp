@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "src/rede/persistencia.hpp"
+#include "tests/src/admin/diario_de_teste.hpp"
 #include "tests/src/rede/mundo_de_teste.hpp"
 
 namespace {
@@ -253,6 +254,21 @@ TEST_F(PersistenciaSalvar, offline_experience_goes_through_the_level_up_loop) {
     // A fresh row has no stats yet: its own level and experience count.
     ASSERT_TRUE(m.store().creditar_xp_ausente("Bia", 150));
     EXPECT_EQ(m.store().carregar_personagem(2)["corpo"]["stats"], Variant({{"experience", 50}, {"level", 2}}));
+}
+
+// The sheet that takes an offline credit belongs to no body, so even a
+// dedicated server's economy journal gets no row of it.
+TEST(PersistenciaPersonagens, offline_experience_writes_no_journal_row) {
+    // Made before the store: the temporary folders of one test share a path,
+    // and the journal's would otherwise wipe the store's game data.
+    engine::FakeOs servidor;
+    DiarioDeTeste diario(servidor);
+    Mundo m;
+    contas_em(m);
+    ASSERT_EQ(m.store().criar_personagem(1, "Ana", "knight"), 1);
+    ASSERT_TRUE(m.store().creditar_xp_ausente("Ana", 150));
+    EXPECT_EQ(m.store().carregar_personagem(1)["level"], 2);
+    EXPECT_TRUE(diario.linhas().empty());
 }
 
 TEST(PersistenciaAmigos, adding_and_removing) {
