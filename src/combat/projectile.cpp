@@ -3,7 +3,9 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/scene_tree.hpp"
 #include "engine/core/variant.hpp"
+#include "engine/world2d/scene_registry.hpp"
 #include "src/combat/arbitro.hpp"
 #include "src/combat/combat_epoch.hpp"
 #include "src/combat/hit_spark.hpp"
@@ -13,6 +15,19 @@ using engine::Node;
 using engine::Vector2;
 
 Projectile::Projectile(std::string_view name) : engine::Node2D(name) {}
+
+std::unique_ptr<Projectile> Projectile::fazer(engine::SceneTree& tree, std::string_view cena) {
+    std::unique_ptr<Node> feito = tree.scene_registry().instantiate(cena);
+    if (!dynamic_cast<Projectile*>(feito.get())) {
+        return nullptr;
+    }
+    return std::unique_ptr<Projectile>(static_cast<Projectile*>(feito.release()));
+}
+
+void Projectile::treinar(SkillsComponent& skills, SkillsComponent::Skill pericia) {
+    SkillsComponent* s = &skills;
+    hit.connect([s, pericia](Node* quem, int64_t aplicado) { s->register_hit(quem, aplicado, pericia); }, s);
+}
 
 void Projectile::launch(Node* target, int64_t damage, double speed, Node* source, std::string impact,
                         bool requires_los) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,11 @@
 #include "engine/core/signal.hpp"
 #include "engine/core/weak_ref.hpp"
 #include "engine/render/node2d.hpp"
+#include "src/entities/components/skills_component.hpp"
+
+namespace engine {
+class SceneTree;
+}  // namespace engine
 
 // A homing shot: it carries an amount of damage fixed at launch to one body,
 // following the body's drawn position, and lands it through the damage gate.
@@ -26,8 +32,15 @@ public:
 
     explicit Projectile(std::string_view name = "Projectile");
 
+    // A shot made from the scene `cena`; none when the scene is missing or
+    // its root is not a Projectile.
+    static std::unique_ptr<Projectile> fazer(engine::SceneTree& tree, std::string_view cena);
+
     void launch(engine::Node* target, int64_t damage, double speed, engine::Node* source = nullptr,
                 std::string impact = "magic", bool requires_los = true);
+
+    // Each hit counts for `pericia` with `skills`; nothing once it is freed.
+    void treinar(SkillsComponent& skills, SkillsComponent::Skill pericia);
 
     engine::Node* target() const { return _target.get(); }
     int64_t damage() const { return _damage; }

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/os/os.hpp"
-#include "engine/world2d/scene_registry.hpp"
 #include "src/combat/arbitro.hpp"
 #include "src/combat/damage_math.hpp"
 #include "src/combat/projectile.hpp"
@@ -130,9 +130,8 @@ void CombatComponent::_swing(engine::Node2D& corpo, Node& alvo) {
 
 void CombatComponent::_atirar(engine::Node2D& corpo, Node& alvo, int64_t dano) {
     engine::SceneTree* tree = get_tree();
-    std::unique_ptr<Node> feito = tree ? tree->scene_registry().instantiate(attack->projectile_scene) : nullptr;
-    auto* tiro = dynamic_cast<Projectile*>(feito.get());
-    if (!tiro) {
+    std::unique_ptr<Projectile> feito = tree ? Projectile::fazer(*tree, attack->projectile_scene) : nullptr;
+    if (!feito) {
         engine::Log::error(std::string(ERRO_DE_CENA));
         return;
     }
@@ -143,17 +142,14 @@ void CombatComponent::_atirar(engine::Node2D& corpo, Node& alvo, int64_t dano) {
     if (!mundo) {
         return;
     }
-    feito.release();
-    mundo->add_child(std::unique_ptr<Projectile>(tiro));
+    Projectile* tiro = mundo->add_child(std::move(feito));
     engine::Vector2 saida;
     if (engine::Node2D* boca = muzzle.get()) {
         saida = boca->get_global_position() - corpo.get_global_position();
     }
     tiro->set_global_position(Grid::posicao_visual_de(&corpo) + saida);
     if (SkillsComponent* s = skills.get()) {
-        const Skill pericia = trained_skill;
-        tiro->hit.connect([s, pericia](Node* quem, int64_t aplicado) { s->register_hit(quem, aplicado, pericia); },
-                          s);
+        tiro->treinar(*s, trained_skill);
     }
     tiro->launch(&alvo, dano, attack->projectile_speed, &corpo, attack->impact_effect,
                  attack->requires_line_of_sight);

@@ -8,7 +8,6 @@
 #include "engine/core/text_format.hpp"
 #include "engine/os/os.hpp"
 #include "engine/render/animation_set.hpp"
-#include "engine/world2d/scene_registry.hpp"
 #include "src/combat/arbitro.hpp"
 #include "src/combat/combat_epoch.hpp"
 #include "src/combat/damage_math.hpp"
@@ -342,8 +341,8 @@ void SpellComponent::_lancar(const Magia& magia, Node& alvo, int64_t dano, doubl
     if (!Arbitro::pode_ferir(&alvo) || !Grid::mesmo_mapa(caster, &alvo) || !PvpRules::allowed(caster, &alvo)) {
         return;
     }
-    std::unique_ptr<Node> feito = tree->scene_registry().instantiate(magia->projectile_scene);
-    if (!dynamic_cast<Projectile*>(feito.get())) {
+    std::unique_ptr<Projectile> feito = Projectile::fazer(*tree, magia->projectile_scene);
+    if (!feito) {
         engine::Log::error(std::string(ERRO_DE_CENA));
         return;
     }
@@ -351,12 +350,10 @@ void SpellComponent::_lancar(const Magia& magia, Node& alvo, int64_t dano, doubl
     if (!mundo) {
         return;
     }
-    auto* tiro = mundo->add_child(std::unique_ptr<Projectile>(static_cast<Projectile*>(feito.release())));
+    Projectile* tiro = mundo->add_child(std::move(feito));
     tiro->set_global_position(Grid::posicao_visual_de(caster));
     if (SkillsComponent* s = skills.get()) {
-        const Skill pericia = trained_skill;
-        tiro->hit.connect([s, pericia](Node* quem, int64_t aplicado) { s->register_hit(quem, aplicado, pericia); },
-                          s);
+        tiro->treinar(*s, trained_skill);
     }
     tiro->launch(&alvo, dano, magia->projectile_speed, caster, magia->impact_effect, magia->requires_line_of_sight);
     projetil_lancado.emit(magia.get(), &alvo);

@@ -85,15 +85,15 @@ TEST_F(ProjectileTest, some_sem_acertar_quando_a_rodada_acaba) {
         SCOPED_TRACE(c.nome);
         Tiros t;
         WeakRef<Projectile> tiro = t.atirar(t.atirador);
-        WeakRef<AlvoDeTeste> vitima(t.vitima);
+        WeakRef<AlvoDeTeste> ferido(t.vitima);
         t.passos(10);
         c.durante(t);
         t.passos(2);
         EXPECT_FALSE(tiro.get());
         EXPECT_TRUE(t.acertos.empty());
         EXPECT_EQ(t.sparks(), 0);
-        if (vitima.get()) {
-            EXPECT_TRUE(vitima->golpes.empty());
+        if (ferido.get()) {
+            EXPECT_TRUE(ferido->golpes.empty());
         }
     }
 }
