@@ -52,7 +52,7 @@ double DamageMath::pericia_do_level(int64_t level) {
 int64_t DamageMath::golpe_de(int64_t base, const StatsComponent* stats, const EquipmentComponent* equipment,
                              const SkillsComponent* skills, const StanceComponent* stance, Skill pericia) {
     const int64_t arma = equipment ? equipment->attack_power() : 0;
-    const int64_t do_equipamento = equipment ? equipment->bonus_de_pericia(static_cast<int>(pericia)) : 0;
+    const int64_t do_equipamento = equipment ? equipment->bonus_de_pericia(pericia) : 0;
     const int64_t level = stats ? stats->level : 1;
     const double fator = stance ? stance->multiplicador_de_dano() : 1.0;
     return golpe(base, arma, skills, pericia, level, fator, do_equipamento);
