@@ -3,6 +3,7 @@
 #include "engine/core/node.hpp"
 #include "engine/core/variant.hpp"
 #include "src/combat/ferivel.hpp"
+#include "src/combat/jogador_pvp.hpp"
 #include "src/combat/pvp_rules.hpp"
 #include "src/core/corpo.hpp"
 #include "src/core/grid.hpp"
@@ -27,8 +28,11 @@ bool Arbitro::pode_ferir(const engine::Node* alvo) {
 }
 
 bool Arbitro::vivo(const engine::Node* corpo) {
-    const auto* c = dynamic_cast<const Corpo*>(corpo);
-    return !c || c->is_alive();
+    if (const auto* c = dynamic_cast<const Corpo*>(corpo)) {
+        return c->is_alive();
+    }
+    const JogadorPvp* j = PvpRules::jogador(corpo);
+    return !j || j->is_alive();
 }
 
 bool Arbitro::invisivel(const engine::Node* node) {

@@ -23,7 +23,8 @@ public:
     // Whether the target can be hurt at all: it exists, offers `receive_damage`
     // and is not dead.
     static bool pode_ferir(const engine::Node* alvo);
-    // False only for a body that offers `is_alive` and answers false.
+    // False only for a body that offers `is_alive` (as a body or as a
+    // player) and answers false.
     static bool vivo(const engine::Node* corpo);
     // Whether the node carries the mark "admin_invisible" set true.
     static bool invisivel(const engine::Node* node);

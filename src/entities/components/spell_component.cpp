@@ -19,6 +19,7 @@
 #include "src/core/const.hpp"
 #include "src/core/grid.hpp"
 #include "src/core/spell_data.hpp"
+#include "src/entities/components/character_visual.hpp"
 #include "src/entities/components/equipment_component.hpp"
 #include "src/entities/components/stance_component.hpp"
 #include "src/entities/components/stats_component.hpp"
@@ -165,12 +166,13 @@ int SpellComponent::_disparar(const Magia& magia, Vector2i centro) {
 }
 
 void SpellComponent::_gesto(const SpellData& magia) {
-    if (!visual) {
+    CharacterVisual* v = visual.get();
+    if (!v) {
         return;
     }
     const std::string acao = magia.animation.empty() ? std::string(GESTO_PADRAO) : magia.animation;
-    if (!visual(acao, magia.cast_time) && acao != GESTO_PADRAO) {
-        visual(GESTO_PADRAO, magia.cast_time);
+    if (!v->play_action(acao, magia.cast_time) && acao != GESTO_PADRAO) {
+        v->play_action(GESTO_PADRAO, magia.cast_time);
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +16,7 @@
 namespace engine {
 class AnimationSet;
 }  // namespace engine
+class CharacterVisual;
 class EquipmentComponent;
 class SpellData;
 class StanceComponent;
@@ -36,8 +36,6 @@ class SpellComponent final : public engine::Node {
 public:
     using Skill = SkillsComponent::Skill;
     using Magia = std::shared_ptr<const SpellData>;
-    // Plays the caster's action for a time; false when it has no such action.
-    using Gesto = std::function<bool(std::string_view acao, double segundos)>;
 
     static constexpr std::string_view ERRO_DE_CENA = "SpellComponent: projectile_scene nao instancia um Projectile.";
     static constexpr int TICKS_MAXIMOS = 10;
@@ -66,8 +64,8 @@ public:
     engine::WeakRef<SkillsComponent> skills;
     engine::WeakRef<StanceComponent> stance;
     Skill trained_skill = Skill::MELEE;
-    // The caster's visual; unset, no gesture is played.
-    Gesto visual;
+    // The caster's look; unset, no gesture is played.
+    engine::WeakRef<CharacterVisual> visual;
 
     engine::Signal<const SpellData*, int> usou;                    // bodies struck; 0 for a ball leaving
     engine::Signal<const SpellData*, engine::Vector2i> conjurou;   // a cast started at this centre

@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/animated_sprite2d.hpp"
+#include "engine/render/animation_set.hpp"
+
 #include "src/combat/combat_epoch.hpp"
 #include "src/combat/projectile.hpp"
 #include "src/combat/provocavel.hpp"
 #include "src/core/progression_data.hpp"
 #include "src/core/spell_data.hpp"
+#include "src/entities/components/character_visual.hpp"
 #include "src/entities/components/stats_component.hpp"
 #include "tests/src/combat/cena_de_combate.hpp"
 
@@ -296,17 +300,24 @@ TEST_F(SpellComponentTest, a_mira_no_chao_centra_na_casa_e_o_gesto_cai_para_o_at
     s->em_area = true;
     s->radius_in_tiles = 0;
     s->animation = "cast";
-    std::vector<std::string> gestos;
-    magias->visual = [&](std::string_view acao, double) {
-        gestos.emplace_back(acao);
-        return acao == "attack";
-    };
+    // A look with an attack but no "cast": the gesture falls back to the attack.
+    auto* sprite = mago->add_child(std::make_unique<engine::AnimatedSprite2D>("Sprite"));
+    auto frames = std::make_shared<engine::AnimationSet>();
+    frames->set_texture("assets/sprites/teste.png");
+    frames->set_frame_size({48, 48});
+    frames->add_animation({"idle_down", {{0, 0}}, 5.0, true});
+    frames->add_animation({"attack_down", {{0, 1}, {1, 1}}, 10.0, false});
+    sprite->set_sprite_frames(frames);
+    auto* visual = mago->add_child(std::make_unique<CharacterVisual>());
+    visual->definir_sprite(sprite);
+    magias->visual = visual;
     AlvoDeTeste* perto = alvo({6, 4});
     AlvoDeTeste* mirado = alvo({9, 5});
     EXPECT_EQ(magias->usar_em(s, {9, 5}), 1);
     EXPECT_EQ(mirado->golpes.size(), 1u);
     EXPECT_TRUE(perto->golpes.empty());
-    EXPECT_EQ(gestos, (std::vector<std::string>{"cast", "attack"}));
+    EXPECT_EQ(sprite->get_animation(), "attack_down");
+    EXPECT_TRUE(visual->action_running());
 
     // A spell not aimed at the ground is cast on the caster's own cell.
     s->mira_no_chao = false;
