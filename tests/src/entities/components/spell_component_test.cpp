@@ -236,6 +236,20 @@ TEST_F(SpellComponentTest, uma_rajada_sai_espacada_e_para_com_a_morte) {
     EXPECT_TRUE(alvo1->golpes.empty());
 }
 
+TEST_F(SpellComponentTest, um_alvo_liberado_no_meio_da_rajada_nao_recebe_mais_nada) {
+    Magia s = magia();
+    s->disparos = 3;
+    s->projectile_scene = "src/combat/projectiles/magic_bolt";
+    s->radius_in_tiles = 4;
+    s->ticks = 2;
+    AlvoDeTeste* alvo1 = alvo({8, 4});
+    magias->usar(s);
+    alvo1->queue_free();
+    passos(90);  // the later shots and the second tick find nobody
+    EXPECT_EQ(lancados.size(), 1u);
+    EXPECT_EQ(sparks(), 0);
+}
+
 TEST_F(SpellComponentTest, os_tiros_em_voo_somem_com_o_cancelamento) {
     Magia s = magia();
     s->projectile_scene = "src/combat/projectiles/magic_bolt";
