@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "src/combat/combat_epoch.hpp"
+#include "src/entities/components/movement_component.hpp"
 #include "tests/src/combat/cena_de_combate.hpp"
 
 namespace {
@@ -55,6 +56,27 @@ TEST_F(ProjectileTest, segue_o_alvo_que_anda_e_acerta_uma_vez) {
     EXPECT_EQ(vitima->recebido, 9);
     EXPECT_EQ(vitima->golpes[0].second, atirador->get_instance_id());
     EXPECT_EQ(faiscas_no_acerto, 1);
+}
+
+TEST_F(ProjectileTest, segue_o_deslize_de_quem_anda_pela_grade) {
+    auto* passos_da_vitima = vitima->add_child(std::make_unique<MovementComponent>());
+    ASSERT_TRUE(passos_da_vitima->assentar({7, 1}));
+    WeakRef<Projectile> tiro = atirar(atirador);
+    engine::Vector2 mira_no_acerto;
+    tiro->hit.connect([&](engine::Node*, int64_t) { mira_no_acerto = Grid::posicao_visual_de(vitima); });
+    int andados = 0;
+    for (int i = 0; i < 120 && tiro.get(); ++i) {
+        if (!passos_da_vitima->is_moving() && andados < 3 && passos_da_vitima->tentar_passo({0, 1})) {
+            ++andados;
+        }
+        passos(1);
+    }
+    EXPECT_FALSE(tiro.get());
+    ASSERT_EQ(acertos.size(), 1u);
+    EXPECT_GE(andados, 2);
+    // It lands on the drawn body, which may still be sliding between cells.
+    EXPECT_LE(mira_no_acerto.distance_to(Grid::centro_de({7, 1 + andados})), 48.0);
+    EXPECT_EQ(vitima->recebido, 9);
 }
 
 TEST_F(ProjectileTest, nunca_passa_do_ponto_de_mira) {
