@@ -10,6 +10,10 @@
 #include "engine/os/game_fs.hpp"
 #include "engine/render/animation_set.hpp"
 #include "engine/render/image_info.hpp"
+#include "engine/world2d/scene_registry.hpp"
+#include "src/combat/combat_scenes.hpp"
+#include "src/combat/hit_spark.hpp"
+#include "src/combat/projectile.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace engine {
@@ -119,6 +123,64 @@ TEST(Artgen, draws_an_icon_for_every_icon_an_item_names) {
     ASSERT_TRUE(saida.add_base(pasta / "out"));
     EXPECT_EQ(read_image_size(saida, "assets/icons/items/espada_de_ferro.png"), (Vector2i{32, 32}));
     EXPECT_FALSE(files::exists(pasta / "fora.png"));
+}
+
+// Every picture, animation set and scene that a fighting definition (an
+// ability, an attack, a monster) names is there, and every impact name has
+// its spark, so a fight never finds a hole.
+void conferir_nomes(const Variant& v, const std::string& arquivo, const std::string& chave, const GameFs& fs,
+                    const SceneRegistry& cenas, const AnimationSet& faiscas) {
+    if (v.is_object()) {
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            conferir_nomes(it.value(), arquivo, it.key(), fs, cenas, faiscas);
+        }
+        return;
+    }
+    if (v.is_array()) {
+        for (const Variant& e : v) {
+            conferir_nomes(e, arquivo, chave, fs, cenas, faiscas);
+        }
+        return;
+    }
+    if (!v.is_string()) {
+        return;
+    }
+    const std::string& texto = v.get_ref<const std::string&>();
+    SCOPED_TRACE(arquivo + ": " + chave + " = " + texto);
+    if (chave == "projectile_scene" && !texto.empty()) {
+        std::string erro;
+        EXPECT_TRUE(cenas.instantiate_as<Projectile>(texto, "Projectile", &erro)) << erro;
+    } else if (chave == "impact_effect" && !texto.empty()) {
+        EXPECT_TRUE(faiscas.has_animation(texto));
+    } else if (texto.starts_with("assets/")) {
+        EXPECT_TRUE(fs.exists(texto));
+    }
+}
+
+TEST_F(GeneratedArt, every_picture_and_scene_the_data_names_exists) {
+    SceneRegistry cenas(fs);
+    CombatScenes::registrar(cenas);
+    std::string erro;
+    const auto faiscas = AnimationSet::load(fs, HitSpark::FRAMES, &erro);
+    ASSERT_TRUE(faiscas) << erro;
+    for (std::string_view impacto : CombatScenes::IMPACTOS) {
+        EXPECT_TRUE(faiscas->has_animation(impacto)) << impacto;
+    }
+    int arquivos = 0;
+    const std::filesystem::path raiz = std::filesystem::path(QUORIM_GAME_DATA_DIR) / "data";
+    for (const char* pasta : {"abilities", "attacks", "monsters"}) {
+        for (const auto& entrada : std::filesystem::recursive_directory_iterator(raiz / pasta)) {
+            if (!entrada.is_regular_file() || entrada.path().extension() != ".json") {
+                continue;
+            }
+            const std::string caminho = "data/" + std::filesystem::relative(entrada.path(), raiz).generic_string();
+            const auto dados = fs.read_json(caminho);
+            ASSERT_TRUE(dados) << caminho;
+            conferir_nomes(*dados, caminho, "", fs, cenas, *faiscas);
+            ++arquivos;
+        }
+    }
+    EXPECT_GT(arquivos, 40);
 }
 
 }  // namespace
