@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/os/config_file.hpp"
 #include "engine/os/fake_os.hpp"
 #include "engine/os/files.hpp"
 #include "src/core/papel.hpp"
 #include "src/core/world_rules.hpp"
+#include "tests/support/data_folder.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace {
@@ -36,13 +36,9 @@ protected:
         relogio->set_regras(regras);
         relogio->hora_mudou.connect([this](double h) { horas.push_back(h); });
         relogio->fase_mudou.connect([this](Fase f) { fases.push_back(f); });
-        engine::Log::set_sink([this](engine::LogLevel, std::string_view m) { log.emplace_back(m); });
         Papel::definir(Papel::Qual::SOZINHO);
     }
-    ~Relogio() override {
-        engine::Log::set_sink({});
-        Papel::definir(Papel::Qual::SOZINHO);
-    }
+    ~Relogio() override { Papel::definir(Papel::Qual::SOZINHO); }
 
     // `segundos` of real time in frames of a quarter second.
     void correr(double segundos) {
@@ -51,14 +47,6 @@ protected:
             os.manual_clock.advance_us(250'000);
             tree.step(0.25);
         }
-    }
-    bool no_log(std::string_view trecho) const {
-        for (const std::string& l : log) {
-            if (l.find(trecho) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
     }
     void escrever_relogio(const std::string& texto) {
         ASSERT_TRUE(engine::files::write(pasta / TimeOfDay::ARQUIVO, texto));
@@ -71,7 +59,7 @@ protected:
     TimeOfDay* relogio = nullptr;
     std::vector<double> horas;
     std::vector<Fase> fases;
-    std::vector<std::string> log;
+    engine::testing::LogCapture log;
 };
 
 TEST_F(Relogio, setting_the_hour_wraps_and_announces_the_phase_once) {
@@ -262,15 +250,15 @@ TEST_F(Relogio, the_server_reads_its_clock_file_on_its_first_frame) {
         auto regras_do_servidor = std::make_shared<WorldRules>();
         TimeOfDay* r = servidor.add_singleton(std::make_unique<TimeOfDay>());
         r->set_regras(regras_do_servidor);
-        log.clear();
+        log.lines.clear();
         servidor.step(0.25);  // the first frame measures no time
         EXPECT_DOUBLE_EQ(r->hora(), c.hora);
         EXPECT_EQ(r->correndo, c.correndo);
         EXPECT_DOUBLE_EQ(regras_do_servidor->world_time_scale, c.escala);
         if (c.aviso) {
-            EXPECT_TRUE(no_log(c.aviso));
+            EXPECT_TRUE(log.said({c.aviso}));
         } else {
-            EXPECT_TRUE(log.empty()) << log.front();
+            EXPECT_TRUE(log.lines.empty()) << log.lines.front();
         }
         // Read once: a later change of the file is not read back.
         escrever_relogio("[world]\nhora=3.0\n");
@@ -315,7 +303,7 @@ TEST_F(Relogio, a_failed_save_warns_and_the_clock_keeps_going) {
     os.user_data = pasta / "arquivo" / "quorim";
     Papel::definir(Papel::Qual::SERVIDOR);
     correr(15.5);
-    EXPECT_TRUE(no_log(TimeOfDay::AVISO_SALVAR));
+    EXPECT_TRUE(log.said({TimeOfDay::AVISO_SALVAR}));
     const double depois_da_falha = relogio->hora();
     correr(1.0);
     EXPECT_GT(relogio->hora(), depois_da_falha);

@@ -8,14 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/os/fake_os.hpp"
 #include "engine/render/canvas_modulate.hpp"
 #include "engine/render/point_light2d.hpp"
 #include "engine/world2d/tile_map_layer.hpp"
 #include "engine/world2d/tile_set.hpp"
-#include "src/core/papel.hpp"
 #include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
 #include "src/settings/settings.hpp"
@@ -50,14 +48,12 @@ std::vector<PointLight2D*> luzes_de(const engine::Node& no) {
     return luzes;
 }
 
-// A client-side tree with the clock, the hub, the game state and the
+// A game tree with the clock, the hub, the game state and the
 // settings, and a map with three torches and an unlit one on its "Objects"
 // layer, a region underground and the local player.
 class Luz : public ::testing::Test {
 protected:
     Luz() {
-        engine::Log::set_sink([this](engine::LogLevel, std::string_view m) { log.emplace_back(m); });
-        Papel::definir(Papel::Qual::SOZINHO);
         tree.set_os(os);
         tree.set_game_fs(dados.fs);
         bus = tree.add_singleton(std::make_unique<EventBus>());
@@ -66,7 +62,6 @@ protected:
         relogio = tree.add_singleton(std::make_unique<TimeOfDay>());
         relogio->correndo = false;
     }
-    ~Luz() override { engine::Log::set_sink({}); }
 
     void com_texturas() {
         dados.write(MapLighting::TEXTURA_TOCHA, "png");
@@ -114,16 +109,8 @@ protected:
 
     PointLight2D* luz_do_jogador() const { return jogador->get_node_as<PointLight2D>(MapLighting::NOME_DA_LUZ); }
 
-    bool no_log(std::string_view trecho) const {
-        for (const std::string& l : log) {
-            if (l.find(trecho) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
 
-    std::vector<std::string> log;
+    engine::testing::LogCapture log;
     engine::FakeOs os;
     engine::testing::DataFolder dados;
     engine::SceneTree tree;
@@ -279,7 +266,7 @@ TEST_F(Luz, the_players_light_is_made_once_and_reused_by_the_next_map) {
 TEST_F(Luz, missing_light_pictures_leave_the_lights_out_but_the_tint_works) {
     relogio->definir_hora(23.0);
     MapLighting* luz = iluminar(fazer_mapa(), true);
-    EXPECT_TRUE(no_log("MapLighting: textura de tocha ausente."));
+    EXPECT_TRUE(log.said({"MapLighting: textura de tocha ausente."}));
     EXPECT_EQ(luz->quantas_tochas(), 0);
     EXPECT_TRUE(luzes_de(*luz).empty());
     EXPECT_FALSE(luz_do_jogador());
