@@ -221,10 +221,10 @@ double TimeOfDay::_segundos_do_quadro() {
     // After frames without this callback (a pause) the gap is not time the
     // world lived through.
     const bool seguido = _ultimo_us && quadro == _ultimo_quadro + 1;
-    const double segundos = seguido ? static_cast<double>(std::max<int64_t>(0, agora - *_ultimo_us)) / MICROSSEGUNDOS : 0.0;
+    const int64_t passados = seguido ? std::max<int64_t>(0, agora - *_ultimo_us) : 0;
     _ultimo_us = agora;
     _ultimo_quadro = quadro;
-    return segundos;
+    return static_cast<double>(passados) / MICROSSEGUNDOS;
 }
 
 void TimeOfDay::_process(double) {

@@ -162,8 +162,8 @@ TEST_F(Luz, torches_flicker_within_bounds_unless_effects_are_reduced) {
     EXPECT_NEAR(MapLighting::energia_da_tocha(0.0, 0.0, false), 1.0, 1e-12);
     const double t = 0.3;
     const double k = t * 5.0 + 1.0;
-    EXPECT_NEAR(MapLighting::energia_da_tocha(t, 1.0, false), 1.0 + 0.14 * (0.6 * std::sin(k) + 0.4 * std::sin(1.7 * k)),
-                1e-12);
+    const double esperada = 1.0 + 0.14 * (0.6 * std::sin(k) + 0.4 * std::sin(1.7 * k));
+    EXPECT_NEAR(MapLighting::energia_da_tocha(t, 1.0, false), esperada, 1e-12);
 
     com_texturas();
     MapLighting* luz = iluminar(fazer_mapa(), true);
