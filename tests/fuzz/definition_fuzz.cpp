@@ -5,8 +5,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "src/combat/combat_scenes.hpp"
 #include "src/core/definition_loader.hpp"
 #include "tests/fuzz/fuzz_folder.hpp"
+
+// The combat scenes' own check of a spell's or attack's scene names pulls in
+// the whole combat layer; the loader only needs an answer, and this one takes
+// every name.
+std::string_view CombatScenes::recusa(std::string_view, std::string_view) {
+    return {};
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static engine::fuzzing::FuzzFolder& pasta = []() -> engine::fuzzing::FuzzFolder& {

@@ -8,6 +8,7 @@
 
 #include "engine/os/files.hpp"
 #include "src/core/salvavel.hpp"
+#include "src/time_of_day/time_of_day.hpp"
 #include "tests/src/world/corpo_de_teste.hpp"
 #include "tests/src/world/mundo_de_teste.hpp"
 
@@ -65,6 +66,14 @@ TEST(SaveSystem, a_failed_save_logs_the_systems_reason) {
     EXPECT_EQ(m.log[0].rfind("Save: nao foi possivel escrever em " + m.save->save_path().string() + ": ", 0), 0u)
         << m.log[0];
     EXPECT_NE(m.log[0].find(std::strerror(EISDIR)), std::string::npos) << m.log[0];
+}
+
+TEST(SaveSystem, the_world_part_is_the_clocks_own) {
+    MundoDeTeste m;
+    GameMap* mapa = m.diretor->load_map(MundoDeTeste::VIAGEM);
+    m.estado->register_local_player(mapa->add_child(std::make_unique<JogadorSalvavel>()));
+    m.tree.add_singleton(std::make_unique<TimeOfDay>())->definir_hora(21.5);
+    EXPECT_EQ(m.save->build_record()["mundo"], (Variant{{"hora", 21.5}}));
 }
 
 TEST(SaveSystem, the_cell_saved_mid_step_is_the_one_reserved) {
