@@ -16,6 +16,8 @@ namespace engine::files {
 namespace {
 
 constexpr mode_t NEW_FILE_MODE = 0666;  // narrowed by the umask
+constexpr mode_t OWNER_ONLY_FILE = S_IRUSR | S_IWUSR;
+constexpr mode_t OWNER_ONLY_FOLDER = S_IRWXU;
 constexpr int MAX_TEMP_ATTEMPTS = 16;
 constexpr std::size_t READ_CHUNK = 64 * 1024;
 
@@ -134,6 +136,17 @@ int create_temp_beside(const std::filesystem::path& alvo, std::filesystem::path&
     return -1;
 }
 
+// Writes, syncs and closes; the descriptor is closed whatever happens.
+bool finish_synced(Descriptor& fd, std::string_view content) {
+    if (!write_all(fd.get(), content) || ::fsync(fd.get()) != 0) {
+        const int codigo = errno;
+        fd.reset();
+        errno = codigo;
+        return false;
+    }
+    return fd.close_checked();
+}
+
 // Makes the rename itself durable; a folder that cannot be synced (some file
 // systems refuse) still holds the new file, so this is best effort.
 void sync_folder(const std::filesystem::path& pasta) {
@@ -205,19 +218,51 @@ bool write_atomic(const std::filesystem::path& path, std::string_view content, s
     if (::stat(path.c_str(), &antigo) == 0 && S_ISREG(antigo.st_mode)) {
         ::fchmod(fd.get(), antigo.st_mode & 07777);
     }
-    if (!write_all(fd.get(), content)) {
-        return abandon(errno);
-    }
-    if (::fsync(fd.get()) != 0) {
-        return abandon(errno);
-    }
-    if (!fd.close_checked()) {
+    if (!finish_synced(fd, content)) {
         return abandon(errno);
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         return abandon(errno);
     }
     sync_folder(path.parent_path());
+    return true;
+}
+
+bool write_owner_only(const std::filesystem::path& path, std::string_view content, std::string* erro) {
+    if (!path.has_filename()) {
+        return fail(erro, path, "no file name");
+    }
+    const std::filesystem::path temp = path.string() + ".tmp";
+    if (!write_owner_only_synced(temp, content, erro) || !replace(temp, path, erro)) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool write_owner_only_synced(const std::filesystem::path& path, std::string_view content, std::string* erro) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        return fail_errno(erro, path, errno);
+    }
+    // O_EXCL: the file is ours from its first byte, never a link planted there.
+    Descriptor fd(open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, OWNER_ONLY_FILE));
+    if (!fd.valid()) {
+        return fail_errno(erro, path, errno);
+    }
+    if (::fchmod(fd.get(), OWNER_ONLY_FILE) != 0 || !finish_synced(fd, content)) {
+        return fail_errno(erro, path, errno);
+    }
+    return true;
+}
+
+bool replace(const std::filesystem::path& from, const std::filesystem::path& to, std::string* erro, int* codigo) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        if (codigo) {
+            *codigo = errno;
+        }
+        return fail_errno(erro, to, errno);
+    }
+    sync_folder(to.parent_path());
     return true;
 }
 
@@ -260,6 +305,19 @@ bool make_dirs(const std::filesystem::path& path, std::string* erro) {
     std::filesystem::create_directories(path, ec);
     if (ec) {
         return fail_ec(erro, path, ec);
+    }
+    return is_dir(path) ? true : fail(erro, path, "not a folder");
+}
+
+bool make_owner_only_dirs(const std::filesystem::path& path, std::string* erro) {
+    if (path.empty() || is_dir(path)) {
+        return path.empty() ? fail(erro, path, "no folder") : true;
+    }
+    if (path.has_parent_path() && path.parent_path() != path && !make_owner_only_dirs(path.parent_path(), erro)) {
+        return false;
+    }
+    if (::mkdir(path.c_str(), OWNER_ONLY_FOLDER) != 0 && errno != EEXIST) {
+        return fail_errno(erro, path, errno);
     }
     return is_dir(path) ? true : fail(erro, path, "not a folder");
 }

@@ -27,6 +27,22 @@ bool append(const std::filesystem::path& path, std::string_view content, std::st
 // the temporary file is removed. An existing target keeps its permissions.
 bool write_atomic(const std::filesystem::path& path, std::string_view content, std::string* erro = nullptr);
 
+// write_atomic for secrets and personal records: the file is readable and
+// writable by its owner only from its first byte, whatever the umask or the
+// old file's mode, and the temporary file is the target's name plus ".tmp".
+bool write_owner_only(const std::filesystem::path& path, std::string_view content, std::string* erro = nullptr);
+
+// The steps of write_owner_only, for a store that rotates its own copies.
+// Creates the file afresh (whatever was at the path, a link included, is
+// removed first) with owner-only access, writes the content and syncs it to
+// the disk before closing. Not atomic: a crash can leave it half written.
+bool write_owner_only_synced(const std::filesystem::path& path, std::string_view content,
+                             std::string* erro = nullptr);
+// Renames `from` over `to` and syncs the folder, so the new name outlives a
+// power cut. On failure `codigo` receives the system's error number.
+bool replace(const std::filesystem::path& from, const std::filesystem::path& to, std::string* erro = nullptr,
+             int* codigo = nullptr);
+
 // Replaces `to` when it exists (atomically, on the same file system).
 bool rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string* erro = nullptr);
 // A regular file only; overwrites `to`.
@@ -38,6 +54,9 @@ bool exists(const std::filesystem::path& path);
 bool is_dir(const std::filesystem::path& path);
 // Like mkdir -p; true when the folder exists afterwards.
 bool make_dirs(const std::filesystem::path& path, std::string* erro = nullptr);
+// Like make_dirs, but every folder it creates is readable by its owner only
+// (mode 0700); folders that already exist keep their mode.
+bool make_owner_only_dirs(const std::filesystem::path& path, std::string* erro = nullptr);
 // Names of the entries, sorted; empty when the folder cannot be read.
 std::vector<std::string> list_dir(const std::filesystem::path& path, std::string* erro = nullptr);
 

@@ -21,3 +21,21 @@ inline int64_t saturating_int64(double valor) {
     }
     return static_cast<int64_t>(valor);
 }
+
+// Sums and products of 64-bit counts (experience, gold, quantities) that stop
+// at either end instead of wrapping.
+inline int64_t saturating_add(int64_t a, int64_t b) {
+    int64_t soma = 0;
+    if (__builtin_add_overflow(a, b, &soma)) {
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    }
+    return soma;
+}
+
+inline int64_t saturating_mul(int64_t a, int64_t b) {
+    int64_t produto = 0;
+    if (__builtin_mul_overflow(a, b, &produto)) {
+        return (a < 0) == (b < 0) ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    }
+    return produto;
+}

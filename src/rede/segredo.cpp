@@ -38,34 +38,6 @@ bool carrega_certificado(const std::string& pem) {
     return ok;
 }
 
-// Written beside the target with mode 0600 from its first byte, then renamed
-// over it, so the key is never readable by anyone else, not even briefly.
-bool grava_privado(const std::filesystem::path& alvo, const std::string& conteudo) {
-    const std::filesystem::path tmp = alvo.string() + ".tmp";
-    ::unlink(tmp.c_str());
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    std::size_t feito = 0;
-    while (ok && feito < conteudo.size()) {
-        const ssize_t n = ::write(fd, conteudo.data() + feito, conteudo.size() - feito);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = n > 0;
-        feito += ok ? static_cast<std::size_t>(n) : 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(tmp.c_str(), alvo.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string Segredo::assunto() { return engine::format_printf(ASSUNTO, {engine::Variant(NOME)}); }
@@ -134,7 +106,7 @@ bool Segredo::gerar(const engine::Os& os) {
     }
     const std::filesystem::path usuario = os.user_data_dir();
     if (usuario.empty() || !engine::files::make_dirs(usuario / "tls") ||
-        !grava_privado(usuario / CHAVE, par->key_pem) ||
+        !engine::files::write_owner_only(usuario / CHAVE, par->key_pem) ||
         !engine::files::write_atomic(usuario / CERTIFICADO_DO_USUARIO, par->certificate_pem)) {
         engine::Log::error("Segredo: nao consegui gravar em " + (usuario / "tls").string());
         return false;

@@ -126,6 +126,63 @@ TEST(FilesAtomic, a_write_that_fails_midway_keeps_the_old_file) {
     EXPECT_EQ(files::list_dir(temp.path()), Names{"quorim.save"});
 }
 
+TEST(FilesOwnerOnly, writes_mode_0600_whatever_the_umask_and_old_mode) {
+    const TempFolder temp;
+    const auto alvo = temp / "chave";
+    ASSERT_TRUE(files::write(alvo, "antiga"));
+    ::chmod(alvo.c_str(), 0644);
+    const mode_t antiga = ::umask(0);
+    const bool gravou = files::write_owner_only(alvo, "nova");
+    ::umask(antiga);
+    ASSERT_TRUE(gravou);
+    EXPECT_EQ(files::read(alvo), "nova");
+    EXPECT_EQ(mode_of(alvo), 0600u);
+    EXPECT_EQ(files::list_dir(temp.path()), Names{"chave"});
+}
+
+TEST(FilesOwnerOnly, a_link_at_the_temporary_name_is_replaced_not_followed) {
+    const TempFolder temp;
+    ASSERT_TRUE(files::write(temp / "alheio", "intacto"));
+    ASSERT_EQ(::symlink((temp / "alheio").c_str(), (temp / "chave.tmp").c_str()), 0);
+    ASSERT_TRUE(files::write_owner_only(temp / "chave", "segredo"));
+    EXPECT_EQ(files::read(temp / "alheio"), "intacto");
+    EXPECT_EQ(files::read(temp / "chave"), "segredo");
+    EXPECT_FALSE(files::exists(temp / "chave.tmp"));
+}
+
+TEST(FilesOwnerOnly, a_failed_rename_keeps_the_target_and_removes_the_temporary) {
+    const TempFolder temp;
+    ASSERT_TRUE(files::make_dirs(temp / "alvo" / "cheia"));
+    std::string erro;
+    EXPECT_FALSE(files::write_owner_only(temp / "alvo", "x", &erro));
+    EXPECT_FALSE(erro.empty());
+    EXPECT_TRUE(files::is_dir(temp / "alvo" / "cheia"));
+    EXPECT_FALSE(files::exists(temp / "alvo.tmp"));
+
+    int codigo = 0;
+    ASSERT_TRUE(files::write_owner_only_synced(temp / "novo", "x"));
+    EXPECT_FALSE(files::replace(temp / "novo", temp / "alvo", &erro, &codigo));
+    EXPECT_NE(codigo, 0);
+    EXPECT_TRUE(files::replace(temp / "novo", temp / "outro", nullptr, &codigo));
+    EXPECT_EQ(files::read(temp / "outro"), "x");
+}
+
+TEST(FilesOwnerOnly, new_folders_are_mode_0700_and_old_ones_keep_theirs) {
+    const TempFolder temp;
+    ASSERT_TRUE(files::make_dirs(temp / "antiga"));
+    ::chmod((temp / "antiga").c_str(), 0755);
+    const mode_t antiga = ::umask(0);
+    const bool fez = files::make_owner_only_dirs(temp / "antiga" / "mundo" / "fundo");
+    ::umask(antiga);
+    ASSERT_TRUE(fez);
+    EXPECT_EQ(mode_of(temp / "antiga"), 0755u);
+    EXPECT_EQ(mode_of(temp / "antiga" / "mundo"), 0700u);
+    EXPECT_EQ(mode_of(temp / "antiga" / "mundo" / "fundo"), 0700u);
+    EXPECT_TRUE(files::make_owner_only_dirs(temp / "antiga" / "mundo"));
+    ASSERT_TRUE(files::write(temp / "arquivo", "x"));
+    EXPECT_FALSE(files::make_owner_only_dirs(temp / "arquivo" / "pasta"));
+}
+
 TEST(FilesOps, rename_copy_remove) {
     const TempFolder temp;
     ASSERT_TRUE(files::write(temp / "a", "A"));

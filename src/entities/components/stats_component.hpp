@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "engine/core/node.hpp"
+#include "engine/core/signal.hpp"
+#include "engine/core/weak_ref.hpp"
+#include "src/core/salvavel.hpp"
+
+class CharacterClass;
+class EquipmentComponent;
+class ProgressionData;
+
+// The character sheet of one body (a player or a monster): level, experience,
+// health and mana with their maxima, regeneration, speed, the level-up loop
+// and the death penalty. A player's sheet follows its class and level; a
+// monster's is flat and never levels. Experience is counted inside the current
+// level and is 64-bit and saturating, so a gain past the level cap only piles
+// up. The sheet asks the role only for regeneration, the god mark and speed;
+// its callers decide who may change it. On a client it is a mirror whose
+// fields the mirror writes directly.
+class StatsComponent final : public engine::Node, public Salvavel {
+public:
+    static constexpr int64_t SPEED_BASE = 100;
+    static constexpr double SPEED_POR_LEVEL = 1.0;  // speed points per level above the first
+    static constexpr std::string_view MARCA_GOD = "admin_god";
+    static constexpr std::string_view MARCA_SPEED = "admin_speed_value";
+
+    // Hands an experience event to the economy journal for `body` (which may
+    // be null for a detached sheet).
+    using Journal = std::function<void(engine::Node* body, const engine::Variant& evento)>;
+
+    explicit StatsComponent(std::string_view name = "Stats");
+
+    void setup_from_class(std::shared_ptr<const CharacterClass> character_class, int64_t starting_level = 1);
+    void setup_flat(int64_t maximum_health, int64_t maximum_mana = 0, double health_regeneration = 0.0,
+                    double mana_regeneration = 0.0);
+
+    bool is_alive() const { return health > 0; }
+    int64_t speed() const;
+    int64_t max_health() const { return _max_health; }
+    int64_t max_mana() const { return _max_mana; }
+    // What the current level needs; 1 without progression data.
+    int64_t experience_to_next() const;
+    const CharacterClass* source_class() const { return _classe.get(); }
+    double health_bonus_percent() const { return _bonus_de_vida; }
+
+    void take_damage(int64_t amount);
+    void heal(int64_t amount);
+    bool spend_mana(int64_t amount);
+    void restore_mana(int64_t amount);
+    void gain_experience(int64_t amount);
+    void apply_death_penalty();
+    void revive();
+    void _recalculate(const CharacterClass* character_class);
+    void set_health_bonus_percent(double percentual);
+    void _emit_all();
+
+    engine::Variant to_save() const override;
+    // Refuses anything but a dictionary, changing nothing.
+    bool from_save(const engine::Variant& dados) override;
+
+    engine::Signal<int64_t, int64_t> health_changed;      // current, maximum
+    engine::Signal<int64_t, int64_t> mana_changed;        // current, maximum
+    engine::Signal<int64_t, int64_t> experience_changed;  // current, needed
+    engine::Signal<int64_t> leveled_up;
+    engine::Signal<> depleted;
+
+    std::shared_ptr<const ProgressionData> progression;
+    int64_t level = 1;
+    int64_t experience = 0;
+    int64_t health = 1;
+    int64_t mana = 0;
+    int64_t _max_health = 1;
+    int64_t _max_mana = 0;
+    double health_regeneration = 0.0;
+    double mana_regeneration = 0.0;
+    engine::WeakRef<EquipmentComponent> equipment;
+    int64_t replicated_speed = 0;
+    Journal journal;
+
+private:
+    void _enter_tree() override;
+    void _process(double delta) override;
+
+    // The body whose marks count: the parent, or the sheet itself when detached.
+    const engine::Node& _corpo() const;
+    engine::Node* _corpo_no_mundo();
+    void _journal_experience(int64_t amount);
+    void _regenerate(double delta);
+    void _emit_pools_and_experience();
+
+    std::shared_ptr<const CharacterClass> _classe;
+    double _bonus_de_vida = 0.0;
+    double _sobra_de_vida = 0.0;
+    double _sobra_de_mana = 0.0;
+};
