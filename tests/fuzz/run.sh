@@ -19,7 +19,7 @@ flags=(-std=c++20 -O1 -g -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-r
 declare -A targets=(
     [protocolo_fuzz]="tests/fuzz/protocolo_fuzz.cpp src/rede/protocolo.cpp src/rede/catalogo.cpp engine/core/variant.cpp"
     [channel_datagram_fuzz]="tests/fuzz/channel_datagram_fuzz.cpp engine/net/channel_link.cpp"
-    [rpc_call_fuzz]="tests/fuzz/rpc_call_fuzz.cpp engine/net/rpc_table.cpp engine/net/wire_value.cpp engine/core/variant.cpp"
+    [rpc_call_fuzz]="tests/fuzz/rpc_call_fuzz.cpp engine/net/rpc_table.cpp engine/net/wire_value.cpp engine/core/utf8.cpp engine/core/variant.cpp"
 )
 for name in $(printf '%s\n' "${!targets[@]}" | sort); do
     # shellcheck disable=SC2086
