@@ -695,6 +695,31 @@ std::vector<Classe> classes() {
     };
 }
 
+// The townsfolk, one standing picture each, named as their data names them.
+struct Npc {
+    const char* id;
+    Humanoide h;
+};
+
+Humanoide morador(Color torso, Color pernas, Color detalhe, Cabeca cabeca, Arma arma, bool capa = false,
+                  Color cor_capa = rgb(0, 0, 0)) {
+    return Humanoide{rgb(226, 184, 146), torso, pernas, cabeca, arma, 1.0, 1.0, detalhe, rgb(40, 30, 30), capa,
+                     cor_capa, false};
+}
+
+std::vector<Npc> npcs() {
+    return {
+        {"merchant", morador(rgb(170, 120, 50), rgb(90, 70, 50), rgb(230, 200, 90), Cabeca::GORRO, Arma::NENHUMA)},
+        {"banker", morador(rgb(40, 60, 90), rgb(40, 40, 50), rgb(220, 190, 80), Cabeca::CHAPEU, Arma::NENHUMA)},
+        {"armorer", morador(rgb(120, 120, 130), rgb(80, 60, 50), rgb(160, 110, 60), Cabeca::NORMAL, Arma::MACHADO)},
+        {"weaponsmith", morador(rgb(140, 70, 40), rgb(70, 55, 45), rgb(200, 200, 210), Cabeca::NORMAL, Arma::ESPADA)},
+        {"guard", morador(rgb(150, 154, 170), rgb(70, 70, 90), rgb(60, 90, 170), Cabeca::ELMO, Arma::ESPADA, true,
+                          rgb(50, 70, 150))},
+        {"elder", morador(rgb(200, 200, 190), rgb(150, 150, 140), rgb(120, 90, 60), Cabeca::CAPUZ, Arma::CAJADO, true,
+                          rgb(110, 100, 90))},
+    };
+}
+
 struct Linha {
     const char* nome;
     Face face;
@@ -788,6 +813,18 @@ void folha(Saida& saida, const std::string& pasta, const Especie& e, bool com_ma
     saida.file(base + ".anim.json", animation_set_json(base + ".png", q, q, anims));
 }
 
+// One still picture of a person standing, facing the viewer, at `escala`
+// times the size of a cell.
+void em_pe(Saida& saida, const std::string& caminho, Humanoide h, int escala) {
+    h.mascara = false;
+    const int lado = escala * CELL;
+    Canvas c(lado, lado);
+    Pincel p(c, escala);
+    desenhar_humanoide(p, h, Pose{});
+    c.outline(lado, lado, rgb(22, 18, 24));
+    saida.png(caminho, c.pixels());
+}
+
 }  // namespace
 
 std::string animation_set_json(const std::string& texture, int frame_w, int frame_h,
@@ -809,6 +846,14 @@ std::string animation_set_json(const std::string& texture, int frame_w, int fram
 }
 
 void gerar_corpos(Saida& saida) {
+    // The class cards' portraits: the class standing, at twice its size.
+    constexpr int PORTRAIT_SCALE = 2;
+    for (const Classe& k : classes()) {
+        em_pe(saida, std::string("assets/sprites/classes/") + k.id + "_portrait.png", k.h, PORTRAIT_SCALE);
+    }
+    for (const Npc& n : npcs()) {
+        em_pe(saida, std::string("assets/sprites/npcs/") + n.id + ".png", n.h, 1);
+    }
     for (const Classe& k : classes()) {
         folha(saida, "assets/sprites/classes/", humanoide(k.id, k.h, CELL, true), true);
     }

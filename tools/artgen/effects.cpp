@@ -65,7 +65,10 @@ void gerar_efeitos(Saida& saida) {
     const struct {
         const char* nome;
         Color cor;
-    } impactos[] = {{"physical", rgb(255, 240, 200)}, {"magic", rgb(160, 200, 255)}, {"fire", rgb(255, 140, 40)}};
+    } impactos[] = {{"physical", rgb(255, 240, 200)},
+                    {"magic", rgb(160, 200, 255)},
+                    {"fire", rgb(255, 140, 40)},
+                    {"poison", rgb(120, 220, 60)}};
     for (const auto& i : impactos) {
         tira(saida, std::string("impacto_") + i.nome, 48, 4, 16, false,
              [&](Canvas& c, int f, int q) { faiscas(c, f, q, i.cor, 11); });
@@ -77,7 +80,8 @@ void gerar_efeitos(Saida& saida) {
             c.circle(48 + std::cos(a) * r, 48 + std::sin(a) * r * 0.6, 2.5 - i * 0.03, com_alfa(rgb(190, 140, 255), 0.9 - i * 0.012));
         }
     });
-    tira(saida, "explosao", 96, 6, 14, false, [](Canvas& c, int f, int q) {
+    // The ground effects of the spells, under the names their data gives.
+    tira(saida, "explosion", 96, 6, 14, false, [](Canvas& c, int f, int q) {
         const double t = (f + 1.0) / q;
         c.circle(48, 48, 10 + t * 34, com_alfa(rgb(240, 110, 30), 1 - t * 0.8));
         c.circle(48, 48, 6 + t * 22, com_alfa(rgb(255, 210, 80), 1 - t));
@@ -92,24 +96,69 @@ void gerar_efeitos(Saida& saida) {
             c.rect(x - 3, y - 1, 6, 2, com_alfa(rgb(140, 255, 150), 1 - t * 0.6));
         }
     });
-    tira(saida, "gelo", 48, 5, 10, false, [](Canvas& c, int f, int q) {
+    tira(saida, "blizzard", 96, 6, 10, false, [](Canvas& c, int f, int q) {
         const double t = (f + 1.0) / q;
-        for (int i = 0; i < 5; ++i) {
-            const double x = 8 + i * 8;
-            c.polygon({{x, 44}, {x + 3, 44 - 24 * t - (i % 2) * 8}, {x + 6, 44}}, com_alfa(rgb(180, 230, 255), 0.9));
+        for (int i = 0; i < 9; ++i) {
+            const double x = 8 + i * 10;
+            const double alto = 30 * t + (i % 3) * 8;
+            c.polygon({{x, 88}, {x + 4, 88 - alto}, {x + 8, 88}}, com_alfa(rgb(180, 230, 255), 0.9));
+        }
+        for (int i = 0; i < 24; ++i) {
+            const double x = std::fmod(ruido(i, 1, 5) * 96 + f * 7, 96.0);
+            const double y = std::fmod(ruido(i, 2, 5) * 96 + f * 13, 96.0);
+            c.circle(x, y, 1.5, com_alfa(rgb(240, 250, 255), 0.9 - t * 0.4));
         }
     });
-    bola(saida, "bola_fogo", rgb(255, 120, 30));
-    bola(saida, "bola_gelo", rgb(120, 200, 255));
-    bola(saida, "bola_arcana", rgb(190, 120, 255));
-    bola(saida, "bola_veneno", rgb(120, 220, 60));
+    tira(saida, "arrow_rain", 96, 6, 12, false, [](Canvas& c, int f, int q) {
+        const double t = (f + 1.0) / q;
+        for (int i = 0; i < 10; ++i) {
+            const double x = 8 + ruido(i, 0, 9) * 80;
+            const double y = std::fmod(ruido(i, 1, 9) * 60 + t * 70, 90.0);
+            c.line(x, y, x + 3, y + 12, 1.5, rgb(150, 110, 60));
+            c.polygon({{x + 3, y + 16}, {x + 1, y + 11}, {x + 5, y + 11}}, rgb(210, 210, 220));
+        }
+    });
+    tira(saida, "ground_slam", 96, 6, 14, false, [](Canvas& c, int f, int q) {
+        const double t = (f + 1.0) / q;
+        c.ellipse(48, 60, 12 + t * 34, 6 + t * 16, com_alfa(rgb(150, 110, 70), 0.8 - t * 0.6));
+        for (int i = 0; i < 6; ++i) {
+            const double a = i * 1.047 + ruido(i, 0, 3) * 0.4;
+            c.line(48, 60, 48 + std::cos(a) * (8 + t * 30), 60 + std::sin(a) * (4 + t * 14), 2,
+                   com_alfa(rgb(70, 50, 30), 1 - t * 0.5));
+        }
+    });
+    tira(saida, "war_cry", 96, 6, 12, false, [](Canvas& c, int f, int q) {
+        const double t = (f + 1.0) / q;
+        for (int anel = 0; anel < 3; ++anel) {
+            const double r = 8 + t * 30 + anel * 8;
+            for (int i = 0; i < 24; ++i) {
+                const double a = i * 0.2618;
+                c.circle(48 + std::cos(a) * r, 48 + std::sin(a) * r * 0.7, 2, com_alfa(rgb(240, 90, 50), 0.9 - t * 0.7));
+            }
+        }
+    });
+    tira(saida, "whirlwind", 96, 6, 14, true, [](Canvas& c, int f, int) {
+        for (int i = 0; i < 4; ++i) {
+            const double a0 = i * 1.5708 + f * 0.6;
+            for (int k = 0; k < 10; ++k) {
+                const double a = a0 + k * 0.12;
+                const double r = 14 + k * 2.6;
+                c.circle(48 + std::cos(a) * r, 48 + std::sin(a) * r * 0.6, 2.5, com_alfa(rgb(220, 225, 235), 0.85 - k * 0.06));
+            }
+        }
+    });
+    // The ball a ground-aimed spell throws, and the shots of the projectiles.
+    bola(saida, "fireball", rgb(255, 120, 30));
+    bola(saida, "fire_bolt", rgb(255, 150, 40));
+    bola(saida, "magic_bolt", rgb(190, 120, 255));
+    bola(saida, "poison_spit", rgb(120, 220, 60));
     {
         Canvas c(32, 8);
         c.line(2, 4, 26, 4, 1.5, rgb(150, 110, 60));
         c.polygon({{31, 4}, {25, 1}, {25, 7}}, rgb(210, 210, 220));
         c.polygon({{2, 4}, {7, 1}, {9, 4}}, rgb(230, 230, 230));
         c.polygon({{2, 4}, {7, 7}, {9, 4}}, rgb(200, 200, 200));
-        saida.png("assets/fx/flecha.png", c.pixels());
+        saida.png("assets/fx/arrow.png", c.pixels());
     }
 }
 
