@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quorim builds and tests with; does nothing when
 # every one is already there, so run.sh and test.sh can call it every time.
+# Extra package names given as arguments are installed too (test.sh adds the
+# tools its tests drive).
 set -euo pipefail
 
 PACOTES=(
     g++ cmake ninja-build pkg-config ccache
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-    libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libzip-dev
+    libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libzip-dev zlib1g-dev
     fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
+    "$@"
 )
 
 faltando=()

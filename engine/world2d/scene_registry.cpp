@@ -25,8 +25,17 @@ bool SceneRegistry::has_scene(std::string_view path) const {
     if (_scenes.contains(path)) {
         return true;
     }
-    const std::string arquivo = std::string(path) + std::string(MAP_EXTENSION);
-    return GameFs::is_valid_path(arquivo) && _fs.exists(arquivo);
+    return _map_file(path).has_value();
+}
+
+std::optional<std::string> SceneRegistry::_map_file(std::string_view path) const {
+    for (std::string_view extensao : MAP_EXTENSIONS) {
+        std::string arquivo = std::string(path) + std::string(extensao);
+        if (GameFs::is_valid_path(arquivo) && _fs.exists(arquivo)) {
+            return arquivo;
+        }
+    }
+    return std::nullopt;
 }
 
 std::unique_ptr<Node> SceneRegistry::instantiate(std::string_view path, std::string* erro) const {
@@ -37,18 +46,19 @@ std::unique_ptr<Node> SceneRegistry::instantiate(std::string_view path, std::str
         }
         return cena;
     }
-    const std::string arquivo = std::string(path) + std::string(MAP_EXTENSION);
     std::string motivo;
-    if (!GameFs::is_valid_path(arquivo, &motivo)) {
+    if (!GameFs::is_valid_path(std::string(path) + std::string(MAP_EXTENSIONS[0]), &motivo)) {
         _fail(erro, "SceneRegistry: '" + std::string(path) + "' is no scene path: " + motivo);
         return nullptr;
     }
-    if (!_fs.exists(arquivo)) {
-        _fail(erro, "SceneRegistry: no scene '" + std::string(path) + "' (no factory and no " + arquivo + ")");
+    const std::optional<std::string> arquivo = _map_file(path);
+    if (!arquivo) {
+        _fail(erro, "SceneRegistry: no scene '" + std::string(path) + "' (no factory, no " + std::string(path) +
+                        ".tmj and no " + std::string(path) + ".json)");
         return nullptr;
     }
     TiledMapLoader loader(_fs, *this);
-    std::unique_ptr<Node> mapa = loader.load(arquivo, &motivo);
+    std::unique_ptr<Node> mapa = loader.load(*arquivo, &motivo);
     if (!mapa) {
         _fail(erro, motivo);
     }

@@ -13,6 +13,8 @@
 #include "engine/world2d/cell_hash.hpp"
 #include "engine/world2d/tile_data.hpp"
 #include "engine/world2d/tile_map_layer.hpp"
+#include "src/combat/jogador_pvp.hpp"
+#include "src/combat/pvp_rules.hpp"
 #include "src/core/movimento.hpp"
 #include "src/core/selective_solid.hpp"
 #include "src/world/game_map/game_map.hpp"
@@ -306,7 +308,9 @@ bool Grid::bloqueada_por_objeto(const Node* mapa, Celula c, const Node* exceto) 
 }
 
 bool Grid::livre(const Node* mapa, Celula c, const Node* quem) {
-    // TODO: a living player first asks the PvP entry rule; until it exists every entry is allowed.
+    if (const JogadorPvp* j = PvpRules::jogador(quem); j && j->is_alive() && !PvpRules::may_enter(quem, mapa, c)) {
+        return false;
+    }
     const Vista v(mapa);
     Node* outro = v.ocupante(c);
     if (outro && outro != quem && !invisivel(quem)) {

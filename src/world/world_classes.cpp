@@ -54,6 +54,9 @@ std::unique_ptr<engine::Node> fazer_area(const engine::TiledObject& objeto, std:
 }  // namespace
 
 void registrar_classes_do_mundo(engine::SceneRegistry& registro) {
+    // Every map scene's root is a GameMap, also when the editor could not
+    // write the map's class.
+    registro.set_default_map_class(GameMap::CLASSE);
     registro.register_object_class(GameMap::CLASSE, [](const engine::TiledObject& objeto, std::string&) {
         auto mapa = std::make_unique<GameMap>(objeto.name);
         mapa->aplicar_propriedades(objeto);

@@ -15,17 +15,44 @@ cxx=(clang++)
 command -v ccache >/dev/null 2>&1 && cxx=(ccache clang++)
 flags=(-std=c++20 -O1 -g -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
 
-# Each target with the engine sources it needs, listed by name.
+# Each target with the engine sources it needs, listed by name, and the
+# libraries it links.
 declare -A targets=(
     [protocolo_fuzz]="tests/fuzz/protocolo_fuzz.cpp src/rede/protocolo.cpp src/rede/catalogo.cpp engine/core/variant.cpp"
     [channel_datagram_fuzz]="tests/fuzz/channel_datagram_fuzz.cpp engine/net/channel_link.cpp"
-    [rpc_call_fuzz]="tests/fuzz/rpc_call_fuzz.cpp engine/net/rpc_table.cpp engine/net/wire_value.cpp engine/core/utf8.cpp engine/core/variant.cpp"
+    [rpc_call_fuzz]="tests/fuzz/rpc_call_fuzz.cpp engine/net/rpc_table.cpp engine/net/wire_value.cpp engine/core/variant.cpp engine/core/utf8.cpp"
+    [tiled_map_fuzz]="tests/fuzz/tiled_map_fuzz.cpp engine/world2d/tiled_map_loader.cpp engine/world2d/scene_registry.cpp
+        engine/world2d/tiled_object.cpp engine/world2d/tile_map_layer.cpp engine/world2d/tile_set.cpp
+        engine/world2d/tile_set_atlas_source.cpp engine/world2d/tile_data.cpp engine/world2d/collision_shape_2d.cpp
+        engine/os/game_fs.cpp engine/os/files.cpp engine/os/os.cpp engine/os/system_os.cpp engine/os/rng.cpp
+        engine/os/clock.cpp engine/os/system_clock.cpp engine/core/variant.cpp engine/core/log.cpp engine/core/node.cpp
+        engine/core/object.cpp engine/core/scene_tree.cpp engine/core/scene_tree_timer.cpp engine/core/message_queue.cpp
+        engine/core/tween.cpp engine/render/node2d.cpp engine/render/canvas_item.cpp -lzip -lz"
 )
+# Every source once, to an object of its own, in parallel: ccache keeps each
+# object, and the targets share the engine's.
+mkdir -p "$out/obj"
+object_of() { echo "$out/obj/$(echo "$1" | tr / _).o"; }
+for src in $(printf '%s\n' "${targets[@]}" | tr ' ' '\n' | grep '\.cpp$' | sort -u); do
+    echo "${cxx[*]} ${flags[*]} -c $src -o $(object_of "$src")"
+done | xargs -P "${CMAKE_BUILD_PARALLEL_LEVEL:-4}" -I{} sh -c '{}'
+
 for name in $(printf '%s\n' "${!targets[@]}" | sort); do
-    # shellcheck disable=SC2086
-    "${cxx[@]}" "${flags[@]}" ${targets[$name]} -o "$out/$name"
+    objects=()
+    libraries=()
+    for word in ${targets[$name]}; do
+        case "$word" in
+            *.cpp) objects+=("$(object_of "$word")") ;;
+            *) libraries+=("$word") ;;
+        esac
+    done
+    "${cxx[@]}" "${flags[@]}" "${objects[@]}" "${libraries[@]}" -o "$out/$name"
     mkdir -p "$out/$name.corpus"
+    # Seed inputs and a dictionary of the format's words, where a target has them.
+    extra=()
+    [ -d "tests/fuzz/seeds/$name" ] && extra+=("tests/fuzz/seeds/$name")
+    [ -f "tests/fuzz/$name.dict" ] && extra=(-dict="tests/fuzz/$name.dict" "${extra[@]}")
     "$out/$name" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 -print_final_stats=0 \
-        "$out/$name.corpus" 2>"$out/$name.log" || { tail -40 "$out/$name.log"; exit 1; }
+        "$out/$name.corpus" "${extra[@]}" 2>"$out/$name.log" || { tail -40 "$out/$name.log"; exit 1; }
     echo "fuzz: $name ok ($(grep -c '' "$out/$name.log") log lines)"
 done

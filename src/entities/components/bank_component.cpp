@@ -14,17 +14,7 @@ bool cabe_no_saldo(int64_t saldo, int64_t amount) {
 
 }  // namespace
 
-BankComponent::BankComponent(std::string_view name) : engine::Node(name) {
-    _slots.slots.resize(static_cast<std::size_t>(slot_count));
-}
-
-void BankComponent::_ready() {
-    // The scene may have changed `slot_count` after construction.
-    const auto alvo = static_cast<std::size_t>(std::clamp<int64_t>(slot_count, 0, ItemSlots::MAX_SLOTS));
-    if (_slots.slots.size() < alvo) {
-        _slots.slots.resize(alvo);
-    }
-}
+BankComponent::BankComponent(std::string_view name) : ItemHolder(name, SLOTS_INICIAIS) {}
 
 bool BankComponent::deposit_gold(InventoryComponent* wallet, int64_t amount) {
     if (!wallet || amount <= 0 || !cabe_no_saldo(gold, amount) || !wallet->spend_gold(amount)) {
@@ -81,23 +71,6 @@ bool BankComponent::withdraw_item(InventoryComponent* wallet, int64_t index) {
     return true;
 }
 
-engine::Variant BankComponent::to_save() const {
-    return {{"gold", gold}, {"slots", _slots.to_save()}};
-}
-
-bool BankComponent::from_save(const engine::Variant& dados) {
-    ItemRegistry* registry = ItemSlots::registry_of(*this);
-    return registry && from_save(dados, *registry);
-}
-
-bool BankComponent::from_save(const engine::Variant& dados, ItemRegistry& registry) {
-    if (!dados.is_object()) {
-        return false;
-    }
-    gold = std::max<int64_t>(0, engine::read_int(dados, "gold", 0));
-    _slots.slots = ItemSlots::restaurar(registry, engine::read_array(dados, "slots"), slot_count);
+void BankComponent::_restaurado() {
     slot_count = std::max(slot_count, static_cast<int64_t>(_slots.slots.size()));
-    changed.emit();
-    gold_changed.emit(gold);
-    return true;
 }

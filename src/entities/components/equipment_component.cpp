@@ -9,7 +9,6 @@
 #include "src/core/item_registry.hpp"
 #include "src/core/saturating.hpp"
 #include "src/entities/components/item_slots.hpp"
-#include "src/entities/components/skills_component.hpp"
 #include "src/ui/ui_locale.hpp"
 
 namespace {
@@ -122,8 +121,8 @@ int64_t EquipmentComponent::defense_power() const {
     return _soma(&EquipmentData::power, false);
 }
 
-int64_t EquipmentComponent::bonus_de_pericia(int qual) const {
-    switch (static_cast<SkillsComponent::Skill>(qual)) {
+int64_t EquipmentComponent::bonus_de_pericia(SkillsComponent::Skill qual) const {
+    switch (qual) {
         case SkillsComponent::Skill::MAGIC:
             return _soma(&EquipmentData::magic_bonus);
         case SkillsComponent::Skill::DISTANCE:

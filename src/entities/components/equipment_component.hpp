@@ -11,6 +11,7 @@
 #include "engine/core/signal.hpp"
 #include "src/core/equipment_data.hpp"
 #include "src/core/salvavel.hpp"
+#include "src/entities/components/skills_component.hpp"
 
 class CharacterClass;
 class ItemRegistry;
@@ -40,8 +41,8 @@ public:
 
     int64_t attack_power() const;
     int64_t defense_power() const;
-    // Bonus of the worn set to a skill numbered as SkillsComponent numbers them.
-    int64_t bonus_de_pericia(int qual) const;
+    // The worn set's bonus to a skill: magic and distance have one, the others none.
+    int64_t bonus_de_pericia(SkillsComponent::Skill qual) const;
     int64_t speed_bonus() const;
     int64_t bag_slots() const;
 
@@ -55,14 +56,16 @@ public:
     engine::Signal<const Piece&, Slot> unequipped;
     engine::Signal<const Piece&, const std::string&> rejected;
 
-    // Read directly by the administration tools.
-    std::array<Piece, EquipmentData::SLOT_COUNT> _pecas;
+    // The whole worn set by slot, for the administration tools. Read only: a
+    // piece put on past `equip` would be missing from the record.
+    const std::array<Piece, EquipmentData::SLOT_COUNT>& pecas() const { return _pecas; }
 
 private:
     template <class Campo>
     int64_t _soma(Campo campo, bool com_arma = true) const;
     void _esquecer_ordem(Slot slot);
 
+    std::array<Piece, EquipmentData::SLOT_COUNT> _pecas;
     // Slots in the order their pieces were put on, which the record keeps.
     std::vector<Slot> _ordem;
 };

@@ -5,16 +5,10 @@
 #include "src/core/item_data.hpp"
 #include "src/core/saturating.hpp"
 
-InventoryComponent::InventoryComponent(std::string_view name) : engine::Node(name) {
-    _slots.slots.resize(static_cast<std::size_t>(slot_count));
-}
+InventoryComponent::InventoryComponent(std::string_view name) : ItemHolder(name, SLOTS_INICIAIS) {}
 
-void InventoryComponent::_ready() {
-    // The scene may have changed `slot_count` after construction.
-    const auto alvo = static_cast<std::size_t>(std::clamp<int64_t>(slot_count + _bolsa, 0, ItemSlots::MAX_SLOTS));
-    if (_slots.slots.size() < alvo) {
-        _slots.slots.resize(alvo);
-    }
+int64_t InventoryComponent::_minimo() const {
+    return saturating_add(slot_count, _bolsa);
 }
 
 int64_t InventoryComponent::capacidade() const {
@@ -86,24 +80,4 @@ void InventoryComponent::remove_at(int64_t index, int64_t quantity) {
         s->quantity -= quantity;
     }
     changed.emit();
-}
-
-engine::Variant InventoryComponent::to_save() const {
-    return {{"gold", gold}, {"slots", _slots.to_save()}};
-}
-
-bool InventoryComponent::from_save(const engine::Variant& dados) {
-    ItemRegistry* registry = ItemSlots::registry_of(*this);
-    return registry && from_save(dados, *registry);
-}
-
-bool InventoryComponent::from_save(const engine::Variant& dados, ItemRegistry& registry) {
-    if (!dados.is_object()) {
-        return false;
-    }
-    gold = std::max<int64_t>(0, engine::read_int(dados, "gold", 0));
-    _slots.slots = restaurar_slots(registry, engine::read_array(dados, "slots"), saturating_add(slot_count, _bolsa));
-    changed.emit();
-    gold_changed.emit(gold);
-    return true;
 }

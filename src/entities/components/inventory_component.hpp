@@ -5,10 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/node.hpp"
 #include "engine/core/signal.hpp"
-#include "src/core/salvavel.hpp"
-#include "src/entities/components/item_slots.hpp"
+#include "src/entities/components/item_holder.hpp"
 
 class ItemData;
 class ItemRegistry;
@@ -16,11 +14,12 @@ class ItemRegistry;
 // The backpack and its gold wallet. The currency item goes to the wallet,
 // never into a slot; other items stack up to their `max_stack`. Gold is
 // 64-bit and never below 0; quantities of 0 or less change nothing. A
-// backpack also works detached from any body (the trade check fills one from
-// a record), so it keeps its slots from construction on.
-class InventoryComponent final : public engine::Node, public Salvavel {
+// backpack also works detached from any body: the trade check fills one from
+// a record.
+class InventoryComponent final : public ItemHolder {
 public:
     using Item = std::shared_ptr<const ItemData>;
+    static constexpr int64_t SLOTS_INICIAIS = 20;
 
     explicit InventoryComponent(std::string_view name = "Inventory");
 
@@ -38,29 +37,14 @@ public:
     void add_gold(int64_t amount);
     bool spend_gold(int64_t amount);
     void remove_at(int64_t index, int64_t quantity = 1);
-    ItemStack* slot_at(int64_t index) { return _slots.at(index); }
-    const ItemStack* slot_at(int64_t index) const { return _slots.at(index); }
     int64_t count_of(const ItemData* item) const { return _slots.count_of(item); }
-    int64_t used_slots() const { return _slots.used(); }
     bool has_space_for(const ItemData* item) const { return _slots.has_space_for(item, true); }
-    const std::vector<ItemStack>& slots() const { return _slots.slots; }
 
-    engine::Variant to_save() const override;
-    // Over the tree's item registry; refuses anything but a dictionary.
-    bool from_save(const engine::Variant& dados) override;
-    bool from_save(const engine::Variant& dados, ItemRegistry& registry);
-
-    engine::Signal<> changed;
-    engine::Signal<int64_t> gold_changed;
     engine::Signal<const Item&, int64_t> item_added;
     engine::Signal<const Item&, int64_t> full;
 
-    int64_t slot_count = 20;
-    int64_t gold = 0;
-
 private:
-    void _ready() override;
+    int64_t _minimo() const override;
 
     int64_t _bolsa = 0;
-    ItemSlots _slots;
 };

@@ -111,7 +111,9 @@ int64_t ItemSlots::limit_of(const ItemData& item) {
 
 std::vector<ItemStack> ItemSlots::restaurar(ItemRegistry& registry, const engine::Variant& salvos, int64_t minimo) {
     const std::size_t pedidos = salvos.is_array() ? salvos.size() : 0;
-    const std::size_t base = static_cast<std::size_t>(std::clamp<int64_t>(minimo, 0, MAX_SLOTS));
+    // The minimum is the holder's own size, never the record's, so it is
+    // honoured even above the cap: a big bag must not lose what it holds.
+    const auto base = static_cast<std::size_t>(std::max<int64_t>(0, minimo));
     const std::size_t teto = std::max(base, MAX_SLOTS);
     std::vector<ItemStack> slots(std::min(std::max(base, pedidos), teto));
     std::vector<Sobra> sobras;

@@ -30,8 +30,9 @@ struct ItemStack {
 // the record form and the normaliser that rebuilds slots from a record.
 class ItemSlots final {
 public:
-    // Most slots a restore builds, whatever a record claims: a stored stack
-    // far above its limit must not turn into millions of slots.
+    // Most slots a restore builds beyond the holder's minimum, whatever a
+    // record claims: a stored stack far above its limit must not turn into
+    // millions of slots.
     static constexpr std::size_t MAX_SLOTS = 1000;
 
     // How many of `item` one slot holds: `max_stack` for a stackable item, else 1.
@@ -41,8 +42,8 @@ public:
     // backpack): at least `minimo` slots, unknown ids and non-dictionaries
     // skipped, an entry of quantity 0 or less restores nothing, stacks above
     // their limit spread into free slots, split stacks of one stackable item
-    // merge into its earliest slots. What would pass MAX_SLOTS is dropped
-    // with a warning.
+    // merge into its earliest slots. What would pass the larger of `minimo`
+    // and MAX_SLOTS is dropped with a warning.
     static std::vector<ItemStack> restaurar(ItemRegistry& registry, const engine::Variant& salvos, int64_t minimo);
 
     // The item index that a component in a tree restores its records over;

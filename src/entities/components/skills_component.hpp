@@ -42,7 +42,9 @@ public:
     static std::string label(Skill skill);
 
     void train(Skill skill, int64_t amount = 1);
-    // One hit against `target` (null for none); true when it counted.
+    // One hit against `target`; true when it counted. A target the caller no
+    // longer holds alive is passed as null (read from a weak reference): the
+    // pointer must never dangle.
     bool register_hit(const engine::Node* target, int64_t damage, Skill skill);
     void forget_dead_targets();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.hpp"
+#include "src/admin/control_audit.hpp"
 #include "src/core/character_class.hpp"
 #include "src/core/papel.hpp"
 #include "src/core/progression_data.hpp"
@@ -83,10 +84,6 @@ void StatsComponent::setup_flat(int64_t maximum_health, int64_t maximum_mana, do
 const engine::Node& StatsComponent::_corpo() const {
     const engine::Node* pai = get_parent();
     return pai ? *pai : *this;
-}
-
-engine::Node* StatsComponent::_corpo_no_mundo() {
-    return get_parent();
 }
 
 int64_t StatsComponent::speed() const {
@@ -179,15 +176,13 @@ void StatsComponent::gain_experience(int64_t amount) {
 }
 
 void StatsComponent::_journal_experience(int64_t amount) {
-    if (!journal) {
-        return;
-    }
-    // TODO: the economy journal installs this hook on the bodies it follows
-    // until its own entry point is in place; without it nothing is written,
-    // which is right everywhere but on a dedicated server.
-    engine::Variant evento = {
-        {"kind", "xp"}, {"amount", amount}, {"level_before", level}, {"xp_before", experience}, {"origin", "unknown"}};
-    journal(_corpo_no_mundo(), evento);
+    // The journal writes only for a body with a session on a dedicated
+    // server; a detached sheet (an offline credit) has no body to name.
+    ControlAudit::player_event(get_parent(), {{"kind", "xp"},
+                                              {"amount", amount},
+                                              {"level_before", level},
+                                              {"xp_before", experience},
+                                              {"origin", ControlAudit::origin()}});
 }
 
 void StatsComponent::apply_death_penalty() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -19,19 +18,16 @@ class ProgressionData;
 // and the death penalty. A player's sheet follows its class and level; a
 // monster's is flat and never levels. Experience is counted inside the current
 // level and is 64-bit and saturating, so a gain past the level cap only piles
-// up. The sheet asks the role only for regeneration, the god mark and speed;
-// its callers decide who may change it. On a client it is a mirror whose
-// fields the mirror writes directly.
+// up; every gain goes to the economy journal first. The sheet asks the role
+// only for regeneration, the god mark and speed; its callers decide who may
+// change it. On a client it is a mirror whose fields the mirror writes
+// directly.
 class StatsComponent final : public engine::Node, public Salvavel {
 public:
     static constexpr int64_t SPEED_BASE = 100;
     static constexpr double SPEED_POR_LEVEL = 1.0;  // speed points per level above the first
     static constexpr std::string_view MARCA_GOD = "admin_god";
     static constexpr std::string_view MARCA_SPEED = "admin_speed_value";
-
-    // Hands an experience event to the economy journal for `body` (which may
-    // be null for a detached sheet).
-    using Journal = std::function<void(engine::Node* body, const engine::Variant& evento)>;
 
     explicit StatsComponent(std::string_view name = "Stats");
 
@@ -80,7 +76,6 @@ public:
     double mana_regeneration = 0.0;
     engine::WeakRef<EquipmentComponent> equipment;
     int64_t replicated_speed = 0;
-    Journal journal;
 
 private:
     void _enter_tree() override;
@@ -88,7 +83,6 @@ private:
 
     // The body whose marks count: the parent, or the sheet itself when detached.
     const engine::Node& _corpo() const;
-    engine::Node* _corpo_no_mundo();
     void _journal_experience(int64_t amount);
     void _regenerate(double delta);
     void _emit_pools_and_experience();

@@ -1,6 +1,7 @@
 #include "src/world/gates/map_gate.hpp"
 
 #include "engine/core/log.hpp"
+#include "src/combat/pvp_rules.hpp"
 #include "src/core/const.hpp"
 #include "src/core/movimento.hpp"
 #include "src/core/papel.hpp"
@@ -47,8 +48,7 @@ void MapGate::_on_body_entered(engine::Node2D* body) {
 }
 
 void MapGate::_tratar(engine::Node& body) {
-    // TODO: a body held in combat by the PvP rules is ignored too, once they exist.
-    if (!body.is_in_group(Const::GROUP_PLAYER)) {
+    if (!body.is_in_group(Const::GROUP_PLAYER) || PvpRules::locked(&body)) {
         return;
     }
     if (target_map.empty() || target_gate.empty()) {
@@ -79,7 +79,7 @@ void MapGate::_tratar(engine::Node& body) {
 }
 
 bool MapGate::transfer_player(engine::Node* player) {
-    if (!Papel::manda() || !player || !Viagem::vivo(*player)) {
+    if (!Papel::manda() || !player || !Viagem::vivo(*player) || PvpRules::locked(player)) {
         return false;
     }
     auto* chegada = get_node_as<MapGate>(world_destination);

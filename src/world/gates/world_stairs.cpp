@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/world2d/collision_shape_2d.hpp"
+#include "src/combat/pvp_rules.hpp"
 #include "src/core/const.hpp"
 #include "src/core/movimento.hpp"
 #include "src/core/papel.hpp"
@@ -72,8 +73,8 @@ bool WorldStairs::travel(engine::Node* player) {
     if (!par || par == this) {
         return false;
     }
-    // TODO: the PvP entry rule may refuse the arrival cell, once it exists.
-    if (!m->assentar(par->celula_de_chegada())) {
+    const Grid::Celula chegada = par->celula_de_chegada();
+    if (!PvpRules::may_enter(player, Grid::mapa_de(player), chegada) || !m->assentar(chegada)) {
         return false;
     }
     Viagem::cancelar(*player);

@@ -42,9 +42,22 @@ TEST(SceneRegistry, cenas_por_caminho) {
     EXPECT_EQ(mapa->get_name(), "vazio");
     EXPECT_TRUE(dynamic_cast<Node2D*>(mapa.get())) << "a map without a class has a plain root";
 
+    // A map saved as .json is found too; .tmj wins when both exist.
+    ASSERT_TRUE(files::write(pasta / "mapas/salvo.json",
+                             R"({"orientation": "orthogonal", "tilewidth": 48, "tileheight": 48, "layers": []})"));
+    ASSERT_TRUE(files::write(pasta / "mapas/vazio.json", "nao e json"));
+    EXPECT_TRUE(registro.has_scene("mapas/salvo"));
+    EXPECT_TRUE(registro.instantiate("mapas/salvo", &erro)) << erro;
+    EXPECT_TRUE(registro.instantiate("mapas/vazio", &erro)) << erro;
+    // The default map class makes the root of a map that names none.
+    registro.register_object_class("Hud", [](const TiledObject&, std::string&) { return std::make_unique<Hud>(); });
+    registro.set_default_map_class("Hud");
+    EXPECT_TRUE(registro.instantiate_as<Hud>("mapas/salvo", "Hud", &erro)) << erro;
+    registro.set_default_map_class("");
+
     struct Caso { const char* nome; const char* caminho; const char* motivo; };
     const Caso casos[] = {
-        {"caminho ausente", "mapas/outro", "no scene 'mapas/outro'"},
+        {"caminho ausente", "mapas/outro", "no scene 'mapas/outro' (no factory, no mapas/outro.tmj and no mapas/outro.json)"},
         {"caminho que sai dos dados", "../segredo", "is no scene path"},
         {"fabrica vazia", "src/ui/nada", "made nothing"},
         {"raiz de outro tipo", "mapas/vazio", "is not a Hud"},

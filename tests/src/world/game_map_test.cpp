@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/world2d/tile_map_layer.hpp"
+#include "src/world/gates/map_gate.hpp"
+#include "tests/src/world/corpo_de_teste.hpp"
 #include "tests/src/world/mundo_de_teste.hpp"
 
 namespace {
@@ -60,6 +62,30 @@ TEST(GameMap, missing_markers_and_ground_layer_fall_back_with_a_warning) {
     EXPECT_EQ(m.log, (std::vector<std::string>{"Ermo: marcador de spawn 'SpawnPoint' nao encontrado.",
                                                "Ermo: ground_layer nao definido; camera sem limites."}));
     EXPECT_EQ(mapa->get_display_name(), "Ermo");
+}
+
+// Made as a map author would with Tiled 1.8: a new map with the editor's
+// defaults (orthogonal, CSV), a new tile set saved as .tsj, objects given
+// their class as Type, saved as JSON (.json). Tiled 1.8 writes no map class.
+TEST(GameMap, a_map_made_with_tiled_1_8_defaults_loads_and_plays) {
+    MundoDeTeste m;
+    GameMap* mapa = m.diretor->load_map("src/world/maps/teste/nova");
+    ASSERT_NE(mapa, nullptr) << (m.log.empty() ? "" : m.log.back());
+    EXPECT_EQ(mapa->get_display_name(), "Mapa novo");
+    EXPECT_EQ(mapa->get_spawn_position(), (engine::Vector2{72, 72}));
+    EXPECT_EQ(mapa->get_camera_bounds(), (engine::Rect2{{0, 0}, {288, 192}}));
+    EXPECT_TRUE(Grid::bloqueada_por_tile(mapa, {2, 1})) << "the tile set's collision blocks";
+    EXPECT_FALSE(Grid::bloqueada_por_tile(mapa, {1, 1}));
+
+    auto* jogador = m.tree.get_root()->add_child(std::make_unique<CorpoDeTeste>());
+    jogador->movimento->definir_mapa(mapa);
+    jogador->movimento->assentar_em(Grid::celula_de(mapa->get_spawn_position()), 0);
+    m.passo();
+    EXPECT_EQ(jogador->movimento->celula(), (Grid::Celula{1, 1}));
+    jogador->movimento->colocar({0, 3});  // onto "Portao", whose landing is "Chegada" at (5, 3)
+    m.passo();
+    m.passo();
+    EXPECT_EQ(jogador->movimento->celula(), (Grid::Celula{5, 1}));
 }
 
 }  // namespace

@@ -123,11 +123,12 @@ TEST_F(EquipmentTest, what_the_worn_set_adds_up_to) {
         equipamento.equip(posses.peca(id), nullptr, 10);
     }
     EXPECT_EQ(equipamento.attack_power(), 8);
+    EXPECT_EQ(equipamento.pecas()[static_cast<std::size_t>(Slot::WEAPON)], posses.peca("arco"));
     EXPECT_EQ(equipamento.defense_power(), 4 + 2 + 1);
-    EXPECT_EQ(equipamento.bonus_de_pericia(static_cast<int>(SkillsComponent::Skill::MAGIC)), 3);
-    EXPECT_EQ(equipamento.bonus_de_pericia(static_cast<int>(SkillsComponent::Skill::DISTANCE)), 5);
-    EXPECT_EQ(equipamento.bonus_de_pericia(static_cast<int>(SkillsComponent::Skill::MELEE)), 0);
-    EXPECT_EQ(equipamento.bonus_de_pericia(static_cast<int>(SkillsComponent::Skill::DEFENSE)), 0);
+    EXPECT_EQ(equipamento.bonus_de_pericia(SkillsComponent::Skill::MAGIC), 3);
+    EXPECT_EQ(equipamento.bonus_de_pericia(SkillsComponent::Skill::DISTANCE), 5);
+    EXPECT_EQ(equipamento.bonus_de_pericia(SkillsComponent::Skill::MELEE), 0);
+    EXPECT_EQ(equipamento.bonus_de_pericia(SkillsComponent::Skill::DEFENSE), 0);
     EXPECT_EQ(equipamento.speed_bonus(), 5);
     EXPECT_EQ(equipamento.bag_slots(), 8);
 }

@@ -256,6 +256,13 @@ TEST_F(InventoryTest, a_record_never_makes_unbounded_slots) {
     const auto longos = InventoryComponent::restaurar_slots(posses.registry, muitos, 20);
     ASSERT_EQ(longos.size(), ItemSlots::MAX_SLOTS);
     EXPECT_EQ(PossesDeTeste::compacto(longos)[0], E("flecha", 5)) << "an entry past the cap moves into a free slot";
+
+    // The holder's own minimum is no record's claim: above the cap it keeps every slot.
+    const std::size_t grande = ItemSlots::MAX_SLOTS + 20;
+    std::vector<Entrada> cheia(grande, E("osso", 1));
+    const auto todos = InventoryComponent::restaurar_slots(posses.registry, PossesDeTeste::slots_salvos(cheia),
+                                                           static_cast<int64_t>(grande));
+    EXPECT_EQ(PossesDeTeste::compacto(todos), cheia);
 }
 
 TEST_F(InventoryTest, the_save_dictionary) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/translation_server.hpp"
 #include "engine/os/game_fs.hpp"
 #include "src/core/character_class.hpp"
 #include "src/ui/ui_locale.hpp"
@@ -235,6 +236,20 @@ TEST(SkillsComponent, from_class_and_labels) {
     EXPECT_EQ(SkillsComponent::label(Skill::DISTANCE), "Distance");
     EXPECT_EQ(SkillsComponent::label(Skill::MAGIC), "Magia");
     EXPECT_EQ(SkillsComponent::label(Skill::DEFENSE), "Defesa");
+    // The fixed words read in the player's language, as the rarity and slot labels do.
+    const struct {
+        const char* lingua;
+        const char* magia;
+        const char* defesa;
+    } LINGUAS[] = {{"en", "Magic", "Defence"}, {"es", "Magia", "Defensa"}, {"pt_BR", "Magia", "Defesa"}};
+    const std::string antes = engine::TranslationServer::get_locale();
+    for (const auto& l : LINGUAS) {
+        SCOPED_TRACE(l.lingua);
+        engine::TranslationServer::set_locale(l.lingua);
+        EXPECT_EQ(UiLocale::text(SkillsComponent::label(Skill::MAGIC)), l.magia);
+        EXPECT_EQ(UiLocale::text(SkillsComponent::label(Skill::DEFENSE)), l.defesa);
+    }
+    engine::TranslationServer::set_locale(antes);
     UiLocale::set_game_fs(nullptr);
     UiLocale::reset();
 }

@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/os/files.hpp"
+#include "src/admin/control_audit.hpp"
 #include "src/core/character_class.hpp"
 #include "src/core/equipment_data.hpp"
 #include "src/core/progression_data.hpp"
 #include "src/entities/components/equipment_component.hpp"
 #include "tests/src/entities/components/componentes_de_teste.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace {
 
@@ -252,7 +255,7 @@ TEST_F(StatsTest, speed) {
         stats->level = c.level;
         stats->replicated_speed = c.replicada;
         stats->equipment = c.com_bota ? equipamento : nullptr;
-        equipamento->_pecas = {};
+        equipamento->unequip(EquipmentData::Slot::BOOTS);
         if (c.com_bota) {
             equipamento->equip(bota, nullptr, 1);
         }
@@ -408,19 +411,43 @@ TEST_F(StatsTest, the_save_dictionary) {
 }
 
 TEST_F(StatsTest, an_experience_gain_is_journaled_before_it_changes_anything) {
-    std::vector<Variant> eventos;
-    engine::Node* visto = nullptr;
-    stats->journal = [&](engine::Node* corpo, const Variant& evento) {
-        visto = corpo;
-        eventos.push_back(evento);
-    };
+    engine::testing::TempFolder pasta;
+    mundo.os.user_data = pasta.path();
+    ControlAudit::_reiniciar();
+    ControlAudit::ligar(&mundo.os);
+    Papel::definir(Papel::Qual::SERVIDOR);
+    mundo.corpo->set_meta(ControlAudit::MARCA_DA_SESSAO, Variant{{"player_id", "7"}, {"session_id", "s-1"}});
+
     stats->experience = 200;
-    stats->gain_experience(50);
+    {
+        ControlAudit::Scope recompensa = ControlAudit::begin("monster_reward", {{"monster", "Rato"}});
+        stats->gain_experience(50);
+    }
     stats->gain_experience(0);
-    ASSERT_EQ(eventos.size(), 1u);
-    EXPECT_EQ(visto, mundo.corpo);
-    EXPECT_EQ(eventos[0].dump(),
-              R"({"kind":"xp","amount":50,"level_before":1,"xp_before":200,"origin":"unknown"})");
+    stats->gain_experience(3);
+    const std::string texto = engine::files::read(ControlAudit::day_file()).value_or("");
+    ControlAudit::ligar(nullptr);
+    ControlAudit::_reiniciar();
+
+    std::vector<Variant> linhas;
+    for (std::size_t i = 0, fim; i < texto.size(); i = fim + 1) {
+        fim = texto.find('\n', i);
+        linhas.push_back(engine::parse_json(texto.substr(i, fim - i)).value_or(Variant()));
+    }
+    ASSERT_EQ(linhas.size(), 2u);
+    const struct {
+        int64_t amount, level_before, xp_before;
+        const char* origin;
+    } ESPERADO[] = {{50, 1, 200, "monster_reward"}, {3, 2, 25, "unknown"}};
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(engine::read_text(linhas[i], "kind"), "xp");
+        EXPECT_EQ(engine::read_int(linhas[i], "amount"), ESPERADO[i].amount);
+        EXPECT_EQ(engine::read_int(linhas[i], "level_before"), ESPERADO[i].level_before);
+        EXPECT_EQ(engine::read_int(linhas[i], "xp_before"), ESPERADO[i].xp_before);
+        EXPECT_EQ(engine::read_text(linhas[i], "origin"), ESPERADO[i].origin);
+        EXPECT_EQ(engine::read_text(linhas[i], "player_id"), "7");
+    }
 }
 
 }  // namespace

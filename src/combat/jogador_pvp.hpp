@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class EquipmentComponent;
+class InventoryComponent;
+class PvpState;
+
+// What the PvP rules ask of a player body: its PvP state, the name the books
+// and the journal know it by, its level and whether it lives, and, for a
+// death at another player's hand, its backpack and worn set. The player body
+// offers it; the rules find it on a node by a cast, so a node without it is
+// no player to them (a monster, a missile, nobody).
+class JogadorPvp {
+public:
+    virtual ~JogadorPvp() = default;
+
+    virtual PvpState& pvp() = 0;
+    virtual std::string display_name() const = 0;
+    virtual int64_t level() const = 0;
+    virtual bool is_alive() const = 0;
+    // Null for a body that carries nothing (a mirrored one).
+    virtual InventoryComponent* inventario() { return nullptr; }
+    virtual EquipmentComponent* equipamento() { return nullptr; }
+};
