@@ -695,28 +695,22 @@ std::vector<Classe> classes() {
     };
 }
 
-// The townsfolk, one standing picture each, named as their data names them.
-struct Npc {
+// The townsfolk stand still: one picture each, facing the viewer.
+struct Morador {
     const char* id;
     Humanoide h;
 };
 
-Humanoide morador(Color torso, Color pernas, Color detalhe, Cabeca cabeca, Arma arma, bool capa = false,
-                  Color cor_capa = rgb(0, 0, 0)) {
-    return Humanoide{rgb(226, 184, 146), torso, pernas, cabeca, arma, 1.0, 1.0, detalhe, rgb(40, 30, 30), capa,
-                     cor_capa, false};
-}
-
-std::vector<Npc> npcs() {
+std::vector<Morador> moradores() {
+    const Color pele = rgb(230, 190, 150);
+    const Color olhos = rgb(40, 30, 30);
     return {
-        {"merchant", morador(rgb(170, 120, 50), rgb(90, 70, 50), rgb(230, 200, 90), Cabeca::GORRO, Arma::NENHUMA)},
-        {"banker", morador(rgb(40, 60, 90), rgb(40, 40, 50), rgb(220, 190, 80), Cabeca::CHAPEU, Arma::NENHUMA)},
-        {"armorer", morador(rgb(120, 120, 130), rgb(80, 60, 50), rgb(160, 110, 60), Cabeca::NORMAL, Arma::MACHADO)},
-        {"weaponsmith", morador(rgb(140, 70, 40), rgb(70, 55, 45), rgb(200, 200, 210), Cabeca::NORMAL, Arma::ESPADA)},
-        {"guard", morador(rgb(150, 154, 170), rgb(70, 70, 90), rgb(60, 90, 170), Cabeca::ELMO, Arma::ESPADA, true,
-                          rgb(50, 70, 150))},
-        {"elder", morador(rgb(200, 200, 190), rgb(150, 150, 140), rgb(120, 90, 60), Cabeca::CAPUZ, Arma::CAJADO, true,
-                          rgb(110, 100, 90))},
+        {"armorer", {pele, rgb(120, 84, 50), rgb(80, 70, 60), Cabeca::NORMAL, Arma::CLAVA, 1.0, 1.15, rgb(150, 150, 160), olhos}},
+        {"banker", {pele, rgb(40, 44, 70), rgb(36, 36, 50), Cabeca::CHAPEU, Arma::NENHUMA, 1.0, 1.0, rgb(220, 190, 80), olhos}},
+        {"elder", {rgb(220, 186, 156), rgb(200, 196, 186), rgb(170, 166, 156), Cabeca::CAPUZ, Arma::CAJADO, 0.95, 1.0, rgb(110, 80, 50), olhos, true, rgb(120, 110, 150)}},
+        {"guard", {pele, rgb(150, 154, 170), rgb(70, 70, 90), Cabeca::ELMO, Arma::ESPADA, 1.05, 1.05, rgb(200, 170, 70), olhos, true, rgb(50, 70, 140)}},
+        {"merchant", {pele, rgb(60, 120, 80), rgb(100, 80, 60), Cabeca::GORRO, Arma::NENHUMA, 1.0, 1.1, rgb(220, 180, 60), olhos}},
+        {"weaponsmith", {rgb(200, 150, 110), rgb(130, 50, 40), rgb(70, 60, 50), Cabeca::NORMAL, Arma::ESPADA, 1.0, 1.15, rgb(90, 60, 40), olhos}},
     };
 }
 
@@ -851,14 +845,14 @@ void gerar_corpos(Saida& saida) {
     for (const Classe& k : classes()) {
         em_pe(saida, std::string("assets/sprites/classes/") + k.id + "_portrait.png", k.h, PORTRAIT_SCALE);
     }
-    for (const Npc& n : npcs()) {
-        em_pe(saida, std::string("assets/sprites/npcs/") + n.id + ".png", n.h, 1);
-    }
     for (const Classe& k : classes()) {
         folha(saida, "assets/sprites/classes/", humanoide(k.id, k.h, CELL, true), true);
     }
     for (const Especie& e : monstros()) {
         folha(saida, "assets/sprites/monsters/", e, false);
+    }
+    for (const Morador& m : moradores()) {
+        em_pe(saida, std::string("assets/sprites/npcs/") + m.id + ".png", m.h, 1);
     }
 }
 
