@@ -35,6 +35,8 @@
 #include "src/core/world_rules.hpp"
 #include "src/outfits/outfit_definition.hpp"
 #include "src/outfits/outfits.hpp"
+#include "src/combat/combat_scenes.hpp"
+#include "src/combat/hit_spark.hpp"
 #include "src/world/world_classes.hpp"
 #include "tests/support/data_folder.hpp"
 #include "tests/support/temp_folder.hpp"
@@ -378,20 +380,21 @@ TEST_F(Content, each_class_starts_in_a_valid_outfit) {
 // Scene paths the data names ahead of the work that registers them, each with
 // the work it waits for. A path leaves this list the moment its scene exists:
 // the test fails for a path listed here that the game can already make. So
-// the registry below must hold every scene the game registers: whoever adds a
-// scene registration adds it there too.
+// `register_game_scenes` must register every scene the game registers:
+// whoever adds a scene registration adds it there too.
 const std::map<std::string, std::string, std::less<>> SCENES_EXPECTED_LATER = {
-    {"src/combat/projectiles/arrow", "the projectiles and effects of combat"},
-    {"src/combat/projectiles/fire_bolt", "the projectiles and effects of combat"},
-    {"src/combat/projectiles/magic_bolt", "the projectiles and effects of combat"},
-    {"src/combat/projectiles/poison_spit", "the projectiles and effects of combat"},
     {"src/boss/anubis/anubis", "the boss's behaviour"},
 };
 
-// The frames of the hit spark an impact name asks for; "physical" is the
-// spark of any attack that names none.
-constexpr std::string_view SPARKS = "assets/fx/impacto_";
-std::string spark_of(const std::string& impacto) { return std::string(SPARKS) + impacto + ".anim.json"; }
+void register_game_scenes(engine::SceneRegistry& cenas) {
+    registrar_classes_do_mundo(cenas);
+    CombatScenes::registrar(cenas);
+}
+
+// The animation of the hit spark's frames an impact name asks for, as
+// "<frames>#<animation>"; "physical" is the spark of any attack that names none.
+const std::string SPARKS = std::string(HitSpark::FRAMES) + "#";
+std::string spark_of(const std::string& impacto) { return SPARKS + impacto; }
 
 // Every text anywhere in `v` that names a game file ("assets/...") or a
 // scene ("src/..."), and the spark of every impact name, with the file it
@@ -420,6 +423,14 @@ void named_in(const engine::Variant& v, const std::string& file, std::map<std::s
 std::string missing(const engine::GameFs& jogo, const engine::SceneRegistry& cenas, const std::string& nome) {
     if (nome.starts_with("src/")) {
         return cenas.has_scene(nome) ? "" : "no scene";
+    }
+    if (const std::size_t marca = nome.find('#'); marca != std::string::npos) {
+        std::string erro;
+        const auto set = engine::AnimationSet::load(jogo, nome.substr(0, marca), &erro);
+        if (!set) {
+            return "no animation set (" + erro + ")";
+        }
+        return set->has_animation(nome.substr(marca + 1)) ? "" : "no animation " + nome.substr(marca + 1);
     }
     if (nome.ends_with(".anim.json")) {
         std::string erro;
@@ -456,7 +467,7 @@ TEST_F(Content, every_picture_sound_animation_and_scene_named_exists) {
     engine::GameFs jogo;
     ASSERT_TRUE(jogo.add_base(QUORIM_GAME_DATA_DIR));
     engine::SceneRegistry cenas(jogo);
-    registrar_classes_do_mundo(cenas);
+    register_game_scenes(cenas);
     LogCapture log;  // a failed look-up is reported here, and that is what this test asks
     for (const auto& [nome, onde] : nomes) {
         SCOPED_TRACE(nome + " named in " + *onde.begin());
@@ -486,15 +497,18 @@ TEST(ContentCheck, tells_each_kind_of_miss) {
     ASSERT_TRUE(jogo.add_base(pasta.path()));
     ASSERT_TRUE(jogo.add_base(QUORIM_GAME_DATA_DIR));
     engine::SceneRegistry cenas(jogo);
-    registrar_classes_do_mundo(cenas);
+    register_game_scenes(cenas);
     struct Caso {
         const char* nome;
-        const char* caminho;
+        std::string caminho;
         std::string_view comeco;  // of the answer; empty when nothing is missing
     };
     const Caso CASOS[] = {
         {"a drawn picture", "assets/icons/items/gold.png", ""},
-        {"a drawn set", "assets/fx/impacto_magic.anim.json", ""},
+        {"a drawn set", "assets/fx/explosion.anim.json", ""},
+        {"a spark the frames hold", spark_of("magic"), ""},
+        {"a spark the frames lack", spark_of("acido"), "no animation acido"},
+        {"a registered scene", "src/combat/projectiles/arrow", ""},
         {"a sound", "assets/audio/sfx/golpe_fisico.wav", ""},
         {"a picture nobody drew", "assets/fx/nenhum.png", "no picture"},
         {"a set nobody drew", "assets/fx/nenhum.anim.json", "no animation set"},

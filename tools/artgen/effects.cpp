@@ -62,16 +62,29 @@ void bola(Saida& saida, const std::string& nome, Color cor) {
 void gerar_efeitos(Saida& saida) {
     saida.png("assets/fx/luz_tocha.png", luz(256, 1.6));
     saida.png("assets/fx/luz_jogador.png", luz(256, 1.1));
-    const struct {
-        const char* nome;
-        Color cor;
-    } impactos[] = {{"physical", rgb(255, 240, 200)},
-                    {"magic", rgb(160, 200, 255)},
-                    {"fire", rgb(255, 140, 40)},
-                    {"poison", rgb(120, 220, 60)}};
-    for (const auto& i : impactos) {
-        tira(saida, std::string("impacto_") + i.nome, 48, 4, 16, false,
-             [&](Canvas& c, int f, int q) { faiscas(c, f, q, i.cor, 11); });
+    // The hit spark: one row per impact name the attacks and spells use.
+    {
+        const struct {
+            const char* nome;
+            Color cor;
+        } impactos[] = {{"physical", rgb(255, 240, 200)},
+                        {"magic", rgb(160, 200, 255)},
+                        {"fire", rgb(255, 140, 40)},
+                        {"poison", rgb(130, 230, 70)}};
+        constexpr int N = 48;
+        constexpr int QUADROS = 4;
+        Canvas c(N * QUADROS, N * 4);
+        std::vector<LinhaDeAnimacao> linhas;
+        for (int r = 0; r < 4; ++r) {
+            for (int f = 0; f < QUADROS; ++f) {
+                c.set_origin(f * N, r * N);
+                c.set_clip(N, N);
+                faiscas(c, f, QUADROS, impactos[r].cor, 11);
+            }
+            linhas.push_back({impactos[r].nome, QUADROS, 16, false});
+        }
+        saida.png("assets/fx/hit_spark.png", c.pixels());
+        saida.file("assets/fx/hit_spark.anim.json", animation_set_json("assets/fx/hit_spark.png", N, N, linhas));
     }
     tira(saida, "vortice", 96, 6, 12, true, [](Canvas& c, int f, int) {
         for (int i = 0; i < 60; ++i) {
@@ -80,7 +93,6 @@ void gerar_efeitos(Saida& saida) {
             c.circle(48 + std::cos(a) * r, 48 + std::sin(a) * r * 0.6, 2.5 - i * 0.03, com_alfa(rgb(190, 140, 255), 0.9 - i * 0.012));
         }
     });
-    // The ground effects of the spells, under the names their data gives.
     tira(saida, "explosion", 96, 6, 14, false, [](Canvas& c, int f, int q) {
         const double t = (f + 1.0) / q;
         c.circle(48, 48, 10 + t * 34, com_alfa(rgb(240, 110, 30), 1 - t * 0.8));
@@ -96,69 +108,64 @@ void gerar_efeitos(Saida& saida) {
             c.rect(x - 3, y - 1, 6, 2, com_alfa(rgb(140, 255, 150), 1 - t * 0.6));
         }
     });
-    tira(saida, "blizzard", 96, 6, 10, false, [](Canvas& c, int f, int q) {
+    tira(saida, "blizzard", 48, 5, 10, false, [](Canvas& c, int f, int q) {
         const double t = (f + 1.0) / q;
-        for (int i = 0; i < 9; ++i) {
-            const double x = 8 + i * 10;
-            const double alto = 30 * t + (i % 3) * 8;
-            c.polygon({{x, 88}, {x + 4, 88 - alto}, {x + 8, 88}}, com_alfa(rgb(180, 230, 255), 0.9));
-        }
-        for (int i = 0; i < 24; ++i) {
-            const double x = std::fmod(ruido(i, 1, 5) * 96 + f * 7, 96.0);
-            const double y = std::fmod(ruido(i, 2, 5) * 96 + f * 13, 96.0);
-            c.circle(x, y, 1.5, com_alfa(rgb(240, 250, 255), 0.9 - t * 0.4));
+        for (int i = 0; i < 5; ++i) {
+            const double x = 8 + i * 8;
+            c.polygon({{x, 44}, {x + 3, 44 - 24 * t - (i % 2) * 8}, {x + 6, 44}}, com_alfa(rgb(180, 230, 255), 0.9));
         }
     });
-    tira(saida, "arrow_rain", 96, 6, 12, false, [](Canvas& c, int f, int q) {
+    tira(saida, "arrow_rain", 96, 6, 14, false, [](Canvas& c, int f, int q) {
         const double t = (f + 1.0) / q;
-        for (int i = 0; i < 10; ++i) {
-            const double x = 8 + ruido(i, 0, 9) * 80;
-            const double y = std::fmod(ruido(i, 1, 9) * 60 + t * 70, 90.0);
-            c.line(x, y, x + 3, y + 12, 1.5, rgb(150, 110, 60));
-            c.polygon({{x + 3, y + 16}, {x + 1, y + 11}, {x + 5, y + 11}}, rgb(210, 210, 220));
+        for (int i = 0; i < 9; ++i) {
+            const double x = 12 + (i * 37) % 72;
+            const double y = 8 + t * 70 - (i % 3) * 10;
+            c.line(x, y - 12, x, y, 1.5, com_alfa(rgb(150, 110, 60), 1 - t * 0.5));
+            c.polygon({{x, y + 4}, {x - 2, y}, {x + 2, y}}, com_alfa(rgb(210, 210, 220), 1 - t * 0.5));
         }
     });
     tira(saida, "ground_slam", 96, 6, 14, false, [](Canvas& c, int f, int q) {
         const double t = (f + 1.0) / q;
-        c.ellipse(48, 60, 12 + t * 34, 6 + t * 16, com_alfa(rgb(150, 110, 70), 0.8 - t * 0.6));
-        for (int i = 0; i < 6; ++i) {
-            const double a = i * 1.047 + ruido(i, 0, 3) * 0.4;
-            c.line(48, 60, 48 + std::cos(a) * (8 + t * 30), 60 + std::sin(a) * (4 + t * 14), 2,
-                   com_alfa(rgb(70, 50, 30), 1 - t * 0.5));
+        for (int i = 0; i < 3; ++i) {
+            const double r = 8 + t * 34 - i * 6;
+            if (r > 2) {
+                c.circle(48, 48, r, com_alfa(rgb(150, 110, 70), (1 - t) * (0.6 - i * 0.15)));
+            }
+        }
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * 0.785;
+            c.rect(48 + std::cos(a) * t * 38 - 2, 48 + std::sin(a) * t * 38 - 2, 4, 4, com_alfa(rgb(120, 90, 60), 1 - t));
         }
     });
     tira(saida, "war_cry", 96, 6, 12, false, [](Canvas& c, int f, int q) {
         const double t = (f + 1.0) / q;
-        for (int anel = 0; anel < 3; ++anel) {
-            const double r = 8 + t * 30 + anel * 8;
-            for (int i = 0; i < 24; ++i) {
-                const double a = i * 0.2618;
-                c.circle(48 + std::cos(a) * r, 48 + std::sin(a) * r * 0.7, 2, com_alfa(rgb(240, 90, 50), 0.9 - t * 0.7));
+        for (int i = 0; i < 3; ++i) {
+            const double r = 10 + t * 30 + i * 6;
+            for (int k = 0; k < 32; ++k) {
+                const double a = k * 0.196;
+                c.circle(48 + std::cos(a) * r, 48 + std::sin(a) * r, 1.5, com_alfa(rgb(255, 200, 80), (1 - t) * 0.8));
             }
         }
     });
-    tira(saida, "whirlwind", 96, 6, 14, true, [](Canvas& c, int f, int) {
-        for (int i = 0; i < 4; ++i) {
-            const double a0 = i * 1.5708 + f * 0.6;
-            for (int k = 0; k < 10; ++k) {
-                const double a = a0 + k * 0.12;
-                const double r = 14 + k * 2.6;
-                c.circle(48 + std::cos(a) * r, 48 + std::sin(a) * r * 0.6, 2.5, com_alfa(rgb(220, 225, 235), 0.85 - k * 0.06));
-            }
+    tira(saida, "whirlwind", 96, 6, 16, false, [](Canvas& c, int f, int q) {
+        const double t = (f + 1.0) / q;
+        for (int i = 0; i < 24; ++i) {
+            const double a = i * 0.26 + f * 0.9;
+            const double r = 10 + i * 1.4;
+            c.circle(48 + std::cos(a) * r, 48 + std::sin(a) * r, 2.0, com_alfa(rgb(220, 230, 240), (1 - t * 0.6) * 0.8));
         }
     });
-    // The ball a ground-aimed spell throws, and the shots of the projectiles.
     bola(saida, "fireball", rgb(255, 120, 30));
-    bola(saida, "fire_bolt", rgb(255, 150, 40));
-    bola(saida, "magic_bolt", rgb(190, 120, 255));
-    bola(saida, "poison_spit", rgb(120, 220, 60));
+    bola(saida, "bola_gelo", rgb(120, 200, 255));
+    bola(saida, "bola_arcana", rgb(190, 120, 255));
+    bola(saida, "bola_veneno", rgb(120, 220, 60));
     {
         Canvas c(32, 8);
         c.line(2, 4, 26, 4, 1.5, rgb(150, 110, 60));
         c.polygon({{31, 4}, {25, 1}, {25, 7}}, rgb(210, 210, 220));
         c.polygon({{2, 4}, {7, 1}, {9, 4}}, rgb(230, 230, 230));
         c.polygon({{2, 4}, {7, 7}, {9, 4}}, rgb(200, 200, 200));
-        saida.png("assets/fx/arrow.png", c.pixels());
+        saida.png("assets/fx/flecha.png", c.pixels());
     }
 }
 
