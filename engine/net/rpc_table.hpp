@@ -20,10 +20,12 @@ enum class RpcKind { BYTES, DICT, LIST, TEXT, INT, REAL, CELL, BOOL, ANY };
 
 // One argument's type and cap: code points for a text, bytes for a byte
 // array, entries for a list, keys for a dictionary; 0 leaves only the call's
-// own caps.
+// own caps. An argument with a default may be left out by the sender, with
+// every argument after it; the call arrives with the default in its place.
 struct RpcArg {
     RpcKind kind = RpcKind::ANY;
     std::size_t max = 0;
+    std::optional<Variant> default_value = std::nullopt;
 };
 
 struct RpcDecl {
@@ -48,12 +50,13 @@ struct RpcCall {
 // argument types. Both ends must declare the same table: its `hash` travels in
 // the hello, so mismatched builds are refused at connection instead of
 // silently dropping calls. A call travels as the MessagePack of
-// [name, arguments...]. Every arrival is checked (decodes, known name, exact
-// arity, types, caps, and an authority call only from `AUTHORITY_PEER`);
-// a failed check is a refusal text and the call is never handled. The name is
-// read first, so the call's own limits (nesting, keys of any dictionary,
-// entries in all, valid UTF-8 everywhere) are checked over the raw bytes
-// before anything is built: no accepted call costs more than a linear walk.
+// [name, arguments...]. Every arrival is checked (decodes, known name, arity
+// (every argument, or down to the last one without a default), types, caps,
+// and an authority call only from `AUTHORITY_PEER`); a failed check is a
+// refusal text and the call is never handled. The name is read first, so the
+// call's own limits (nesting, keys of any dictionary, entries in all, valid
+// UTF-8 everywhere) are checked over the raw bytes before anything is built:
+// no accepted call costs more than a linear walk.
 class RpcTable final {
 public:
     static constexpr int AUTHORITY_PEER = 1;
@@ -65,7 +68,8 @@ public:
     static constexpr std::size_t MAX_AUTHORITY_KEYS = 4096;
     static constexpr std::size_t MAX_AUTHORITY_ENTRIES = 65536;
 
-    // False for a repeated name or a channel out of [0, 255].
+    // False for a repeated name, a channel out of [0, 255], or an argument
+    // without a default after one with a default.
     bool declare(RpcDecl decl);
     const RpcDecl* find(std::string_view name) const;
     const std::vector<RpcDecl>& calls() const { return _calls; }
@@ -83,6 +87,8 @@ public:
     static std::string check_args(const RpcDecl& decl, const Variant& args);
     // The shape every call of `decl` keeps to on the wire.
     static WireLimits limits_of(const RpcDecl& decl);
+    // How many arguments a sender may not leave out.
+    static std::size_t required_args(const RpcDecl& decl);
 
 private:
     std::vector<RpcDecl> _calls;

@@ -16,9 +16,11 @@
 namespace engine {
 namespace {
 
-// Real DTLS on 127.0.0.1 (127.0.0.2 and up play other hosts), every wait a
-// bounded loop of polls. Attacks are measured by the work they caused on the
-// server (sessions made, cookies sent), never by the clock.
+// Real DTLS on 127.0.0.1 (127.0.0.2 and up play other hosts). Every wait
+// polls until its condition holds; its deadline is a safety stop far above
+// any wait here, so a loaded machine makes a wait longer, never a failure.
+// Attacks are measured by the work they caused on the server (sessions made,
+// cookies sent), never by the clock.
 class DtlsEndpointTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -45,7 +47,7 @@ protected:
     bool conectar(DtlsEndpoint& s, std::shared_ptr<DtlsOptions> opcoes, F entre_polls, std::string* cifra = nullptr) {
         std::string erro;
         auto real = DtlsEndpoint::connect(std::move(opcoes), *NetAddress::resolve("127.0.0.1", s.local_port()), erro);
-        for (int i = 0; i < 100000 && _relogio.monotonic_ms() < 30000; ++i) {
+        for (const int64_t prazo = _relogio.monotonic_ms() + PRAZO_MS; _relogio.monotonic_ms() < prazo;) {
             entre_polls();
             s.poll(_relogio.monotonic_ms());
             real->poll(_relogio.monotonic_ms());
@@ -76,7 +78,7 @@ protected:
     bool empacar(DtlsEndpoint& s, testing::HostilePeer& p, int64_t agora) {
         const int64_t antes = s.stats().handshakes_started;
         p.send(p.first_hello());
-        for (int i = 0; i < 100000 && _relogio.monotonic_ms() < 30000; ++i) {
+        for (const int64_t prazo = _relogio.monotonic_ms() + PRAZO_MS; _relogio.monotonic_ms() < prazo;) {
             s.poll(agora);
             for (const std::string& d : p.receive()) {
                 if (testing::HostilePeer::is_hello_verify(d)) {
@@ -89,6 +91,8 @@ protected:
         }
         return false;
     }
+
+    static constexpr int64_t PRAZO_MS = 120000;
 
     static inline KeyAndCertificate _par;
     SystemClock _relogio;
@@ -122,7 +126,7 @@ TEST_F(DtlsEndpointTest, a_new_address_is_asked_for_a_cookie_and_noise_costs_not
     testing::HostilePeer p(*opcoes_de_cliente(), "127.0.0.1", s->local_port());
     ASSERT_TRUE(p.send(p.first_hello()));
     std::vector<std::string> resposta;
-    for (int i = 0; i < 100000 && resposta.empty(); ++i) {
+    for (const int64_t prazo = _relogio.monotonic_ms() + PRAZO_MS; resposta.empty() && _relogio.monotonic_ms() < prazo;) {
         s->poll(0);
         resposta = p.receive();
     }
@@ -200,7 +204,7 @@ TEST_F(DtlsEndpointTest, the_cookie_secret_rotates_and_the_previous_one_has_a_gr
         const int64_t antes = s->stats().handshakes_started;
         p.send(p.first_hello());
         std::vector<std::string> hvr;
-        for (int i = 0; i < 100000 && hvr.empty(); ++i) {
+        for (const int64_t prazo = _relogio.monotonic_ms() + PRAZO_MS; hvr.empty() && _relogio.monotonic_ms() < prazo;) {
             s->poll(emitido);
             hvr = p.receive();
         }
@@ -210,7 +214,7 @@ TEST_F(DtlsEndpointTest, the_cookie_secret_rotates_and_the_previous_one_has_a_gr
         s->poll(emitido + c.resposta_em);
         p.answer(hvr[0]);
         std::vector<std::string> depois;
-        for (int i = 0; i < 100000 && depois.empty(); ++i) {
+        for (const int64_t prazo = _relogio.monotonic_ms() + PRAZO_MS; depois.empty() && _relogio.monotonic_ms() < prazo;) {
             s->poll(emitido + c.resposta_em);
             depois = p.receive();
         }

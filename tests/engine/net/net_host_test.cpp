@@ -14,9 +14,11 @@
 namespace engine {
 namespace {
 
-// Real DTLS over 127.0.0.1 on a port the system picks. Every wait is a
-// bounded loop of polls that stops by itself; the wall-clock guard is only a
-// safety stop.
+// Real DTLS over 127.0.0.1 on a port the system picks. Every wait polls until
+// its condition holds; its deadline is a safety stop far above any wait here,
+// so a loaded machine makes a wait longer, never a failure. A wait is never
+// cut by a count of polls: waiting for a time-out needs real time to pass, and
+// a fast machine gets through many polls before it does.
 class NetHostTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -58,7 +60,8 @@ protected:
     // Polls every host until `pronto` holds, gathering what each reports.
     template <class Cond>
     bool rodar(std::vector<NetHost*> hosts, Cond pronto) {
-        for (int i = 0; i < 200000 && _relogio.monotonic_ms() < 20000; ++i) {
+        const int64_t prazo = _relogio.monotonic_ms() + PRAZO_MS;
+        while (_relogio.monotonic_ms() < prazo) {
             for (NetHost* h : hosts) {
                 h->poll(_relogio.monotonic_ms());
                 for (NetEvent& e : h->take_events()) {
@@ -104,6 +107,8 @@ protected:
         }
         return {};
     }
+
+    static constexpr int64_t PRAZO_MS = 120000;
 
     static inline KeyAndCertificate _certo;
     static inline KeyAndCertificate _outro;
@@ -325,7 +330,7 @@ TEST_F(NetHostTest, sessions_that_never_say_hello_are_capped_per_host_and_droppe
     for (int i = 0; i < 20; ++i) {
         mudos.push_back(DtlsEndpoint::connect(opcoes, *NetAddress::resolve("127.0.0.1", s->local_port()), erro));
         bool abriu = false;
-        for (int k = 0; k < 100000 && !abriu && _relogio.monotonic_ms() < 20000; ++k) {
+        for (const int64_t prazo = _relogio.monotonic_ms() + PRAZO_MS; !abriu && _relogio.monotonic_ms() < prazo;) {
             s->poll(_relogio.monotonic_ms());
             s->take_events();
             mudos.back()->poll(_relogio.monotonic_ms());
@@ -361,7 +366,8 @@ TEST_F(NetHostTest, a_peer_that_never_acknowledges_is_dropped_at_the_resend_cap)
     bool ola_enviado = false;
     std::size_t maior = 0;
     const std::string estado(60 * 1024, 'e');
-    for (int i = 0; i < 200000 && _relogio.monotonic_ms() < 20000; ++i) {
+    const int64_t prazo = _relogio.monotonic_ms() + PRAZO_MS;
+    for (int i = 0; _relogio.monotonic_ms() < prazo; ++i) {
         const int64_t agora = _relogio.monotonic_ms();
         dtls->poll(agora);
         for (const DtlsEvent& e : dtls->take_events()) {
