@@ -11,18 +11,20 @@ class Persistencia;
 
 // Who may run which administration action. Every account carries a role,
 // the text field "admin_role" of its record in the world store's account
-// table: exactly
-// one of ROLES (case counts), anything else or nothing at all meaning
-// "PLAYER". Roles are written by the operator (the owner's promotion apart)
-// and take effect at the next check, since every check reads the table
-// again; an unreadable table or a missing record gives "PLAYER", so every
-// action is refused. Off the authority every account is a "PLAYER".
+// table: exactly one of ROLES (case counts), anything else or nothing at all
+// meaning "PLAYER". Roles are written by the operator (the owner's promotion
+// apart) and take effect at the next check, since every check reads the
+// table again; an unreadable table or a missing record gives "PLAYER", so
+// every action is refused. Off the authority every account is a "PLAYER".
+// The store rewrites whole tables, so a role edited by hand while the server
+// runs can be lost to its next write: roles are edited with it stopped.
 //
 // The owner's promotion raises the account that signs in with a verified
 // Google identity under the deployment's owner e-mail to "SUPER_ADMIN", and
 // marks it "owner_bootstrap": once one account carries the mark, no other
 // account is ever raised. An owner lowered by hand is raised again at its
-// next sign-in.
+// next sign-in. The address is the owner's whole proof, so the claims must
+// come from a verifier that hands over verified addresses only.
 //
 // Static operations; the owner e-mail is process-wide. Main thread only.
 class AdminPermissions final {
