@@ -540,7 +540,7 @@ void Rede::_on_pronto_para_mundo(int peer) {
     // snapshot loop exists; until then the ready mark is all it waits for.
 }
 
-void Rede::_registrar_conta(const std::string& etapa, int peer) {
+void Rede::_registrar_conta(const std::string& etapa, int peer, const std::string& prefixo) {
     engine::SceneTree* tree = get_tree();
     if (!tree) {
         return;
@@ -555,8 +555,8 @@ void Rede::_registrar_conta(const std::string& etapa, int peer) {
     if (!engine::files::exists(arquivo)) {
         return;
     }
-    engine::files::append(arquivo, engine::format_printf("rpc_%s peer=%d at=%d\n",
-                                                         {Variant(etapa), Variant(peer),
+    engine::files::append(arquivo, engine::format_printf("%s%s peer=%d at=%d\n",
+                                                         {Variant(prefixo), Variant(etapa), Variant(peer),
                                                           Variant(tree->os().clock().unix_seconds())}));
 }
 

@@ -110,6 +110,10 @@ public:
     void desligar_peer(int peer);
     // "host:port" of a connected peer (server); empty for anyone else.
     std::string endereco_de(int peer) const;
+    // Appends "<prefixo><etapa> peer=<n> at=<unix>" to the account-operations
+    // log, which an operator switches on by creating it; the server core
+    // writes its own stages there without the prefix.
+    void _registrar_conta(const std::string& etapa, int peer, const std::string& prefixo = "rpc_");
     // Calls that arrived with no row to handle them, dropped.
     int64_t chamadas_sem_linha() const { return _sem_linha; }
 
@@ -206,7 +210,6 @@ private:
     bool _para_o_servidor(const std::string& nome, const engine::Variant& args);
     bool _registrado(int peer) const { return _jogadores.count(peer) != 0; }
     bool _tem_corpo(int peer) const { return corpo_de(peer) != nullptr; }
-    void _registrar_conta(const std::string& etapa, int peer);
     int64_t _agora_ms();
 
     const ChamadasDaRede& _chamadas;

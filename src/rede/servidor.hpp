@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/node.hpp"
+#include "engine/core/variant.hpp"
+#include "engine/core/weak_ref.hpp"
+#include "src/admin/control_audit.hpp"
+#include "src/rede/identidades.hpp"
+
+class CorpoDoJogador;
+class Persistencia;
+class Rede;
+
+// The authority's core: one session per connected peer with its request and
+// sign-in budgets, the bodies of chosen characters and their respawn, the
+// periodic saves, the portal status file, the periodic clean-ups, and the
+// account and social requests. `servir` installs its handlers into `Rede`
+// and `PvpCombat` as callables, so neither names it. Idle until `servir`.
+//
+// Only the dedicated server writes files from here (the store, the journal,
+// the portal status file): a client or a solo game runs the same core with
+// no sessions and writes nothing. Main thread only.
+class Servidor final : public engine::Node, public ControlAudit::EconomySource {
+public:
+    static constexpr const char* NOME = "Servidor";
+
+    static constexpr double PEDIDOS_POR_SEGUNDO = 10.0;
+    static constexpr int RAJADA = 8;
+    static constexpr double SENHAS_POR_SEGUNDO = 0.5;
+    static constexpr int RAJADA_DE_SENHA = 2;
+    static constexpr double SALVAR_A_CADA = 30.0;
+    static constexpr double FAXINA_DOS_NOMES = 10.0;
+    static constexpr double FAXINA_CONVITES_GUILD = 3600.0;
+    static constexpr double DURACAO_ANUNCIO_GLOBAL = 15.0;
+    static constexpr double PORTAL_A_CADA = 5.0;
+    static constexpr const char* PORTAL = "mundo/portal_status.json";
+    static constexpr const char* CLASSE_PADRAO = "knight";
+    static constexpr const char* NAO_LIGADO = "Servidor: nao fui ligado ao mundo.";
+    static constexpr const char* GUILD_INDISPONIVEL =
+        "Servidor: Guild indisponivel; diario de Gold nao pode ser recuperado.";
+
+    Servidor();
+    ~Servidor() override;
+
+    static Servidor* de(const engine::Node& node);
+
+    // Starts the core over the node that holds the server-side bodies and the
+    // player body scene's path. Only the dedicated server's road passes
+    // `dedicado`: the files written here are its own.
+    void servir(engine::Node* mundo, const std::string& cena_do_jogador, bool dedicado = false);
+    bool servindo() const { return _servindo; }
+    bool dedicado() const { return _dedicado; }
+
+    // Sessions.
+    void _ao_entrar(int peer);
+    void _ao_sair(int peer);
+    // The peer's session record ({"conta", "personagem", ...}); null when none.
+    engine::Variant* sessao(int peer);
+    std::vector<int> peers_com_sessao() const;
+    bool _pegar_ficha(int peer);
+    bool _pegar_ficha_de_senha(int peer);
+    double fichas(int peer) const;
+
+    // Bodies.
+    bool _encarnar(int peer, const engine::Variant& registro);
+    void _renascer_jogador(int peer);
+    bool _guardar(int peer);
+
+    // Look-ups.
+    int _peer_de(int64_t personagem) const;
+    int64_t _personagem_do_corpo(int64_t entidade);
+    engine::Node* _corpo_de_personagem(int64_t personagem) const;
+    std::string _nome_de(int64_t personagem);
+    std::string _nome_do_personagem(int peer);
+    engine::Variant _registro_de(int64_t personagem, engine::Node* corpo) const;
+    void _recado(int peer, const std::string& texto);
+
+    // Requests.
+    void _atender_conta(int peer, const engine::Variant& o_que);
+    void _deslogar(int peer, engine::Variant& sessao);
+    void _atender_social(int peer, const engine::Variant& pedido);
+
+    // PvP hooks.
+    bool _persist_pvp_death(engine::Node& victim, engine::Node& killer);
+    void _announce_black_skull(const std::string& nome);
+
+    void _publicar_portal();
+
+    // The economy checkpoint's view of the world.
+    std::vector<ControlAudit::StoredCharacter> stored_characters() const override;
+    std::vector<std::pair<std::string, const engine::Node*>> live_characters() const override;
+    std::vector<int64_t> guild_gold() const override;
+    std::vector<ControlAudit::GroundPile> ground_piles() const override;
+
+    Identidades identidades;
+    int64_t started_msec = 0;
+
+private:
+    void _enter_tree() override;
+    void _process(double delta) override;
+
+    Rede* _rede() const;
+    Persistencia* _loja() const;
+    CorpoDoJogador* _corpo(int peer) const;
+    int _peer_do_corpo(const engine::Node* corpo) const;
+    void _responder(int peer, const engine::Variant& o_que);
+    void _avisar(int peer, const engine::Variant& o_que);
+    void _registrar(const std::string& etapa, int peer);
+    bool _guardar_ao_sair(int peer);
+
+    void _criar_personagem(int peer, const engine::Variant& sessao, const engine::Variant& o_que);
+    void _excluir_personagem(int peer, const engine::Variant& sessao, const engine::Variant& o_que);
+    void _recusar_exclusao(int peer, const std::string& onde, const std::string& chave);
+    void _escolher(int peer, engine::Variant& sessao, const engine::Variant& o_que);
+    engine::Variant _linha_da_conta(int64_t conta, int64_t personagem);
+    bool _em_uso(int64_t personagem) const;
+
+    void _outfit_save(int peer, const engine::Variant& pedido);
+    void _pvp_mode(int peer, const engine::Variant& pedido);
+
+    engine::WeakRef<engine::Node> _mundo;
+    std::string _cena_do_jogador;
+    bool _servindo = false;
+    bool _dedicado = false;
+    std::map<int, double> _fichas;
+    std::map<int, double> _fichas_de_senha;
+    std::map<int, double> _ate_salvar;
+    std::map<int, engine::Variant> _sessoes;
+    double _ate_a_faxina = FAXINA_DOS_NOMES;
+    double _ate_faxina_convites_guild = FAXINA_CONVITES_GUILD;
+    double _ate_portal = 0.0;
+};
