@@ -195,6 +195,9 @@ TEST_F(ControlAuditTest, the_day_file_is_private_to_the_server_user) {
     struct stat info {};
     ASSERT_EQ(::stat(ControlAudit::day_file().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // The folder it makes is the world store's, private as well.
+    ASSERT_EQ(::stat(ControlAudit::day_file().parent_path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
 TEST_F(ControlAuditTest, a_journal_that_cannot_be_opened_says_so_and_the_game_goes_on) {
