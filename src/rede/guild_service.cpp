@@ -1,17 +1,23 @@
 #include "src/rede/guild_service.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <utility>
 
 #include "engine/core/log.hpp"
+#include "engine/core/scene_tree.hpp"
 #include "engine/core/utf8.hpp"
+#include "engine/os/os.hpp"
 #include "src/core/salvavel.hpp"
 #include "src/entities/components/componente_de.hpp"
 #include "src/entities/components/inventory_component.hpp"
+#include "src/rede/persistencia.hpp"
+#include "src/rede/persistencia_texto.hpp"
 
 using engine::Variant;
+using persistencia_texto::chave;
+using persistencia_texto::decimal;
+using persistencia_texto::minusculas;
 
 namespace {
 
@@ -19,28 +25,46 @@ constexpr int64_t DIA = 86400;
 constexpr const char* MARCA = "highest_disbanded";
 constexpr const char* SEM_NOME = "?";
 
-std::string chave(int64_t id) { return std::to_string(id); }
-
-std::optional<int64_t> decimal(std::string_view texto) {
-    int64_t valor = 0;
-    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
-    if (erro != std::errc() || fim != texto.data() + texto.size()) {
-        return std::nullopt;
-    }
-    return valor;
-}
-
-bool branco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 bool letra(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool digito(char c) { return c >= '0' && c <= '9'; }
-char maiuscula(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char minuscula(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string em_caixa(std::string_view texto, char (*trocar)(char)) {
+std::string maiusculas(std::string_view texto) {
     std::string saida(texto);
-    std::transform(saida.begin(), saida.end(), saida.begin(), trocar);
+    for (char& c : saida) {
+        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
     return saida;
 }
+
+// The world store as the guild rules ask for it.
+class LojaDoMundo final : public GuildService::Store {
+public:
+    LojaDoMundo(Persistencia& persistencia, const engine::Clock& relogio)
+        : _persistencia(persistencia), _relogio(relogio) {}
+
+    Variant guild_data() override { return _persistencia.guild_data(); }
+    bool salvar_guild_data(const Variant& guilds) override { return _persistencia.salvar_guild_data(guilds); }
+    bool recuperar_transacao_guild() override { return _persistencia.recuperar_transacao_guild(); }
+    Variant doar_gold_guild(int64_t guild_id, int64_t personagem_id, const Variant& registro_atual,
+                            int64_t quantia) override {
+        return _persistencia.doar_gold_guild(guild_id, personagem_id, registro_atual, quantia);
+    }
+    Variant retirar_gold_guild(int64_t guild_id, int64_t personagem_id, const Variant& registro_atual,
+                               int64_t quantia) override {
+        return _persistencia.retirar_gold_guild(guild_id, personagem_id, registro_atual, quantia);
+    }
+    Variant personagens() override { return Variant(_persistencia._ler(Persistencia::PERSONAGENS)); }
+    Variant ler(std::string_view tabela) override { return Variant(_persistencia._ler(tabela)); }
+    bool gravar(std::string_view tabela, const Variant& dados) override {
+        return _persistencia._gravar(tabela, Persistencia::Tabela(dados));
+    }
+    bool travada(std::string_view tabela) const override { return _persistencia.travada(tabela); }
+    int64_t agora() const override { return _relogio.unix_seconds(); }
+
+private:
+    Persistencia& _persistencia;
+    const engine::Clock& _relogio;
+};
 
 Variant recusa(std::string_view erro) { return {{"ok", false}, {"error", std::string(erro)}}; }
 Variant aceito(int64_t guild_id) { return {{"ok", true}, {"guild_id", guild_id}}; }
@@ -64,7 +88,7 @@ std::string papel_de(const Variant& guild, int64_t character_id) {
 // A stored character that can act and be named: present and not deleted.
 const Variant* viva(const Variant& personagens, int64_t character_id) {
     const Variant* linha = engine::field(personagens, chave(character_id));
-    return (linha && linha->is_object() && !engine::read_bool(*linha, "deleted")) ? linha : nullptr;
+    return (linha && persistencia_texto::viva(*linha)) ? linha : nullptr;
 }
 
 std::string nome_de(const Variant* linha) {
@@ -104,6 +128,19 @@ GuildService::GuildService(std::unique_ptr<Store> store) : engine::Node(NAME), _
 
 GuildService::~GuildService() = default;
 
+std::unique_ptr<GuildService::Store> GuildService::world_store(Persistencia& persistencia,
+                                                              const engine::Clock& relogio) {
+    return std::make_unique<LojaDoMundo>(persistencia, relogio);
+}
+
+GuildService& GuildService::of(engine::SceneTree& tree) {
+    if (auto* achado = tree.get_singleton_as<GuildService>(NAME)) {
+        return *achado;
+    }
+    Persistencia& persistencia = Persistencia::of(tree);
+    return *tree.add_singleton(std::make_unique<GuildService>(world_store(persistencia, tree.os().clock())));
+}
+
 int GuildService::role_rank(std::string_view role) {
     const auto it = std::find(ROLES.begin(), ROLES.end(), role);
     return it == ROLES.end() ? -1 : static_cast<int>(it - ROLES.begin());
@@ -119,7 +156,7 @@ std::string GuildService::clean_name(std::string_view name) {
     std::string limpo;
     bool em_branco = false;
     for (const char c : engine::utf8::trim(name)) {
-        if (branco(c)) {
+        if (persistencia_texto::espaco(c)) {
             em_branco = true;
             continue;
         }
@@ -234,11 +271,8 @@ int64_t GuildService::_proximo_id(const Variant& guilds) {
     if (_store->travada(ID_TABLE)) {
         return 0;
     }
-    int64_t maior = std::max<int64_t>(0, engine::read_int(_store->ler(ID_TABLE), MARCA, 0));
-    for (const auto& [chave_da_guild, guild] : guilds.items()) {
-        maior = std::max(maior, id_da(chave_da_guild, guild));
-    }
-    return maior + 1;
+    const int64_t disbanded = engine::read_int(_store->ler(ID_TABLE), MARCA, 0);
+    return std::max(Persistencia::_proximo_id(Persistencia::Tabela(guilds)), std::max<int64_t>(0, disbanded) + 1);
 }
 
 Variant GuildService::create(int64_t character_id, std::string_view name, std::string_view tag) {
@@ -263,11 +297,11 @@ Variant GuildService::create(int64_t character_id, std::string_view name, std::s
         return recusa("GUILD_ERROR_CREATE_LEVEL");
     }
     const std::string limpo = clean_name(name);
-    const std::string nome_minusculo = em_caixa(limpo, minuscula);
-    const std::string sigla = em_caixa(engine::utf8::trim(tag), maiuscula);
+    const std::string nome_minusculo = minusculas(limpo);
+    const std::string sigla = maiusculas(engine::utf8::trim(tag));
     Variant copia = _guilds_cache;
     for (const auto& [_, outra] : copia.items()) {
-        if (em_caixa(engine::read_text(outra, "name"), minuscula) == nome_minusculo) {
+        if (minusculas(engine::read_text(outra, "name")) == nome_minusculo) {
             return recusa("GUILD_ERROR_NAME_TAKEN");
         }
         if (engine::read_text(outra, "tag") == sigla) {
@@ -633,7 +667,7 @@ Variant GuildService::_membros(const Variant& guild, const Variant& personagens,
         const std::string papel = engine::read_text(membro, "role");
         const bool manejavel = *id != quem_ve && can_manage(papel_de_quem_ve, papel);
         const std::string nome = nome_de(linha);
-        linhas.push_back({role_rank(papel), em_caixa(nome, minuscula),
+        linhas.push_back({role_rank(papel), minusculas(nome),
                           {{"character_id", *id},
                            {"name", nome},
                            {"level", engine::read_int(*linha, "level", 1)},

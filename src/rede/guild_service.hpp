@@ -11,6 +11,12 @@
 #include "engine/core/node.hpp"
 #include "engine/core/variant.hpp"
 
+namespace engine {
+class Clock;
+class SceneTree;
+}  // namespace engine
+class Persistencia;
+
 // The guild rules of the server: five member roles and what each may do,
 // invitations that last a day, creation from stored level 30, names and tags,
 // promotion, demotion, leadership transfer, leaving, removal, disbanding, the
@@ -84,6 +90,13 @@ public:
 
     explicit GuildService(std::unique_ptr<Store> store);
     ~GuildService() override;
+
+    // The live store over the world store, its time from `relogio`; both
+    // must outlive the service.
+    static std::unique_ptr<Store> world_store(Persistencia& persistencia, const engine::Clock& relogio);
+    // The tree's guild rules over the tree's world store; made and added as
+    // a singleton on first use.
+    static GuildService& of(engine::SceneTree& tree);
 
     // Rules, also used by the client's guild window before it sends.
     static int role_rank(std::string_view role);  // -1 for an unknown text

@@ -1,5 +1,6 @@
 #include "src/rede/guild_service.hpp"
 
+#include <array>
 #include <limits>
 #include <memory>
 #include <set>
@@ -13,6 +14,8 @@
 #include "src/admin/control_audit.hpp"
 #include "src/core/salvavel.hpp"
 #include "src/entities/components/inventory_component.hpp"
+#include "src/rede/persistencia.hpp"
+#include "tests/src/rede/mundo_de_teste.hpp"
 #include "tests/support/data_folder.hpp"
 
 namespace {
@@ -22,8 +25,7 @@ constexpr int64_t AGORA = 1'700'000'000;
 constexpr int64_t DIA = 86400;
 
 // The world store as the guild rules see it, in memory: the tables, a clock,
-// and switches that make writes, recovery and the id mark fail. Its gold
-// transfers keep to the store's own checks that the rules rely on.
+// and switches that make writes, recovery and the id mark fail.
 class LojaDeTeste final : public GuildService::Store {
 public:
     Variant guild_data() override { return recuperacao_falha ? Variant::object() : guildas; }
@@ -36,12 +38,9 @@ public:
         return true;
     }
     bool recuperar_transacao_guild() override { return !recuperacao_falha; }
-    Variant doar_gold_guild(int64_t guild_id, int64_t personagem_id, const Variant& atual, int64_t q) override {
-        return transferir(true, guild_id, personagem_id, atual, q);
-    }
-    Variant retirar_gold_guild(int64_t guild_id, int64_t personagem_id, const Variant& atual, int64_t q) override {
-        return transferir(false, guild_id, personagem_id, atual, q);
-    }
+    // The bank runs over the real store (below).
+    Variant doar_gold_guild(int64_t, int64_t, const Variant&, int64_t) override { return {{"ok", false}}; }
+    Variant retirar_gold_guild(int64_t, int64_t, const Variant&, int64_t) override { return {{"ok", false}}; }
     Variant personagens() override { return linhas; }
     Variant ler(std::string_view tabela) override { return engine::read_dict(tabelas, tabela); }
     bool gravar(std::string_view tabela, const Variant& dados) override {
@@ -54,34 +53,6 @@ public:
     bool travada(std::string_view tabela) const override { return travadas.contains(std::string(tabela)); }
     int64_t agora() const override { return relogio; }
 
-    Variant transferir(bool doacao, int64_t guild_id, int64_t personagem_id, const Variant& atual, int64_t q) {
-        if (transferencia_falha) {
-            return {{"ok", false}};
-        }
-        Variant& guild = guildas[std::to_string(guild_id)];
-        Variant inventario = engine::read_dict(atual, "inventario");
-        const int64_t banco = engine::read_int(guild, "gold");
-        const int64_t bolsa = engine::read_int(inventario, "gold");
-        if (doacao && banco > GuildService::GOLD_MAX - q) {
-            return {{"ok", false}, {"error", "GUILD_ERROR_GOLD_LIMIT"}};
-        }
-        if (!doacao && banco < q) {
-            return {{"ok", false}, {"error", "GUILD_ERROR_GOLD_AMOUNT"}};
-        }
-        if (!doacao && bolsa > GuildService::GOLD_MAX - q) {
-            return {{"ok", false}, {"error", "GUILD_ERROR_GOLD_LIMIT"}};
-        }
-        guild["gold"] = doacao ? banco + q : banco - q;
-        guild["donations"].push_back({{"character_id", personagem_id},
-                                      {"amount", q},
-                                      {"created_at", relogio},
-                                      {"type", doacao ? "deposit" : "withdrawal"}});
-        inventario["gold"] = doacao ? bolsa - q : bolsa + q;
-        linhas[std::to_string(personagem_id)]["corpo"] = atual;
-        linhas[std::to_string(personagem_id)]["corpo"]["inventario"] = inventario;
-        return {{"ok", true}, {"inventory", inventario}, {"guild", guild}};
-    }
-
     Variant guildas = Variant::object();
     Variant linhas = Variant::object();
     Variant tabelas = Variant::object();
@@ -90,7 +61,6 @@ public:
     bool gravacao_falha = false;
     bool recuperacao_falha = false;
     bool marca_falha = false;
-    bool transferencia_falha = false;
     int gravacoes_da_tabela = 0;
 };
 
@@ -554,104 +524,8 @@ TEST_F(GuildTest, an_unrecoverable_store_loads_nothing_and_writes_nothing) {
     EXPECT_EQ(outra->gravacoes_da_tabela, 0);
 }
 
-class GuildBankTest : public GuildTest {
-protected:
-    GuildBankTest() {
-        tree.set_game_fs(dados.fs);
-        corpo = tree.get_root()->add_child(std::make_unique<CorpoDeTeste>());
-    }
 
-    void bolsa(int64_t ouro) { corpo->mochila->gold = ouro; }
-
-    engine::testing::DataFolder dados;
-    engine::SceneTree tree;
-    CorpoDeTeste* corpo = nullptr;
-};
-
-TEST_F(GuildBankTest, donations_at_the_limits) {
-    lobos({{2, "member"}});
-    bolsa(300);
-    struct Caso {
-        const char* nome;
-        int64_t quantia;
-        const char* esperado;
-    };
-    const Caso RECUSAS[] = {
-        {"nothing", 0, "GUILD_ERROR_GOLD_AMOUNT"},
-        {"less than nothing", -5, "GUILD_ERROR_GOLD_AMOUNT"},
-        {"one more than the backpack", 301, "GUILD_ERROR_GOLD_AMOUNT"},
-        {"more than any count", std::numeric_limits<int64_t>::max(), "GUILD_ERROR_GOLD_AMOUNT"},
-    };
-    for (const Caso& c : RECUSAS) {
-        SCOPED_TRACE(c.nome);
-        EXPECT_EQ(erro(guilds->donate(2, corpo, c.quantia)), c.esperado);
-    }
-    EXPECT_EQ(erro(guilds->donate(2, nullptr, 10)), "GUILD_ERROR_GOLD_AMOUNT");
-    EXPECT_EQ(erro(guilds->donate(5, corpo, 10)), "GUILD_ERROR_NO_GUILD");
-
-    EXPECT_EQ(guilds->donate(2, corpo, 300), Variant({{"ok", true}, {"guild_id", 1}}));
-    EXPECT_EQ(corpo->mochila->gold, 0);
-    EXPECT_EQ(engine::read_int(guilds->guilds()["1"], "gold"), 300);
-
-    loja->guildas["1"]["gold"] = GuildService::GOLD_MAX - 10;
-    ASSERT_TRUE(guilds->load_from_disk());
-    bolsa(11);
-    EXPECT_EQ(erro(guilds->donate(2, corpo, 11)), "GUILD_ERROR_GOLD_LIMIT");
-    EXPECT_EQ(corpo->mochila->gold, 11);
-    EXPECT_EQ(erro(guilds->donate(2, corpo, 10)), "ok");
-    EXPECT_EQ(engine::read_int(guilds->guilds()["1"], "gold"), GuildService::GOLD_MAX);
-}
-
-TEST_F(GuildBankTest, only_the_leader_withdraws) {
-    struct Caso {
-        const char* papel;
-        const char* esperado;
-    };
-    const Caso CASOS[] = {
-        {"new_member", "GUILD_ERROR_PERMISSION"}, {"member", "GUILD_ERROR_PERMISSION"},
-        {"administrator", "GUILD_ERROR_PERMISSION"}, {"vice_leader", "GUILD_ERROR_PERMISSION"},
-    };
-    for (const Caso& c : CASOS) {
-        SCOPED_TRACE(c.papel);
-        lobos({{2, c.papel}});
-        EXPECT_EQ(erro(guilds->withdraw(2, corpo, 1)), c.esperado);
-    }
-    lobos();
-    loja->guildas["1"]["gold"] = 100;
-    ASSERT_TRUE(guilds->load_from_disk());
-    bolsa(GuildService::GOLD_MAX - 50);
-    EXPECT_EQ(erro(guilds->withdraw(1, corpo, 0)), "GUILD_ERROR_GOLD_AMOUNT");
-    EXPECT_EQ(erro(guilds->withdraw(1, corpo, 101)), "GUILD_ERROR_GOLD_AMOUNT");
-    EXPECT_EQ(erro(guilds->withdraw(1, corpo, 51)), "GUILD_ERROR_GOLD_LIMIT");
-    EXPECT_EQ(erro(guilds->withdraw(1, corpo, 50)), "ok");
-    EXPECT_EQ(corpo->mochila->gold, GuildService::GOLD_MAX);
-    EXPECT_EQ(engine::read_int(guilds->guilds()["1"], "gold"), 50);
-}
-
-TEST_F(GuildBankTest, a_store_failure_without_a_key_of_its_own_is_a_save_failure) {
-    lobos();
-    bolsa(100);
-    loja->transferencia_falha = true;
-    EXPECT_EQ(erro(guilds->donate(1, corpo, 10)), "GUILD_ERROR_SAVE");
-    EXPECT_EQ(corpo->mochila->gold, 100);
-}
-
-TEST_F(GuildBankTest, a_transfer_the_copy_could_not_reload_is_never_written_over) {
-    lobos({{2, "member"}});
-    bolsa(100);
-    // The transfer is committed, but the store cannot be read right after:
-    // the copy without it must not be written over it later.
-    loja->recuperacao_falha = true;
-    ASSERT_EQ(erro(guilds->donate(2, corpo, 40)), "ok");
-    EXPECT_EQ(corpo->mochila->gold, 60);
-    EXPECT_FALSE(guilds->loaded());
-    EXPECT_EQ(erro(guilds->invite(1, 6)), "GUILD_ERROR_SAVE");
-    loja->recuperacao_falha = false;
-    EXPECT_EQ(erro(guilds->invite(1, 6)), "ok");
-    EXPECT_EQ(engine::read_int(loja->guildas["1"], "gold"), 40);
-}
-
-TEST_F(GuildBankTest, guild_banks_add_up_past_32_bits) {
+TEST_F(GuildTest, guild_banks_add_up_past_32_bits) {
     lobos();
     ASSERT_EQ(erro(guilds->create(2, "Corvos", "COR")), "ok");
     loja->guildas["1"]["gold"] = GuildService::GOLD_MAX;
@@ -669,7 +543,6 @@ TEST_F(GuildBankTest, guild_banks_add_up_past_32_bits) {
     mundo.ouro = guilds->guild_gold();
     EXPECT_EQ(ControlAudit::world_gold(mundo), int64_t{4294967294});
 }
-
 TEST_F(GuildTest, the_member_state) {
     lobos({{2, "vice_leader"}, {3, "administrator"}, {4, "member"}, {5, "new_member"}, {6, "member"}});
     personagem(4, "bruno", 12);
@@ -739,6 +612,218 @@ TEST_F(GuildTest, the_member_state) {
                                                                 {"name", "Lobos"},
                                                                 {"tag", "LOB"},
                                                                 {"invited_by", "Heroi1"}}})}}));
+}
+
+// The rules over the real world store in a temporary folder: three stored
+// characters of level 30 and two bodies in a tree.
+class GuildStoreTest : public ::testing::Test {
+protected:
+    GuildStoreTest() {
+        Persistencia::Tabela linhas = Persistencia::Tabela::object();
+        for (int id = 1; id <= 3; ++id) {
+            linhas[std::to_string(id)] = {{"id", id},     {"conta_id", 1}, {"nome", "P" + std::to_string(id)},
+                                          {"classe", "knight"}, {"level", 30}, {"xp", 0},
+                                          {"corpo", Persistencia::Tabela::object()}};
+        }
+        EXPECT_TRUE(mundo.store()._gravar(Persistencia::PERSONAGENS, linhas));
+        guilds = servico();
+        tree.set_game_fs(mundo.dados.fs);
+        for (CorpoDeTeste*& um : corpos) {
+            um = tree.get_root()->add_child(std::make_unique<CorpoDeTeste>());
+        }
+        corpo = corpos[1];
+    }
+
+    std::unique_ptr<GuildService> servico() {
+        return std::make_unique<GuildService>(GuildService::world_store(mundo.store(), mundo.os.clock()));
+    }
+    Variant no_disco(const char* tabela) { return Variant(mundo.store()._ler(tabela)); }
+    void bolsa(int64_t ouro) { corpo->mochila->gold = ouro; }
+
+    // Guild 1 "Lobos" on disk, led by character 1, the others in the roles
+    // given, and a bank of `ouro`.
+    void lobos(const std::vector<std::pair<int64_t, const char*>>& outros = {}, int64_t ouro = 0) {
+        Persistencia::Tabela membros = {{"1", {{"character_id", 1}, {"role", "leader"}, {"joined_at", AGORA}}}};
+        for (const auto& [id, papel] : outros) {
+            membros[std::to_string(id)] = {{"character_id", id}, {"role", papel}, {"joined_at", AGORA}};
+        }
+        ASSERT_TRUE(mundo.store()._gravar(Persistencia::GUILDS,
+                                          {{"1",
+                                            {{"id", 1},
+                                             {"name", "Lobos"},
+                                             {"tag", "LOB"},
+                                             {"leader", 1},
+                                             {"gold", ouro},
+                                             {"created_at", AGORA},
+                                             {"members", membros},
+                                             {"invitations", Persistencia::Tabela::object()},
+                                             {"donations", Persistencia::Tabela::array()}}}}));
+        ASSERT_TRUE(guilds->load_from_disk());
+    }
+    static std::string erro(const Variant& resposta) {
+        return engine::read_bool(resposta, "ok") ? "ok" : engine::read_text(resposta, "error");
+    }
+
+    mundo_de_teste::Mundo mundo;
+    std::unique_ptr<GuildService> guilds;
+    engine::SceneTree tree;
+    std::array<CorpoDeTeste*, 2> corpos{};
+    CorpoDeTeste* corpo = nullptr;  // character 2's body
+};
+
+TEST_F(GuildStoreTest, a_guilds_life_on_disk) {
+    CorpoDeTeste& lider = *corpos[0];
+    CorpoDeTeste& membro = *corpos[1];
+    membro.mochila->gold = 150;
+
+    ASSERT_EQ(guilds->create(1, "Lobos", "lob"), Variant({{"ok", true}, {"guild_id", 1}}));
+    ASSERT_EQ(erro(guilds->invite(1, 2)), "ok");
+    ASSERT_EQ(erro(guilds->accept(2, 1)), "ok");
+    ASSERT_EQ(erro(guilds->change_role(1, 2, true)), "ok");
+    ASSERT_EQ(erro(guilds->donate(2, &membro, 100)), "ok");
+    EXPECT_EQ(membro.mochila->gold, 50);
+    EXPECT_EQ(engine::read_int(no_disco(Persistencia::PERSONAGENS)["2"]["corpo"]["inventario"], "gold"), 50);
+    EXPECT_EQ(erro(guilds->withdraw(2, &membro, 10)), "GUILD_ERROR_PERMISSION");
+    ASSERT_EQ(erro(guilds->withdraw(1, &lider, 30)), "ok");
+    EXPECT_EQ(lider.mochila->gold, 30);
+
+    const Variant tabela = no_disco(Persistencia::GUILDS);
+    EXPECT_EQ(engine::read_text(tabela["1"], "tag"), "LOB");
+    EXPECT_EQ(engine::read_int(tabela["1"], "gold"), 70);
+    EXPECT_EQ(engine::read_text(tabela["1"]["members"]["2"], "role"), "member");
+    const Variant estado = guilds->state_for(1, {{"2", true}});
+    EXPECT_EQ(engine::read_int(estado["guild"], "gold"), 70);
+    ASSERT_EQ(estado["guild"]["history"].size(), 2u);
+    EXPECT_EQ(estado["guild"]["history"][1],
+              Variant({{"name", "P1"}, {"amount", 30}, {"created_at", AGORA}, {"type", "withdrawal"}}));
+    EXPECT_TRUE(engine::read_bool(estado["guild"]["members"][1], "online"));
+
+    ASSERT_EQ(erro(guilds->leave(2)), "ok");
+    ASSERT_EQ(erro(guilds->disband(1, true)), "ok");
+    EXPECT_TRUE(no_disco(Persistencia::GUILDS).empty());
+
+    // After a restart the next guild still gets a new id.
+    std::unique_ptr<GuildService> depois = servico();
+    EXPECT_EQ(depois->create(3, "Corvos", "COR"), Variant({{"ok", true}, {"guild_id", 2}}));
+    EXPECT_EQ(depois->tag_for_character(3), "COR");
+}
+
+TEST_F(GuildStoreTest, a_failed_table_write_leaves_the_copy_and_the_file) {
+    ASSERT_EQ(erro(guilds->create(1, "Lobos", "LOB")), "ok");
+    const Variant antes = no_disco(Persistencia::GUILDS);
+    mundo.arquivos->falhar(mundo_de_teste::ArquivosComFalhas::Passo::TROCAR, "guilds.json", 1);
+    EXPECT_EQ(erro(guilds->invite(1, 2)), "GUILD_ERROR_SAVE");
+    EXPECT_EQ(no_disco(Persistencia::GUILDS), antes);
+    EXPECT_TRUE(guilds->guilds()["1"]["invitations"].empty());
+
+    mundo.arquivos->falhar(mundo_de_teste::ArquivosComFalhas::Passo::ABRIR, "guild_ids.json.tmp");
+    EXPECT_EQ(erro(guilds->disband(1, true)), "GUILD_ERROR_SAVE");
+    EXPECT_EQ(guilds->guild_for_character(1), 1);
+    EXPECT_FALSE(no_disco(Persistencia::GUILDS).empty());
+}
+
+TEST_F(GuildStoreTest, a_donation_the_copy_missed_survives_the_next_write) {
+    CorpoDeTeste& membro = *corpos[1];
+    membro.mochila->gold = 100;
+    ASSERT_EQ(erro(guilds->create(1, "Lobos", "LOB")), "ok");
+    ASSERT_EQ(erro(guilds->invite(1, 2)), "ok");
+    ASSERT_EQ(erro(guilds->accept(2, 1)), "ok");
+
+    // The journal is written, the character table is not, and the reload
+    // after the donation cannot finish the journal either.
+    mundo.arquivos->falhar(mundo_de_teste::ArquivosComFalhas::Passo::TROCAR, "personagens.json", 2);
+    ASSERT_EQ(erro(guilds->donate(2, &membro, 40)), "ok");
+    EXPECT_EQ(membro.mochila->gold, 60);
+    EXPECT_FALSE(guilds->loaded());
+
+    ASSERT_EQ(erro(guilds->invite(1, 3)), "ok");
+    EXPECT_EQ(engine::read_int(no_disco(Persistencia::GUILDS)["1"], "gold"), 40);
+    EXPECT_EQ(engine::read_int(guilds->guilds()["1"], "gold"), 40);
+}
+
+TEST_F(GuildStoreTest, donations_at_the_limits) {
+    lobos({{2, "member"}});
+    bolsa(300);
+    struct Caso {
+        const char* nome;
+        int64_t quantia;
+        const char* esperado;
+    };
+    const Caso RECUSAS[] = {
+        {"nothing", 0, "GUILD_ERROR_GOLD_AMOUNT"},
+        {"less than nothing", -5, "GUILD_ERROR_GOLD_AMOUNT"},
+        {"one more than the backpack", 301, "GUILD_ERROR_GOLD_AMOUNT"},
+        {"more than any count", std::numeric_limits<int64_t>::max(), "GUILD_ERROR_GOLD_AMOUNT"},
+    };
+    for (const Caso& c : RECUSAS) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(erro(guilds->donate(2, corpo, c.quantia)), c.esperado);
+    }
+    EXPECT_EQ(erro(guilds->donate(2, nullptr, 10)), "GUILD_ERROR_GOLD_AMOUNT");
+    EXPECT_EQ(erro(guilds->donate(5, corpo, 10)), "GUILD_ERROR_NO_GUILD");
+
+    EXPECT_EQ(guilds->donate(2, corpo, 300), Variant({{"ok", true}, {"guild_id", 1}}));
+    EXPECT_EQ(corpo->mochila->gold, 0);
+    EXPECT_EQ(engine::read_int(guilds->guilds()["1"], "gold"), 300);
+
+    lobos({{2, "member"}}, GuildService::GOLD_MAX - 10);
+    bolsa(11);
+    EXPECT_EQ(erro(guilds->donate(2, corpo, 11)), "GUILD_ERROR_GOLD_LIMIT");
+    EXPECT_EQ(corpo->mochila->gold, 11);
+    EXPECT_EQ(erro(guilds->donate(2, corpo, 10)), "ok");
+    EXPECT_EQ(engine::read_int(guilds->guilds()["1"], "gold"), GuildService::GOLD_MAX);
+}
+
+TEST_F(GuildStoreTest, only_the_leader_withdraws) {
+    struct Caso {
+        const char* papel;
+        const char* esperado;
+    };
+    const Caso CASOS[] = {
+        {"new_member", "GUILD_ERROR_PERMISSION"}, {"member", "GUILD_ERROR_PERMISSION"},
+        {"administrator", "GUILD_ERROR_PERMISSION"}, {"vice_leader", "GUILD_ERROR_PERMISSION"},
+    };
+    for (const Caso& c : CASOS) {
+        SCOPED_TRACE(c.papel);
+        lobos({{2, c.papel}});
+        EXPECT_EQ(erro(guilds->withdraw(2, corpo, 1)), c.esperado);
+    }
+    lobos({}, 100);
+    CorpoDeTeste* lider = corpos[0];
+    lider->mochila->gold = GuildService::GOLD_MAX - 50;
+    EXPECT_EQ(erro(guilds->withdraw(1, lider, 0)), "GUILD_ERROR_GOLD_AMOUNT");
+    EXPECT_EQ(erro(guilds->withdraw(1, nullptr, 10)), "GUILD_ERROR_GOLD_AMOUNT");
+    EXPECT_EQ(erro(guilds->withdraw(1, lider, 101)), "GUILD_ERROR_GOLD_AMOUNT");
+    EXPECT_EQ(erro(guilds->withdraw(1, lider, 51)), "GUILD_ERROR_GOLD_LIMIT");
+    EXPECT_EQ(erro(guilds->withdraw(1, lider, 50)), "ok");
+    EXPECT_EQ(lider->mochila->gold, GuildService::GOLD_MAX);
+    EXPECT_EQ(engine::read_int(guilds->guilds()["1"], "gold"), 50);
+}
+
+TEST_F(GuildStoreTest, a_store_failure_without_a_key_of_its_own_is_a_save_failure) {
+    lobos({{2, "member"}});
+    bolsa(100);
+    mundo.arquivos->falhar(mundo_de_teste::ArquivosComFalhas::Passo::ABRIR, "guild_transaction.json.tmp", 1);
+    EXPECT_EQ(erro(guilds->donate(2, corpo, 10)), "GUILD_ERROR_SAVE");
+    EXPECT_EQ(corpo->mochila->gold, 100);
+    EXPECT_EQ(engine::read_int(no_disco(Persistencia::GUILDS)["1"], "gold"), 0);
+}
+
+TEST(GuildServiceOf, the_trees_rules_are_made_once_over_the_trees_store) {
+    engine::testing::TempFolder pasta;
+    engine::FakeOs os;
+    os.user_data = pasta.path();
+    engine::testing::DataFolder dados;
+    engine::SceneTree tree;
+    tree.set_os(os);
+    tree.set_game_fs(dados.fs);
+    GuildService& guilds = GuildService::of(tree);
+    EXPECT_EQ(&guilds, &GuildService::of(tree));
+    ASSERT_TRUE(Persistencia::of(tree)._gravar(
+        Persistencia::GUILDS, {{"4", {{"id", 4}, {"tag", "LOB"}, {"members", {{"9", {{"role", "leader"}}}}}}}}));
+    ASSERT_TRUE(guilds.load_from_disk());
+    EXPECT_EQ(guilds.guild_for_character(9), 4);
+    EXPECT_EQ(guilds.tag_for_character(9), "LOB");
 }
 
 }  // namespace
