@@ -258,6 +258,17 @@ std::vector<int64_t> GuildService::guild_gold() {
     return ouro;
 }
 
+std::string GuildService::_guild_de(int64_t actor_id, std::optional<int64_t> target_id, std::string& chave_da_guild) {
+    if (!_pronto()) {
+        return "GUILD_ERROR_SAVE";
+    }
+    chave_da_guild = _chave_de(actor_id);
+    if (chave_da_guild.empty() || (target_id && _chave_de(*target_id) != chave_da_guild)) {
+        return "GUILD_ERROR_NO_GUILD";
+    }
+    return "";
+}
+
 Variant GuildService::_gravar(Variant guilds, int64_t guild_id) {
     if (!_store->salvar_guild_data(guilds)) {
         return recusa("GUILD_ERROR_SAVE");
@@ -328,12 +339,9 @@ Variant GuildService::create(int64_t character_id, std::string_view name, std::s
 }
 
 Variant GuildService::invite(int64_t actor_id, int64_t target_id) {
-    if (!_pronto()) {
-        return recusa("GUILD_ERROR_SAVE");
-    }
-    const std::string chave_da_guild = _chave_de(actor_id);
-    if (chave_da_guild.empty()) {
-        return recusa("GUILD_ERROR_NO_GUILD");
+    std::string chave_da_guild;
+    if (std::string erro = _guild_de(actor_id, std::nullopt, chave_da_guild); !erro.empty()) {
+        return recusa(erro);
     }
     Variant copia = _guilds_cache;
     Variant& guild = copia[chave_da_guild];
@@ -414,12 +422,9 @@ Variant GuildService::decline(int64_t character_id, int64_t guild_id) {
 }
 
 Variant GuildService::leave(int64_t character_id) {
-    if (!_pronto()) {
-        return recusa("GUILD_ERROR_SAVE");
-    }
-    const std::string chave_da_guild = _chave_de(character_id);
-    if (chave_da_guild.empty()) {
-        return recusa("GUILD_ERROR_NO_GUILD");
+    std::string chave_da_guild;
+    if (std::string erro = _guild_de(character_id, std::nullopt, chave_da_guild); !erro.empty()) {
+        return recusa(erro);
     }
     Variant copia = _guilds_cache;
     Variant& guild = copia[chave_da_guild];
@@ -434,12 +439,9 @@ Variant GuildService::disband(int64_t character_id, bool confirmed) {
     if (!confirmed) {
         return recusa("GUILD_ERROR_CONFIRM_DISBAND");
     }
-    if (!_pronto()) {
-        return recusa("GUILD_ERROR_SAVE");
-    }
-    const std::string chave_da_guild = _chave_de(character_id);
-    if (chave_da_guild.empty()) {
-        return recusa("GUILD_ERROR_NO_GUILD");
+    std::string chave_da_guild;
+    if (std::string erro = _guild_de(character_id, std::nullopt, chave_da_guild); !erro.empty()) {
+        return recusa(erro);
     }
     Variant copia = _guilds_cache;
     const Variant& guild = copia[chave_da_guild];
@@ -464,12 +466,9 @@ Variant GuildService::disband(int64_t character_id, bool confirmed) {
 }
 
 Variant GuildService::remove_member(int64_t actor_id, int64_t target_id) {
-    if (!_pronto()) {
-        return recusa("GUILD_ERROR_SAVE");
-    }
-    const std::string chave_da_guild = _chave_de(actor_id);
-    if (chave_da_guild.empty() || _chave_de(target_id) != chave_da_guild) {
-        return recusa("GUILD_ERROR_NO_GUILD");
+    std::string chave_da_guild;
+    if (std::string erro = _guild_de(actor_id, target_id, chave_da_guild); !erro.empty()) {
+        return recusa(erro);
     }
     Variant copia = _guilds_cache;
     Variant& guild = copia[chave_da_guild];
@@ -485,12 +484,9 @@ Variant GuildService::remove_member(int64_t actor_id, int64_t target_id) {
 }
 
 Variant GuildService::change_role(int64_t actor_id, int64_t target_id, bool promote) {
-    if (!_pronto()) {
-        return recusa("GUILD_ERROR_SAVE");
-    }
-    const std::string chave_da_guild = _chave_de(actor_id);
-    if (chave_da_guild.empty() || _chave_de(target_id) != chave_da_guild) {
-        return recusa("GUILD_ERROR_NO_GUILD");
+    std::string chave_da_guild;
+    if (std::string erro = _guild_de(actor_id, target_id, chave_da_guild); !erro.empty()) {
+        return recusa(erro);
     }
     Variant copia = _guilds_cache;
     Variant& guild = copia[chave_da_guild];
@@ -526,12 +522,9 @@ Variant GuildService::transfer_leadership(int64_t actor_id, int64_t target_id, b
     if (!confirmed) {
         return recusa("GUILD_ERROR_CONFIRM_TRANSFER");
     }
-    if (!_pronto()) {
-        return recusa("GUILD_ERROR_SAVE");
-    }
-    const std::string chave_da_guild = _chave_de(actor_id);
-    if (chave_da_guild.empty() || _chave_de(target_id) != chave_da_guild) {
-        return recusa("GUILD_ERROR_NO_GUILD");
+    std::string chave_da_guild;
+    if (std::string erro = _guild_de(actor_id, target_id, chave_da_guild); !erro.empty()) {
+        return recusa(erro);
     }
     Variant copia = _guilds_cache;
     Variant& guild = copia[chave_da_guild];
@@ -566,10 +559,9 @@ Variant GuildService::_mover_ouro(bool doacao, int64_t character_id, engine::Nod
     if (amount <= 0 || !registro || !mochila || (doacao && amount > mochila->gold)) {
         return recusa("GUILD_ERROR_GOLD_AMOUNT");
     }
-    _pronto();
-    const std::string chave_da_guild = _chave_de(character_id);
-    if (chave_da_guild.empty()) {
-        return recusa("GUILD_ERROR_NO_GUILD");
+    std::string chave_da_guild;
+    if (std::string erro = _guild_de(character_id, std::nullopt, chave_da_guild); !erro.empty()) {
+        return recusa(erro);
     }
     if (!doacao && papel_de(_guilds_cache[chave_da_guild], character_id) != ROLE_LEADER) {
         return recusa("GUILD_ERROR_PERMISSION");

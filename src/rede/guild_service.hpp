@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,6 +148,10 @@ private:
     bool _pronto();
     // The key of the character's guild in the copy, "" without one.
     std::string _chave_de(int64_t character_id) const;
+    // The refusal before a change of the actor's guild: the store not
+    // ready, the actor in no guild, or the target (when given) not in it;
+    // "" with `chave_da_guild` set otherwise.
+    std::string _guild_de(int64_t actor_id, std::optional<int64_t> target_id, std::string& chave_da_guild);
     // Writes a changed deep copy; the copy follows only on success.
     engine::Variant _gravar(engine::Variant guilds, int64_t guild_id);
     engine::Variant _mover_ouro(bool doacao, int64_t character_id, engine::Node* body, int64_t amount);
