@@ -277,13 +277,19 @@ Variant GuildService::_gravar(Variant guilds, int64_t guild_id) {
     return aceito(guild_id);
 }
 
+std::optional<int64_t> GuildService::_maior_desfeita() {
+    const Variant marca = _store->ler(ID_TABLE);
+    // Reading is what finds a table unreadable and locks it.
+    if (_store->travada(ID_TABLE)) {
+        return std::nullopt;
+    }
+    return std::max<int64_t>(0, engine::read_int(marca, MARCA, 0));
+}
+
 int64_t GuildService::_proximo_id(const Variant& guilds) {
     // An unreadable mark could hand out a disbanded guild's id again.
-    if (_store->travada(ID_TABLE)) {
-        return 0;
-    }
-    const int64_t disbanded = engine::read_int(_store->ler(ID_TABLE), MARCA, 0);
-    return std::max(Persistencia::_proximo_id(Persistencia::Tabela(guilds)), std::max<int64_t>(0, disbanded) + 1);
+    const std::optional<int64_t> desfeita = _maior_desfeita();
+    return desfeita ? std::max(Persistencia::_proximo_id(Persistencia::Tabela(guilds)), *desfeita + 1) : 0;
 }
 
 Variant GuildService::create(int64_t character_id, std::string_view name, std::string_view tag) {
@@ -454,11 +460,8 @@ Variant GuildService::disband(int64_t character_id, bool confirmed) {
     const int64_t id = id_da(chave_da_guild, guild);
     // The mark is written before the guild goes: a mark that cannot be
     // written keeps the guild, never frees its id for another.
-    if (_store->travada(ID_TABLE)) {
-        return recusa("GUILD_ERROR_SAVE");
-    }
-    const int64_t marca = engine::read_int(_store->ler(ID_TABLE), MARCA, 0);
-    if (id > marca && !_store->gravar(ID_TABLE, Variant{{MARCA, id}})) {
+    const std::optional<int64_t> desfeita = _maior_desfeita();
+    if (!desfeita || (id > *desfeita && !_store->gravar(ID_TABLE, Variant{{MARCA, id}}))) {
         return recusa("GUILD_ERROR_SAVE");
     }
     copia.erase(chave_da_guild);

@@ -155,7 +155,9 @@ private:
     // Writes a changed deep copy; the copy follows only on success.
     engine::Variant _gravar(engine::Variant guilds, int64_t guild_id);
     engine::Variant _mover_ouro(bool doacao, int64_t character_id, engine::Node* body, int64_t amount);
-    // 0 when the id mark cannot be trusted.
+    // The highest id of a disbanded guild; none while its table is locked.
+    std::optional<int64_t> _maior_desfeita();
+    // 0 when the mark cannot be trusted.
     int64_t _proximo_id(const engine::Variant& guilds);
     void _adotar(engine::Variant guilds);
     engine::Variant _membros(const engine::Variant& guild, const engine::Variant& personagens, int64_t quem_ve,

@@ -722,6 +722,14 @@ TEST_F(GuildStoreTest, a_failed_table_write_leaves_the_copy_and_the_file) {
     EXPECT_FALSE(no_disco(Persistencia::GUILDS).empty());
 }
 
+TEST_F(GuildStoreTest, an_unreadable_id_mark_numbers_nothing) {
+    mundo.escrever("guild_ids.json", "{ not json");
+    engine::testing::LogCapture log;
+    EXPECT_EQ(erro(guilds->create(1, "Lobos", "LOB")), "GUILD_ERROR_SAVE");
+    EXPECT_TRUE(no_disco(Persistencia::GUILDS).empty());
+    EXPECT_TRUE(log.said({"guild_ids.json"}));
+}
+
 TEST_F(GuildStoreTest, a_donation_the_copy_missed_survives_the_next_write) {
     CorpoDeTeste& membro = *corpos[1];
     membro.mochila->gold = 100;
