@@ -269,6 +269,13 @@ std::string GuildService::_guild_de(int64_t actor_id, std::optional<int64_t> tar
     return "";
 }
 
+std::string GuildService::_guild_existe(int64_t guild_id) {
+    if (!_pronto()) {
+        return "GUILD_ERROR_SAVE";
+    }
+    return (guild_id > 0 && engine::field(_guilds_cache, chave(guild_id))) ? "" : "GUILD_ERROR_GONE";
+}
+
 Variant GuildService::_gravar(Variant guilds, int64_t guild_id) {
     if (!_store->salvar_guild_data(guilds)) {
         return recusa("GUILD_ERROR_SAVE");
@@ -373,14 +380,11 @@ Variant GuildService::invite(int64_t actor_id, int64_t target_id) {
 }
 
 Variant GuildService::accept(int64_t character_id, int64_t guild_id) {
-    if (!_pronto()) {
-        return recusa("GUILD_ERROR_SAVE");
+    if (std::string erro = _guild_existe(guild_id); !erro.empty()) {
+        return recusa(erro);
     }
     const std::string chave_da_guild = chave(guild_id);
     Variant copia = _guilds_cache;
-    if (guild_id <= 0 || !engine::field(copia, chave_da_guild)) {
-        return recusa("GUILD_ERROR_GONE");
-    }
     if (!_chave_de(character_id).empty()) {
         return recusa("GUILD_ERROR_ALREADY_MEMBER");
     }
@@ -406,14 +410,11 @@ Variant GuildService::accept(int64_t character_id, int64_t guild_id) {
 }
 
 Variant GuildService::decline(int64_t character_id, int64_t guild_id) {
-    if (!_pronto()) {
-        return recusa("GUILD_ERROR_SAVE");
+    if (std::string erro = _guild_existe(guild_id); !erro.empty()) {
+        return recusa(erro);
     }
     const std::string chave_da_guild = chave(guild_id);
     Variant copia = _guilds_cache;
-    if (guild_id <= 0 || !engine::field(copia, chave_da_guild)) {
-        return recusa("GUILD_ERROR_GONE");
-    }
     Variant& guild = copia[chave_da_guild];
     // An expired invitation still stored can be declined.
     if (!sob(guild, "invitations", chave(character_id))) {

@@ -152,6 +152,9 @@ private:
     // ready, the actor in no guild, or the target (when given) not in it;
     // "" with `chave_da_guild` set otherwise.
     std::string _guild_de(int64_t actor_id, std::optional<int64_t> target_id, std::string& chave_da_guild);
+    // The refusal before answering a guild's invitation: the store not
+    // ready, or no such guild.
+    std::string _guild_existe(int64_t guild_id);
     // Writes a changed deep copy; the copy follows only on success.
     engine::Variant _gravar(engine::Variant guilds, int64_t guild_id);
     engine::Variant _mover_ouro(bool doacao, int64_t character_id, engine::Node* body, int64_t amount);
