@@ -77,10 +77,17 @@ TEST_F(GeneratedArt, every_class_and_species_has_a_complete_body) {
 }
 
 TEST_F(GeneratedArt, atlas_lights_icons_sounds_and_fonts_are_where_the_game_looks) {
-    EXPECT_EQ(read_image_size(fs, "assets/tiles/mundo.png"), (Vector2i{57 * 48, 3 * 48}));
+    EXPECT_EQ(read_image_size(fs, "assets/tiles/mundo.png"), (Vector2i{57 * 48, 8 * 48}));
     const auto tiles = fs.read_json("assets/tiles/mundo.json");
     ASSERT_TRUE(tiles);
-    EXPECT_EQ(read_dict(read_dict(*tiles, "tiles"), "torch"), make_cell(41, 2));
+    const Variant nomes = read_dict(*tiles, "tiles");
+    EXPECT_EQ(read_dict(nomes, "torch"), make_cell(41, 2));
+    // The dungeon props paint these cells when a map gives them no others.
+    EXPECT_EQ(read_dict(nomes, "chamber_door_locked"), make_cell(29, 3));
+    EXPECT_EQ(read_dict(nomes, "lever_slab"), make_cell(42, 3));
+    EXPECT_EQ(read_dict(nomes, "sarcophagus_prop_closed"), make_cell(35, 4));
+    EXPECT_EQ(read_dict(nomes, "sarcophagus_prop_open"), make_cell(36, 4));
+    EXPECT_EQ(read_dict(nomes, "lever"), make_cell(30, 7));
     EXPECT_EQ(read_image_size(fs, "assets/pksystem.png"), (Vector2i{5 * 18, 22}));
     EXPECT_EQ(read_image_size(fs, "assets/swordpvp.png"), (Vector2i{3 * 28, 28}));
     for (const char* caminho :
