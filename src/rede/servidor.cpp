@@ -11,9 +11,12 @@
 #include "engine/world2d/scene_registry.hpp"
 #include "src/combat/pvp_combat.hpp"
 #include "src/parties/parties.hpp"
+#include "src/rede/conversa_no_servidor.hpp"
 #include "src/rede/corpo_do_jogador.hpp"
+#include "src/rede/guild_service.hpp"
 #include "src/rede/persistencia.hpp"
 #include "src/rede/rede.hpp"
+#include "src/rede/troca_no_servidor.hpp"
 #include "src/ui/ui_locale.hpp"
 
 using engine::Variant;
@@ -30,6 +33,7 @@ Servidor::~Servidor() {
     if (Rede* rede = _rede()) {
         rede->tratar_conta = nullptr;
         rede->tratar_social = nullptr;
+        rede->tratar_fala = nullptr;
     }
 }
 
@@ -59,16 +63,28 @@ void Servidor::servir(engine::Node* mundo, const std::string& cena_do_jogador, b
     _mundo = mundo;
     _cena_do_jogador = cena_do_jogador;
     _dedicado = dedicado;
-    // The guild gold journal is mended before anyone can touch a guild bank.
+    // Loading the guilds mends the guild gold journal before anyone can
+    // touch a guild bank; both write the store, the dedicated server's own.
     if (_dedicado) {
-        Persistencia* loja = _loja();
-        if (!loja || !loja->recuperar_transacao_guild()) {
+        GuildService* guilds = _guilds();
+        if (!guilds || !guilds->load_from_disk()) {
             engine::Log::error(GUILD_INDISPONIVEL);
+        } else {
+            guilds->purge_expired_invitations();
         }
+    }
+    if (engine::SceneTree* tree = get_tree(); tree && !_trocas) {
+        _trocas = std::make_unique<TrocaNoServidor>(*this, *tree);
+        _conversa = std::make_unique<ConversaNoServidor>(*this, *tree);
     }
     if (Rede* rede = _rede()) {
         rede->tratar_conta = [this](int peer, const Variant& o_que) { _atender_conta(peer, o_que); };
         rede->tratar_social = [this](int peer, const Variant& pedido) { _atender_social(peer, pedido); };
+        rede->tratar_fala = [this](int peer, const std::string& texto) {
+            if (_conversa) {
+                _conversa->_atender_fala(peer, texto);
+            }
+        };
         rede->jogador_entrou.connect([this](int peer) { _ao_entrar(peer); }, this);
         rede->jogador_saiu.connect([this](int peer) { _ao_sair(peer); }, this);
     }
@@ -113,7 +129,10 @@ void Servidor::_process(double delta) {
     _ate_faxina_convites_guild -= delta;
     if (_ate_faxina_convites_guild <= 0.0) {
         _ate_faxina_convites_guild = FAXINA_CONVITES_GUILD;
-        // TODO: purge expired guild invitations once the guild service exists.
+        GuildService* guilds = _dedicado ? _guilds() : nullptr;
+        if (guilds && guilds->loaded()) {
+            guilds->purge_expired_invitations();
+        }
     }
 }
 
@@ -127,11 +146,12 @@ void Servidor::_ao_entrar(int peer) {
 }
 
 void Servidor::_ao_sair(int peer) {
+    const int64_t personagem = personagem_de(peer);
     if (Parties* grupos = Parties::de(*this)) {
         grupos->sair(peer);
     }
     _guardar_ao_sair(peer);
-    // TODO: cancel the character's open trade once trades exist.
+    _cancelar_troca(personagem);
     ControlAudit::logout(peer);
     _fichas.erase(peer);
     _fichas_de_senha.erase(peer);
@@ -271,8 +291,9 @@ bool Servidor::_encarnar(int peer, const Variant& registro) {
         _renascer_jogador(peer);
     }
     rede->dizer_o_nome(peer, identidades.nome_de(no));
-    // TODO: the guild tag and the guild presence change once the guild service exists.
-    corpo->set_guild_tag("");
+    GuildService* guilds = _guilds();
+    corpo->set_guild_tag(guilds ? guilds->tag_for_character(engine::read_int(registro, "id")) : std::string());
+    // TODO: tell the character's guild that the member came, once guild requests exist.
     return true;
 }
 
@@ -392,9 +413,13 @@ void Servidor::_atender_social(int peer, const Variant& pedido) {
         if (Parties* grupos = Parties::de(*this)) {
             grupos->atender(peer, pedido, identidades);
         }
+    } else if (_trocas && _trocas->atender(peer, personagem_de(peer), pedido)) {
+        return;
+    } else if (_conversa) {
+        _conversa->atender(peer, pedido);
     }
-    // TODO: "admin", "guild_*", "troca_*", "quem", "amigos" and "amigo_mudar"
-    // are routed here once their services exist; until then they are ignored.
+    // TODO: "admin" and "guild_*" are routed here once their services exist;
+    // until then they are ignored.
 }
 
 namespace {
@@ -527,6 +552,64 @@ std::vector<std::pair<std::string, const engine::Node*>> Servidor::live_characte
     return out;
 }
 
-std::vector<int64_t> Servidor::guild_gold() const { return {}; }
+std::vector<int64_t> Servidor::guild_gold() const {
+    GuildService* guilds = _guilds();
+    return guilds ? guilds->guild_gold() : std::vector<int64_t>();
+}
+
+// What trade and chat ask of the core.
+
+GuildService* Servidor::_guilds() const { return get_tree() ? &GuildService::of(*get_tree()) : nullptr; }
+
+void Servidor::_cancelar_troca(int64_t personagem) {
+    if (_trocas && personagem >= 0) {
+        _trocas->_troca_cancelar(personagem, UiLocale::source("TEXT_THE_OTHER_PLAYER_LEFT"));
+    }
+}
+
+std::vector<int> Servidor::peers() const { return peers_com_sessao(); }
+
+int64_t Servidor::conta_de(int peer) const {
+    auto it = _sessoes.find(peer);
+    return it == _sessoes.end() ? -1 : engine::read_int(it->second, "conta", -1);
+}
+
+int64_t Servidor::personagem_de(int peer) const {
+    auto it = _sessoes.find(peer);
+    return it == _sessoes.end() ? -1 : engine::read_int(it->second, "personagem", -1);
+}
+
+engine::Node* Servidor::corpo_do_peer(int peer) const {
+    Rede* rede = _rede();
+    return rede ? rede->corpo_de(peer) : nullptr;
+}
+
+int64_t Servidor::personagem_do_corpo(int64_t entidade) const {
+    // The id table forgets freed bodies as it is read.
+    return const_cast<Servidor*>(this)->_personagem_do_corpo(entidade);
+}
+
+void Servidor::evento(int peer, const Variant& e) {
+    if (Rede* rede = _rede()) {
+        rede->enviar_evento(peer, e);
+    }
+}
+
+void Servidor::chamar(int peer, const std::string& nome, const Variant& args) {
+    if (Rede* rede = _rede()) {
+        rede->chamar(peer, nome, args);
+    }
+}
+
+std::optional<int64_t> Servidor::guild_de(int64_t personagem) {
+    GuildService* guilds = _guilds();
+    const int64_t id = guilds ? guilds->guild_for_character(personagem) : 0;
+    return id > 0 ? std::optional<int64_t>(id) : std::nullopt;
+}
+
+// TODO: the administration's chat commands and requests, once it exists.
+NucleoSocial::Comando Servidor::comando(const std::string&) { return {}; }
+
+Variant Servidor::admin(int, const Variant&) { return Variant::object(); }
 
 std::vector<ControlAudit::GroundPile> Servidor::ground_piles() const { return {}; }

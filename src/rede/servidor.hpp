@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,10 +13,14 @@
 #include "engine/core/weak_ref.hpp"
 #include "src/admin/control_audit.hpp"
 #include "src/rede/identidades.hpp"
+#include "src/rede/nucleo_social.hpp"
 
+class ConversaNoServidor;
 class CorpoDoJogador;
+class GuildService;
 class Persistencia;
 class Rede;
+class TrocaNoServidor;
 
 // The authority's core: one session per connected peer with its request and
 // sign-in budgets, the bodies of chosen characters and their respawn, the
@@ -25,7 +31,7 @@ class Rede;
 // Only the dedicated server writes files from here (the store, the journal,
 // the portal status file): a client or a solo game runs the same core with
 // no sessions and writes nothing. Main thread only.
-class Servidor final : public engine::Node, public ControlAudit::EconomySource {
+class Servidor final : public engine::Node, public ControlAudit::EconomySource, public NucleoSocial {
 public:
     static constexpr const char* NOME = "Servidor";
 
@@ -97,8 +103,36 @@ public:
     std::vector<int64_t> guild_gold() const override;
     std::vector<ControlAudit::GroundPile> ground_piles() const override;
 
+    // What trade and chat ask of the core.
+    std::vector<int> peers() const override;
+    int64_t conta_de(int peer) const override;
+    int64_t personagem_de(int peer) const override;
+    engine::Node* corpo_do_peer(int peer) const override;
+    int peer_de(int64_t personagem) const override { return _peer_de(personagem); }
+    int64_t personagem_do_corpo(int64_t entidade) const override;
+    engine::Node* corpo_de_personagem(int64_t personagem) const override { return _corpo_de_personagem(personagem); }
+    std::string nome_de(int64_t personagem) override { return _nome_de(personagem); }
+    engine::Node* entidade(int64_t id) override { return identidades.no_de(id); }
+    int64_t id_de(engine::Node& corpo) override { return identidades.nome_de(&corpo); }
+    bool pegar_ficha(int peer) override { return _pegar_ficha(peer); }
+    engine::Variant registro_de(int64_t personagem, engine::Node& corpo) override {
+        return _registro_de(personagem, &corpo);
+    }
+    void avisar(int peer, const engine::Variant& o_que) override { _avisar(peer, o_que); }
+    void evento(int peer, const engine::Variant& evento) override;
+    void chamar(int peer, const std::string& nome, const engine::Variant& args) override;
+    std::optional<int64_t> guild_de(int64_t personagem) override;
+    Comando comando(const std::string& linha) override;
+    engine::Variant admin(int peer, const engine::Variant& pedido) override;
+    std::string email_do_dono() const override { return email_dono; }
+
+    TrocaNoServidor* trocas() const { return _trocas.get(); }
+
     Identidades identidades;
     int64_t started_msec = 0;
+    // The owner account's e-mail, the only sender of global announcements;
+    // a deployment setting, "" when the deployment names none.
+    std::string email_dono;
 
 private:
     void _enter_tree() override;
@@ -123,6 +157,11 @@ private:
     void _outfit_save(int peer, const engine::Variant& pedido);
     void _pvp_mode(int peer, const engine::Variant& pedido);
 
+    GuildService* _guilds() const;
+    void _cancelar_troca(int64_t personagem);
+
+    std::unique_ptr<TrocaNoServidor> _trocas;
+    std::unique_ptr<ConversaNoServidor> _conversa;
     engine::WeakRef<engine::Node> _mundo;
     std::string _cena_do_jogador;
     bool _servindo = false;

@@ -127,8 +127,10 @@ void Servidor::_excluir_personagem(int peer, const Variant& s, const Variant& o_
         _recusar_exclusao(peer, "excluir_online", "CHARACTER_DELETE_ONLINE");
         return;
     }
-    // TODO: refuse a guild member's deletion (CHARACTER_DELETE_GUILD at
-    // "excluir_guild") once the guild service exists.
+    if (guild_de(id)) {
+        _recusar_exclusao(peer, "excluir_guild", "CHARACTER_DELETE_GUILD");
+        return;
+    }
     Persistencia* loja = _loja();
     if (!loja->excluir_personagem(conta, id)) {
         _registrar("persistence_failed", peer);
@@ -187,7 +189,7 @@ void Servidor::_deslogar(int peer, Variant& s) {
             _responder(peer, erro("deslogar", "LOGOUT_SAVE_FAILED"));
             return;
         }
-        // TODO: cancel the character's trade once trades exist.
+        _cancelar_troca(engine::read_int(s, "personagem", -1));
         if (Parties* grupos = Parties::de(*this)) {
             grupos->sair(peer);
         }

@@ -53,7 +53,7 @@ public:
     }
     void set_pvp_mode(int m) override { pvp_mode = m; }
     void esquecer_alvo_jogador() override {}
-    void set_guild_tag(const std::string&) override {}
+    void set_guild_tag(const std::string& tag) override { guild_tag = tag; }
     engine::Signal<>& morreu() override { return _morreu; }
     bool is_alive() const override { return vivo; }
     void cancelar_acoes() override {}
@@ -82,6 +82,7 @@ public:
     int kits = 0;
     int renascimentos = 0;
     int pvp_mode = 0;
+    std::string guild_tag;
     int64_t level_ = 1;
     int64_t xp_ = 0;
 

@@ -336,6 +336,22 @@ TEST_F(ServidorTest, choosing_enters_the_world_and_logging_out_leaves_it) {
     EXPECT_TRUE(engine::read_bool(r, "pode_criar_personagem"));
 }
 
+TEST_F(ServidorTest, a_guild_member_wears_its_tag_and_cannot_be_deleted) {
+    m.escrever("guilds.json", R"({"1": {"id": 1, "name": "Lobos", "tag": "LOB", "leader": 1, "gold": 0,
+        "created_at": 1700000000, "members": {"1": {"character_id": 1, "role": "leader", "joined_at": 1700000000}},
+        "invitations": {}, "donations": []}})");
+    subir();
+    const int64_t ana = loja->criar_personagem(1, "Ana", "knight");
+    ASSERT_EQ(ana, 1);
+    const Variant r = um(pedido("excluir_personagem", {{"id", ana}}));
+    EXPECT_EQ(onde(r), "erro@excluir_guild");
+    EXPECT_EQ(engine::read_text(r, "erro_codigo"), "CHARACTER_DELETE_GUILD");
+    EXPECT_FALSE(loja->carregar_personagem(ana).empty());
+    encher();
+    ASSERT_EQ(engine::read_text(um(pedido("escolher", {{"id", ana}})), "o_que"), "no_mundo");
+    EXPECT_EQ(corpo()->guild_tag, "LOB");
+}
+
 TEST_F(ServidorTest, a_character_that_cannot_take_a_body_is_refused_and_its_session_rolled_back) {
     subir();
     const int64_t ana = loja->criar_personagem(1, "Ana", "knight");
