@@ -1,0 +1,660 @@
+#include "src/entities/player/player.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "engine/core/log.hpp"
+#include "engine/core/rect2.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/core/text_format.hpp"
+#include "engine/os/clock.hpp"
+#include "engine/os/os.hpp"
+#include "engine/render/animated_sprite2d.hpp"
+#include "engine/world2d/camera_2d.hpp"
+#include "engine/world2d/collision_shape_2d.hpp"
+#include "engine/world2d/scene_registry.hpp"
+#include "src/admin/control_audit.hpp"
+#include "src/combat/pvp_combat.hpp"
+#include "src/combat/pvp_rules.hpp"
+#include "src/core/character_class.hpp"
+#include "src/core/const.hpp"
+#include "src/core/consumable_data.hpp"
+#include "src/core/definitions.hpp"
+#include "src/core/equipment_data.hpp"
+#include "src/core/grid.hpp"
+#include "src/core/papel.hpp"
+#include "src/core/saturating.hpp"
+#include "src/core/shop_data.hpp"
+#include "src/entities/components/bank_component.hpp"
+#include "src/entities/components/character_visual.hpp"
+#include "src/entities/components/equipment_component.hpp"
+#include "src/entities/components/inventory_component.hpp"
+#include "src/entities/components/name_plate.hpp"
+#include "src/entities/components/player_menu_hit.hpp"
+#include "src/entities/components/skills_component.hpp"
+#include "src/entities/components/stance_component.hpp"
+#include "src/entities/components/stats_component.hpp"
+#include "src/entities/components/target_marker.hpp"
+#include "src/event_bus/event_bus.hpp"
+#include "src/game_state/game_state.hpp"
+#include "src/rede/rede.hpp"
+#include "src/ui/ui_locale.hpp"
+
+using engine::Variant;
+
+namespace {
+
+std::string recusa(std::string_view chave, const std::vector<Variant>& args = {}) {
+    return engine::format_printf(UiLocale::source(chave), args);
+}
+
+// The record's entries that hold a component's dictionary.
+constexpr std::string_view DICIONARIOS[] = {"pvp",      "stats", "inventario", "equipamento",
+                                            "banco",    "pericias", "postura", "slots"};
+
+// A missing entry restores as an empty one, which resets its component.
+Variant entrada(const Variant& dados, std::string_view chave) { return engine::read_dict(dados, chave); }
+
+}  // namespace
+
+Player::Player(bool controle_local, std::string_view name)
+    : engine::CharacterBody2D(name), _controle_local(controle_local) {
+    set_collision_layer(Const::PLAYER);
+}
+
+Player::~Player() = default;
+
+StatsComponent* Player::stats() const { return _stats.get(); }
+InventoryComponent* Player::inventory() const { return _inventory.get(); }
+EquipmentComponent* Player::equipment() const { return _equipment.get(); }
+BankComponent* Player::bank() const { return _bank.get(); }
+SkillsComponent* Player::skills() const { return _skills.get(); }
+StanceComponent* Player::stance() const { return _stance.get(); }
+CharacterVisual* Player::visual() const { return _visual.get(); }
+engine::Camera2D* Player::camera() const { return _camera.get(); }
+NamePlate* Player::placa() const { return _placa.get(); }
+TargetMarker* Player::marcador() const { return _marcador.get(); }
+InventoryComponent* Player::inventario() { return _inventory.get(); }
+EquipmentComponent* Player::equipamento() { return _equipment.get(); }
+
+std::unique_ptr<Player> Player::criar(bool controle_local) {
+    auto corpo = std::make_unique<Player>(controle_local);
+    corpo->add_child(std::make_unique<engine::CollisionShape2D>(
+        "Forma", engine::Shape2D::rectangle({Const::TILE_SIZE - 8.0, Const::TILE_SIZE - 8.0})));
+    auto* sprite = corpo->add_child(std::make_unique<engine::AnimatedSprite2D>("Sprite"));
+    auto* visual = corpo->add_child(std::make_unique<CharacterVisual>());
+    visual->definir_sprite(sprite);
+    corpo->add_child(std::make_unique<StatsComponent>());
+    corpo->add_child(std::make_unique<InventoryComponent>());
+    corpo->add_child(std::make_unique<EquipmentComponent>());
+    corpo->add_child(std::make_unique<BankComponent>());
+    corpo->add_child(std::make_unique<SkillsComponent>());
+    auto* camera = corpo->add_child(std::make_unique<engine::Camera2D>("Camera"));
+    camera->set_position_smoothing_enabled(true);
+    return corpo;
+}
+
+void Player::registrar_cena(engine::SceneRegistry& registry) {
+    // A body made by path is a server's or a mirror's: nobody steers it here.
+    registry.register_scene(CENA, [] { return criar(false); });
+}
+
+bool Player::definir_controle_local(bool ligado) {
+    if (is_inside_tree()) {
+        engine::Log::error("Player: controle local so muda antes de entrar na arvore.");
+        return false;
+    }
+    _controle_local = ligado;
+    return true;
+}
+
+// --- assembly
+
+void Player::_enter_tree() {
+    add_to_group(Const::GROUP_PLAYER);
+    engine::SceneTree* tree = get_tree();
+    _pvp.relogio = &tree->os().clock();
+    Definitions& defs = Definitions::of(*tree);
+    if (!_pvp.rules) {
+        _pvp.rules = defs.world_rules();
+    }
+    for (Node* filho : get_children()) {
+        if (auto* s = dynamic_cast<StatsComponent*>(filho)) {
+            _stats = s;
+            // Before the sheet's own entry, which reports a sheet without one.
+            if (!s->progression) {
+                s->progression = defs.progression();
+            }
+        }
+    }
+}
+
+void Player::_ready() {
+    _ligar_componentes();
+    _criar_faltantes();
+    if (StatsComponent* s = _stats.get()) {
+        s->depleted.connect([this] { _ao_morrer(); }, this);
+    }
+    if (EquipmentComponent* e = _equipment.get()) {
+        if (StatsComponent* s = _stats.get()) {
+            s->equipment = e;
+        }
+        e->changed.connect([this] { _atualizar_bolsa(); }, this);
+        _atualizar_bolsa();
+    }
+    set_physics_process(true);
+    if (_controle_local) {
+        if (GameState* estado = GameState::de(*this)) {
+            estado->register_local_player(this);
+        }
+    }
+}
+
+void Player::_ligar_componentes() {
+    for (Node* filho : get_children()) {
+        if (auto* c = dynamic_cast<StatsComponent*>(filho)) {
+            _stats = c;
+        } else if (auto* i = dynamic_cast<InventoryComponent*>(filho)) {
+            _inventory = i;
+        } else if (auto* e = dynamic_cast<EquipmentComponent*>(filho)) {
+            _equipment = e;
+        } else if (auto* b = dynamic_cast<BankComponent*>(filho)) {
+            _bank = b;
+        } else if (auto* k = dynamic_cast<SkillsComponent*>(filho)) {
+            _skills = k;
+        } else if (auto* st = dynamic_cast<StanceComponent*>(filho)) {
+            _stance = st;
+        } else if (auto* v = dynamic_cast<CharacterVisual*>(filho)) {
+            _visual = v;
+        } else if (auto* cam = dynamic_cast<engine::Camera2D*>(filho)) {
+            _camera = cam;
+        }
+    }
+}
+
+void Player::_criar_faltantes() {
+    if (!_stance) {
+        _stance = add_child(std::make_unique<StanceComponent>());
+    }
+    _stance->stats = _stats.get();
+}
+
+// --- class, outfit, kit
+
+void Player::apply_class(std::shared_ptr<const CharacterClass> character_class) {
+    if (!character_class) {
+        engine::Log::warning(SEM_CLASSE);
+        return;
+    }
+    character_class_data = std::move(character_class);
+    const CharacterClass& classe = *character_class_data;
+    if (Papel::atual() == Papel::Qual::SOZINHO) {
+        _display_name = classe.display_name;
+    }
+    _montar_placa_e_marcador();
+    _criar_faltantes();
+    if (CharacterVisual* v = _visual.get()) {
+        v->sprite_faces = static_cast<Direction::Facing>(classe.sprite_faces);
+        v->aplicar_escala(classe.sprite_scale);
+        v->set_sprite_frames(classe.sprite_frames);
+    }
+    outfit = Variant::object();
+    if (engine::SceneTree* tree = get_tree()) {
+        set_outfit(Definitions::of(*tree).outfits().default_for(classe.id));
+    }
+    if (StatsComponent* s = _stats.get()) {
+        s->setup_from_class(character_class_data);
+    }
+    _atualizar_placa();
+}
+
+bool Player::set_outfit(const Variant& value) {
+    engine::SceneTree* tree = get_tree();
+    if (!character_class_data || !tree) {
+        return false;
+    }
+    Outfits& outfits = Definitions::of(*tree).outfits();
+    if (!outfits.valid(value, character_class_data->id)) {
+        return false;
+    }
+    Variant cores = Variant::array();
+    for (const Variant& c : value.at("colors")) {
+        cores.push_back(engine::as_int(c).value_or(-1));
+    }
+    Variant normal{{"id", value.at("id").get<std::string>()}, {"colors", std::move(cores)}};
+    if (normal == outfit) {
+        return true;
+    }
+    outfit = std::move(normal);
+    if (CharacterVisual* v = _visual.get()) {
+        outfits.apply(*v, outfit);
+    }
+    outfit_changed.emit();
+    return true;
+}
+
+void Player::dar_kit_inicial() {
+    kit_inicial_recebido = true;
+    InventoryComponent* mochila = _inventory.get();
+    engine::SceneTree* tree = get_tree();
+    if (mochila && tree) {
+        DefinitionLoader& loader = Definitions::of(*tree).loader();
+        for (std::string_view caminho : {POCAO_DE_VIDA, POCAO_DE_MANA}) {
+            if (auto pocao = loader.load_as<ItemData>(caminho)) {
+                mochila->add(pocao, POCOES_INICIAIS);
+            }
+        }
+    }
+    const CharacterClass* classe = character_class_data.get();
+    if (!classe || !classe->starting_weapon) {
+        return;
+    }
+    EquipmentComponent* vestidos = _equipment.get();
+    if (vestidos && EquipmentComponent::can_equip(classe->starting_weapon.get(), classe, level())) {
+        vestidos->equip(classe->starting_weapon, classe, level());
+    } else if (mochila) {
+        mochila->add(classe->starting_weapon);
+    }
+}
+
+void Player::_montar_placa_e_marcador() {
+    engine::SceneTree* tree = get_tree();
+    if (tree && tree->os().has_user_arg(ARG_DEBUG_INTERACAO) && !has_node("MenuHeadDebug")) {
+        add_child(std::make_unique<PlayerMenuHit>("MenuHeadDebug"))->observar(character_class_data.get(),
+                                                                            _visual.get());
+    }
+    if (!_marcador) {
+        _marcador = add_child(std::make_unique<TargetMarker>("TargetMarker"));
+    }
+    if (!_placa) {
+        auto placa = std::make_unique<NamePlate>("NamePlate");
+        placa->mostrar_vida = true;
+        placa->elevacao = ELEVACAO_DA_PLACA;
+        _placa = add_child(std::move(placa));
+        if (StatsComponent* s = _stats.get()) {
+            NamePlate* p = _placa.get();
+            s->health_changed.connect([p](int64_t atual, int64_t maximo) { p->definir_vida(atual, maximo); }, p);
+            p->definir_vida(s->health, s->max_health());
+            s->leveled_up.connect([this](int64_t) { _atualizar_placa(); }, this);
+        }
+    }
+}
+
+void Player::_atualizar_placa() {
+    if (NamePlate* p = _placa.get()) {
+        p->definir_jogador(_display_name, level(), guild_tag);
+    }
+}
+
+void Player::atualizar_skull() {
+    if (NamePlate* p = _placa.get()) {
+        p->definir_skull(_pvp.skull(PvpRules::agora(this)));
+    }
+}
+
+void Player::apply_camera_limits(const engine::Rect2& bounds) {
+    engine::Camera2D* cam = _camera.get();
+    if (!cam) {
+        return;
+    }
+    if (!bounds.has_area()) {
+        cam->set_limits(engine::Rect2{});
+        return;
+    }
+    const engine::Vector2 inicio{std::trunc(bounds.position.x), std::trunc(bounds.position.y)};
+    const engine::Vector2 fim{std::trunc(bounds.end().x), std::trunc(bounds.end().y)};
+    cam->set_limits(engine::Rect2{inicio, fim - inicio});
+    cam->reset_smoothing();
+}
+
+engine::Vector2i Player::current_tile() const { return Grid::celula_logica_de(this); }
+
+int64_t Player::level() const {
+    const StatsComponent* s = _stats.get();
+    return s ? s->level : 1;
+}
+
+// --- Corpo
+
+bool Player::is_alive() const {
+    const StatsComponent* s = _stats.get();
+    return s && s->is_alive();
+}
+
+void Player::cancelar_acoes() {
+    _limpar_alvo();
+    if (engine::Camera2D* cam = _camera.get()) {
+        cam->reset_smoothing();
+    }
+}
+
+void Player::_limpar_alvo() {
+    // The combat target and the click route belong to the combat and input
+    // components; the marker is what this body shows of the target.
+    if (TargetMarker* m = _marcador.get()) {
+        m->seguir(nullptr);
+    }
+}
+
+// --- step loop
+
+void Player::_physics_process(double delta) {
+    _skull_em -= delta;
+    if (_skull_em <= 0.0) {
+        _skull_em = SKULL_A_CADA;
+        atualizar_skull();
+    }
+    if (_consumable_wait > 0.0) {
+        _consumable_wait = std::max(0.0, _consumable_wait - delta);
+    }
+    _anunciar_celula();
+}
+
+void Player::_anunciar_celula() {
+    const engine::Vector2i agora = current_tile();
+    if (agora == _ultima_celula) {
+        return;
+    }
+    _ultima_celula = agora;
+    if (EventBus* bus = EventBus::de(*this)) {
+        bus->player_moved.emit(this, get_global_position());
+    }
+}
+
+// --- the character record
+
+std::string Player::_id_da_classe() const { return character_class_data ? character_class_data->id : ""; }
+
+Variant Player::to_save() const {
+    auto de = [](const auto* componente) { return componente ? componente->to_save() : Variant::object(); };
+    Variant r = Variant::object();
+    r["pvp"] = _pvp.to_save();
+    r["outfit"] = outfit;  // Variant is a value: this is a deep copy
+    r["kit_inicial_recebido"] = kit_inicial_recebido;
+    r["classe"] = _id_da_classe();
+    r["stats"] = de(_stats.get());
+    r["inventario"] = de(_inventory.get());
+    r["equipamento"] = de(_equipment.get());
+    r["banco"] = de(_bank.get());
+    r["pericias"] = de(_skills.get());
+    r["postura"] = de(_stance.get());
+    r["slots"] = Variant::object();
+    return r;
+}
+
+std::string Player::_defeito(const Variant& dados) {
+    if (!dados.is_object()) {
+        return "o registro nao e um dicionario";
+    }
+    for (std::string_view chave : DICIONARIOS) {
+        const auto it = dados.find(chave);
+        if (it != dados.end() && !it->is_object()) {
+            return "\"" + std::string(chave) + "\" nao e um dicionario";
+        }
+    }
+    if (const auto it = dados.find("kit_inicial_recebido"); it != dados.end() && !it->is_boolean()) {
+        return "\"kit_inicial_recebido\" nao e um booleano";
+    }
+    if (const auto it = dados.find("classe"); it != dados.end() && !it->is_string()) {
+        return "\"classe\" nao e um texto";
+    }
+    return {};
+}
+
+bool Player::from_save(const Variant& dados) {
+    if (const std::string defeito = _defeito(dados); !defeito.empty()) {
+        engine::Log::error(std::string(REGISTRO_DANIFICADO) + " (" + defeito + "); nada foi restaurado.");
+        return false;
+    }
+    engine::SceneTree* tree = get_tree();
+    _pvp.from_save(entrada(dados, "pvp"));
+    kit_inicial_recebido = engine::read_bool(dados, "kit_inicial_recebido", false);
+    const std::string id = engine::read_text(dados, "classe");
+    if (!id.empty() && tree) {
+        if (auto classe = Definitions::of(*tree).items().character_class(id)) {
+            apply_class(std::move(classe));
+        }
+    }
+    if (const auto it = dados.find("outfit"); it != dados.end() && it->is_object()) {
+        set_outfit(*it);
+    }
+    // The stance's health bonus is in place before the sheet computes its maxima.
+    if (StanceComponent* st = _stance.get()) {
+        st->from_save(entrada(dados, "postura"));
+    }
+    if (StatsComponent* s = _stats.get()) {
+        s->from_save(entrada(dados, "stats"));
+    }
+    if (InventoryComponent* i = _inventory.get()) {
+        i->from_save(entrada(dados, "inventario"));
+    }
+    // After the backpack, so its `changed` sizes the restored backpack for worn bags.
+    if (EquipmentComponent* e = _equipment.get()) {
+        e->from_save(entrada(dados, "equipamento"));
+    }
+    if (BankComponent* b = _bank.get()) {
+        b->from_save(entrada(dados, "banco"));
+    }
+    if (SkillsComponent* k = _skills.get()) {
+        k->from_save(entrada(dados, "pericias"));
+    }
+    _atualizar_placa();
+    return true;
+}
+
+// --- damage and death
+
+int64_t Player::armadura() const {
+    const EquipmentComponent* e = _equipment.get();
+    const SkillsComponent* k = _skills.get();
+    const int64_t soma = saturating_add(e ? e->defense_power() : 0,
+                                        k ? k->bonus(SkillsComponent::Skill::DEFENSE) : 0);
+    const StanceComponent* st = _stance.get();
+    if (!st) {
+        return soma;
+    }
+    return saturating_int64(std::floor(static_cast<double>(soma) * st->multiplicador_de_armadura()));
+}
+
+int64_t Player::receive_damage(int64_t amount, engine::Node* source) {
+    if (Papel::manda()) {
+        for (std::string_view marca : {StatsComponent::MARCA_GOD, std::string_view("admin_invisible")}) {
+            if (engine::as_bool(get_meta(marca, false)).value_or(false)) {
+                return 0;
+            }
+        }
+    }
+    if (!Papel::manda() || amount <= 0 || !PvpRules::allowed(source, this)) {
+        return 0;
+    }
+    StatsComponent* s = _stats.get();
+    if (!s || !s->is_alive()) {
+        return 0;
+    }
+    const int64_t aplicado = std::max<int64_t>(1, amount - armadura() / 2);
+    if (SkillsComponent* k = _skills.get()) {
+        k->register_hit(source, aplicado, SkillsComponent::Skill::DEFENSE);
+    }
+    if (JogadorPvp* atacante = PvpRules::jogador(source)) {
+        _atacante = source;
+        atacante->pvp().aggression(_pvp, atacante->display_name(), _display_name, PvpRules::agora(this));
+    }
+    _tomar_com_escudo(aplicado);
+    _atacante.reset();
+    return aplicado;
+}
+
+void Player::_tomar_com_escudo(int64_t dano) {
+    StatsComponent& s = *_stats.get();
+    const StanceComponent* st = _stance.get();
+    if (!st || !st->absorve_com_mana() || s.mana <= 0) {
+        s.take_damage(dano);
+        return;
+    }
+    const int64_t na_vida = std::min(dano, std::max<int64_t>(0, s.health - 1));
+    s.take_damage(na_vida);
+    int64_t resto = dano - na_vida;
+    const int64_t na_mana = std::min(resto, s.mana);
+    if (na_mana > 0) {
+        s.mana -= na_mana;
+        s.mana_changed.emit(s.mana, s.max_mana());
+    }
+    resto -= na_mana;
+    // Through the sheet, so a blow the mana could not cover still kills.
+    s.take_damage(resto);
+}
+
+void Player::_ao_morrer() {
+    if (!Papel::manda()) {
+        return;
+    }
+    StatsComponent* s = _stats.get();
+    const ControlAudit::Scope contexto = ControlAudit::begin("player_death", Variant{{"flow", "transfer"}});
+    const int64_t antes = s ? s->experience : 0;
+    if (engine::Node* atacante = _atacante.get()) {
+        PvpCombat::died(this, atacante);
+    }
+    _pvp.combat_until = 0.0;
+    _limpar_alvo();
+    if (s) {
+        s->apply_death_penalty();
+    }
+    ControlAudit::player_event(this, Variant{{"kind", "death"}, {"origin", "player_death"}});
+    const int64_t depois = s ? s->experience : 0;
+    if (depois != antes) {
+        ControlAudit::player_event(this, Variant{{"kind", "xp"},
+                                                 {"amount", depois - antes},
+                                                 {"xp_before", antes},
+                                                 {"xp_after", depois},
+                                                 {"origin", "death_penalty"}});
+    }
+    died.emit();
+}
+
+// --- items
+
+int64_t Player::cura_de_pocao(int64_t amount) const {
+    const StanceComponent* st = _stance.get();
+    if (amount <= 0 || !st) {
+        return amount;
+    }
+    const double fator = st->multiplicador_de_cura();
+    if (std::abs(fator - 1.0) < 1e-9) {
+        return amount;
+    }
+    return std::max<int64_t>(1, saturating_int64(std::floor(static_cast<double>(amount) * fator)));
+}
+
+std::string Player::use_item(int64_t index) {
+    InventoryComponent* mochila = _inventory.get();
+    const ItemStack* slot = mochila ? mochila->slot_at(index) : nullptr;
+    if (!slot || slot->empty()) {
+        return recusa("TEXT_EMPTY_SLOT_443");
+    }
+    if (!Papel::manda()) {
+        // The server checks it again and answers a refusal as a notice.
+        if (Rede* rede = Rede::de(*this)) {
+            rede->agir_item("usar", index, slot->item->id);
+        }
+        return {};
+    }
+    StatsComponent* s = _stats.get();
+    // A dead body's potion would heal nothing and still be spent.
+    if (!s || !s->is_alive()) {
+        return recusa("TEXT_YOU_ARE_DEAD");
+    }
+    auto pocao = std::dynamic_pointer_cast<const ConsumableData>(slot->item);
+    if (!pocao) {
+        return recusa("TEXT_THIS_ITEM_CANNOT_BE_USED");
+    }
+    if (_consumable_wait > 0.0) {
+        return recusa("TEXT_WAIT_A_MOMENT");
+    }
+    if (s->level < pocao->required_level) {
+        return recusa("TEXT_REQUIRES_LEVEL_D", {pocao->required_level});
+    }
+    const bool cura = pocao->heals > 0 && s->health < s->max_health();
+    const bool restaura = pocao->restores_mana > 0 && s->mana < s->max_mana();
+    if (!cura && !restaura) {
+        return recusa("TEXT_IT_WOULD_HAVE_NO_EFFECT_RIGHT_NOW");
+    }
+    s->heal(cura_de_pocao(pocao->heals));
+    s->restore_mana(pocao->restores_mana);
+    mochila->remove_at(index, 1);
+    _consumable_wait = pocao->cooldown;
+    _consumable_last = pocao->cooldown;
+    item_used.emit(pocao);
+    return {};
+}
+
+std::string Player::equip_item(const std::shared_ptr<const EquipmentData>& item) {
+    EquipmentComponent* vestidos = _equipment.get();
+    if (!vestidos) {
+        return recusa("TEXT_INVALID_ITEM");
+    }
+    const CharacterClass* classe = character_class_data.get();
+    if (std::string motivo = EquipmentComponent::rejection_reason(item.get(), classe, level()); !motivo.empty()) {
+        return motivo;
+    }
+    // The piece it would displace must have a place to go, or it would be lost.
+    const EquipmentComponent::Piece& atual = vestidos->item_in(item->slot);
+    InventoryComponent* mochila = _inventory.get();
+    if (atual && (!mochila || !mochila->has_space_for(atual.get()))) {
+        return recusa("TEXT_BACKPACK_FULL");
+    }
+    if (EquipmentComponent::Piece tirada = vestidos->equip(item, classe, level())) {
+        mochila->add(tirada);
+    }
+    return {};
+}
+
+std::string Player::buy_from(const ShopData* shop, const std::shared_ptr<const ItemData>& item) {
+    InventoryComponent* mochila = _inventory.get();
+    if (!shop || !item || !mochila) {
+        return recusa("TEXT_NOTHING_FOR_SALE");
+    }
+    const int64_t preco = shop->price_of(item.get());
+    if (mochila->gold < preco) {
+        return recusa("TEXT_YOU_NEED_D_MORE_GOLD", {preco - mochila->gold});
+    }
+    if (!mochila->has_space_for(item.get())) {
+        return recusa("TEXT_BACKPACK_FULL");
+    }
+    mochila->spend_gold(preco);
+    mochila->add(item);
+    return {};
+}
+
+std::string Player::sell_to(const ShopData* shop, int64_t index) {
+    if (!shop) {
+        return recusa("TEXT_NO_BUYER_AVAILABLE");
+    }
+    InventoryComponent* mochila = _inventory.get();
+    const ItemStack* slot = mochila ? mochila->slot_at(index) : nullptr;
+    if (!slot || slot->empty()) {
+        return recusa("TEXT_EMPTY_SLOT_443");
+    }
+    const std::shared_ptr<const ItemData> item = slot->item;
+    if (!shop->accepts(item.get())) {
+        return recusa("TEXT_I_DON_T_BUY_THAT");
+    }
+    mochila->remove_at(index, 1);
+    mochila->add_gold(shop->payout_for(item.get()));
+    return {};
+}
+
+void Player::gain_experience(int64_t amount) {
+    if (StatsComponent* s = _stats.get()) {
+        s->gain_experience(amount);
+    }
+}
+
+void Player::_atualizar_bolsa() {
+    InventoryComponent* mochila = _inventory.get();
+    EquipmentComponent* vestidos = _equipment.get();
+    if (mochila && vestidos) {
+        mochila->definir_bolsa(vestidos->bag_slots());
+    }
+}

@@ -1,0 +1,190 @@
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/signal.hpp"
+#include "engine/core/variant.hpp"
+#include "engine/core/vector2.hpp"
+#include "engine/core/weak_ref.hpp"
+#include "engine/world2d/character_body_2d.hpp"
+#include "src/combat/jogador_pvp.hpp"
+#include "src/combat/pvp_state.hpp"
+#include "src/core/corpo.hpp"
+#include "src/core/salvavel.hpp"
+
+namespace engine {
+class Camera2D;
+struct Rect2;
+class SceneRegistry;
+}  // namespace engine
+
+class BankComponent;
+class CharacterClass;
+class CharacterVisual;
+class ConsumableData;
+class EquipmentComponent;
+class EquipmentData;
+class InventoryComponent;
+class ItemData;
+class NamePlate;
+class ShopData;
+class SkillsComponent;
+class StanceComponent;
+class StatsComponent;
+class TargetMarker;
+
+// The character body: a moving body on the cell grid that owns a character's
+// components and ties them together. One scene serves the body this process
+// steers, the server's body of each connected character and a client's
+// mirrors of other players; only the first reads local input, and which one a
+// body is is chosen when it is made, never left to a default.
+//
+// Its record (`to_save`) is the character record: the same dictionary serves
+// the solo save, the server's character table and the snapshots of the
+// administration tools and of PvP deaths. Refusal texts are the English
+// sources of localisation keys; "" means done.
+class Player final : public engine::CharacterBody2D, public Corpo, public Salvavel, public JogadorPvp {
+public:
+    static constexpr std::string_view CENA = "src/entities/player/player";
+
+    static constexpr double ATTACK_ANIMATION_TIME = 0.32;
+    static constexpr int ALCANCE_DA_MIRA = 12;
+    static constexpr int64_t POCOES_INICIAIS = 10;
+    static constexpr std::string_view POCAO_DE_VIDA = "data/items/hp_potion";
+    static constexpr std::string_view POCAO_DE_MANA = "data/items/mana_potion";
+    static constexpr double SKULL_A_CADA = 0.25;
+    static constexpr double ELEVACAO_DA_PLACA = 9.0;
+    static constexpr double ALTURA_DO_NUMERO = 40.0;
+    static constexpr std::string_view COR_DO_DANO = "ff8f7a";
+    static constexpr std::string_view ARG_DEBUG_INTERACAO = "--debug-player-interaction";
+    static constexpr const char* SEM_CLASSE = "Player: nenhuma classe definida; usando o padrao da cena.";
+    static constexpr const char* REGISTRO_DANIFICADO = "Player: registro do personagem danificado";
+    static constexpr engine::Vector2i NENHUMA_CELULA{INT_MAX, INT_MAX};
+
+    // The record's keys, in the order it is written.
+    static constexpr std::string_view CHAVES[] = {"pvp",       "outfit",      "kit_inicial_recebido",
+                                                  "classe",    "stats",       "inventario",
+                                                  "equipamento", "banco",     "pericias",
+                                                  "postura",   "slots"};
+
+    // `controle_local`: whether this process steers the body. The server's
+    // bodies and a client's mirrors pass false.
+    explicit Player(bool controle_local, std::string_view name = "Player");
+    ~Player() override;
+
+    // The whole player scene: the body with its sprite, visual, camera and
+    // possessions. The registered scene makes bodies that nobody steers here;
+    // the start of a game makes its own with `controle_local` true.
+    static std::unique_ptr<Player> criar(bool controle_local);
+    static void registrar_cena(engine::SceneRegistry& registry);
+
+    bool controle_local() const { return _controle_local; }
+    // Only before the body enters the tree: false, and nothing changed, after.
+    bool definir_controle_local(bool ligado);
+
+    // --- class, outfit, kit
+    void apply_class(std::shared_ptr<const CharacterClass> character_class);
+    bool set_outfit(const engine::Variant& value);
+    void dar_kit_inicial();
+    void _atualizar_placa();
+    void atualizar_skull();
+    void apply_camera_limits(const engine::Rect2& bounds);
+    engine::Vector2i current_tile() const;
+
+    // --- Corpo
+    bool is_alive() const override;
+    void cancelar_acoes() override;
+
+    // --- Salvavel: the character record.
+    engine::Variant to_save() const override;
+    // A record whose entries have the wrong shape is refused whole with the
+    // reason in the log, and nothing changes.
+    bool from_save(const engine::Variant& dados) override;
+
+    // --- JogadorPvp
+    PvpState& pvp() override { return _pvp; }
+    const PvpState& pvp() const { return _pvp; }
+    std::string display_name() const override { return _display_name; }
+    int64_t level() const override;
+    InventoryComponent* inventario() override;
+    EquipmentComponent* equipamento() override;
+    void set_display_name(std::string nome) { _display_name = std::move(nome); }
+
+    // --- damage, death, items, merchants
+    int64_t armadura() const;
+    int64_t receive_damage(int64_t amount, engine::Node* source);
+    std::string use_item(int64_t index);
+    std::string equip_item(const std::shared_ptr<const EquipmentData>& item);
+    std::string buy_from(const ShopData* shop, const std::shared_ptr<const ItemData>& item);
+    std::string sell_to(const ShopData* shop, int64_t index);
+    void gain_experience(int64_t amount);
+    // What a potion heals through the stance's healing factor.
+    int64_t cura_de_pocao(int64_t amount) const;
+
+    // The components; null when the scene lacks one.
+    StatsComponent* stats() const;
+    InventoryComponent* inventory() const;
+    EquipmentComponent* equipment() const;
+    BankComponent* bank() const;
+    SkillsComponent* skills() const;
+    StanceComponent* stance() const;
+    CharacterVisual* visual() const;
+    engine::Camera2D* camera() const;
+    NamePlate* placa() const;
+    TargetMarker* marcador() const;
+    double consumable_wait() const { return _consumable_wait; }
+    double consumable_last() const { return _consumable_last; }
+
+    engine::Signal<> died;
+    engine::Signal<const std::shared_ptr<const ConsumableData>&> item_used;
+    engine::Signal<> outfit_changed;
+
+    std::shared_ptr<const CharacterClass> character_class_data;
+    std::string guild_tag;
+    bool rede_pronto = false;
+    engine::Variant outfit = engine::Variant::object();
+    bool kit_inicial_recebido = false;
+
+private:
+    void _enter_tree() override;
+    void _ready() override;
+    void _physics_process(double delta) override;
+
+    void _ligar_componentes();
+    void _criar_faltantes();
+    void _montar_placa_e_marcador();
+    void _atualizar_bolsa();
+    void _ao_morrer();
+    void _tomar_com_escudo(int64_t dano);
+    void _limpar_alvo();
+    void _anunciar_celula();
+    std::string _id_da_classe() const;
+    // The record's entries checked before anything is restored; the reason of
+    // the first bad one, "" when every entry has its shape.
+    static std::string _defeito(const engine::Variant& dados);
+
+    bool _controle_local;
+    std::string _display_name;
+    PvpState _pvp;
+    double _consumable_wait = 0.0;
+    double _consumable_last = 0.0;
+    double _skull_em = 0.0;
+    engine::Vector2i _ultima_celula = NENHUMA_CELULA;
+    engine::WeakRef<engine::Node> _atacante;
+
+    engine::WeakRef<StatsComponent> _stats;
+    engine::WeakRef<InventoryComponent> _inventory;
+    engine::WeakRef<EquipmentComponent> _equipment;
+    engine::WeakRef<BankComponent> _bank;
+    engine::WeakRef<SkillsComponent> _skills;
+    engine::WeakRef<StanceComponent> _stance;
+    engine::WeakRef<CharacterVisual> _visual;
+    engine::WeakRef<engine::Camera2D> _camera;
+    engine::WeakRef<NamePlate> _placa;
+    engine::WeakRef<TargetMarker> _marcador;
+    bool _ligado = false;
+};

@@ -1,0 +1,569 @@
+#include "src/entities/player/player.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene_tree.hpp"
+#include "engine/core/translation_server.hpp"
+#include "engine/os/fake_os.hpp"
+#include "engine/os/game_fs.hpp"
+#include "engine/world2d/scene_registry.hpp"
+#include "src/core/character_class.hpp"
+#include "src/core/consumable_data.hpp"
+#include "src/core/definitions.hpp"
+#include "src/core/equipment_data.hpp"
+#include "src/core/papel.hpp"
+#include "src/core/shop_data.hpp"
+#include "src/core/stance_data.hpp"
+#include "src/entities/components/equipment_component.hpp"
+#include "src/entities/components/inventory_component.hpp"
+#include "src/entities/components/name_plate.hpp"
+#include "src/entities/components/stance_component.hpp"
+#include "src/entities/components/stats_component.hpp"
+#include "src/event_bus/event_bus.hpp"
+#include "src/game_state/game_state.hpp"
+#include "src/ui/ui_locale.hpp"
+#include "tests/support/data_folder.hpp"
+
+namespace {
+
+using engine::Variant;
+
+// A tree with the hub and the game state over a small data folder: two
+// classes (a knight with a stance and a sword, a mage without a stance whose
+// starting sword it may not wear), potions, a few pieces and one outfit. The
+// refusals read from the shipped catalogues.
+class CenaDoJogador {
+public:
+    CenaDoJogador() {
+        escrever_dados();
+        catalogos.add_base(QUORIM_SOURCE_DIR);
+        UiLocale::set_game_fs(&catalogos);
+        UiLocale::reset();
+        engine::TranslationServer::set_locale("en");
+        Papel::definir(Papel::Qual::SOZINHO);
+        tree.set_os(os);
+        tree.set_game_fs(data.fs);
+        bus = tree.add_singleton(std::make_unique<EventBus>());
+        estado = tree.add_singleton(std::make_unique<GameState>());
+    }
+    ~CenaDoJogador() {
+        UiLocale::set_game_fs(nullptr);
+        UiLocale::reset();
+        Papel::definir(Papel::Qual::SOZINHO);
+    }
+
+    Definitions& defs() { return Definitions::of(tree); }
+    std::shared_ptr<const CharacterClass> classe(std::string_view id) { return defs().items().character_class(id); }
+    std::shared_ptr<const ItemData> item(std::string_view id) { return defs().items().item(id); }
+    std::shared_ptr<const EquipmentData> peca(std::string_view id) {
+        return std::dynamic_pointer_cast<const EquipmentData>(item(id));
+    }
+
+    Player* novo(std::string_view id_da_classe = "knight", bool local = false) {
+        Player* p = tree.get_root()->add_child(Player::criar(local));
+        if (!id_da_classe.empty()) {
+            p->apply_class(classe(id_da_classe));
+        }
+        return p;
+    }
+
+    // The knight's stance placed and switched on, as its slot would.
+    void postura_ligada(Player& p) {
+        p.stance()->definir(p.character_class_data->stance);
+        p.stance()->ativar();
+    }
+
+    void passo() { tree.step(engine::SceneTree::physics_delta()); }
+
+    engine::testing::DataFolder data;
+    engine::testing::LogCapture log;
+    engine::GameFs catalogos;
+    engine::FakeOs os;
+    engine::SceneTree tree;
+    EventBus* bus = nullptr;
+    GameState* estado = nullptr;
+
+private:
+    void escrever_dados() {
+        data.write("data/items/gold.json",
+                   R"({"type": "ItemData", "id": "gold", "kind": "CURRENCY", "stackable": true, "max_stack": 1000000})");
+        data.write("data/items/hp_potion.json", R"({"type": "ConsumableData", "id": "hp_potion", "kind": "CONSUMABLE",
+            "stackable": true, "max_stack": 100, "value": 15, "heals": 25, "cooldown": 1.0})");
+        data.write("data/items/mana_potion.json", R"({"type": "ConsumableData", "id": "mana_potion",
+            "kind": "CONSUMABLE", "stackable": true, "max_stack": 100, "value": 15, "restores_mana": 30})");
+        data.write("data/items/elixir.json", R"({"type": "ConsumableData", "id": "elixir", "kind": "CONSUMABLE",
+            "heals": 10, "required_level": 5})");
+        data.write("data/items/osso.json", R"({"type": "ItemData", "id": "osso", "value": 10})");
+        peca("espada", "WEAPON", R"("power": 10, "weapon_category": "sword", "value": 10)");
+        peca("machado", "WEAPON", R"("power": 12, "weapon_category": "sword")");
+        peca("elmo", "HEAD", R"("power": 8)");
+        peca("placa", "ARMOR", R"("power": 30)");
+        peca("bolsa", "BAG", R"("power": 0, "bag_slots": 8)");
+        data.write("data/abilities/guarda.json", R"({"type": "StanceData", "id": "guarda", "display_name": "Guard",
+            "armor_bonus_percent": 50, "max_health_bonus_percent": 20, "healing_penalty_percent": 60,
+            "mana_absorve_dano": true})");
+        data.write("data/classes/knight.json", R"({"type": "CharacterClass", "id": "knight",
+            "display_name": "Knight", "weapon": "sword", "can_use_shield": true, "base_health": 100,
+            "health_per_level": 10, "base_mana": 100, "mana_per_level": 5, "stance": "data/abilities/guarda",
+            "starting_weapon": "data/items/equipment/espada", "playable": true})");
+        data.write("data/classes/mage.json", R"({"type": "CharacterClass", "id": "mage", "display_name": "Mage",
+            "weapon": "staff", "base_health": 80, "base_mana": 120, "main_skill": "Magic",
+            "starting_weapon": "data/items/equipment/espada", "playable": true})");
+        data.write("data/outfits/catalog.json", R"({"colors": [{"hex": "ff0000"}, {"hex": "00ff00"}],
+            "outfits": ["data/outfits/tunica", "data/outfits/manto"]})");
+        data.write("data/outfits/tunica.json", R"({"type": "OutfitDefinition", "id": "tunica",
+            "allowed_classes": ["knight", "mage"], "starter": true, "freely_available": true})");
+        data.write("data/outfits/manto.json", R"({"type": "OutfitDefinition", "id": "manto",
+            "allowed_classes": ["mage"], "starter": false, "freely_available": true})");
+    }
+
+    void peca(std::string_view id, std::string_view slot, std::string_view resto) {
+        data.write("data/items/equipment/" + std::string(id) + ".json",
+                   R"({"type": "EquipmentData", "kind": "EQUIPMENT", "id": ")" + std::string(id) +
+                       R"(", "slot": ")" + std::string(slot) + "\", " + std::string(resto) + "}");
+    }
+};
+
+std::vector<std::string> chaves(const Variant& registro) {
+    std::vector<std::string> saida;
+    for (const auto& [chave, valor] : registro.items()) {
+        saida.push_back(chave);
+    }
+    return saida;
+}
+
+int64_t quantos(const InventoryComponent& mochila, std::string_view id) {
+    int64_t n = 0;
+    for (const ItemStack& s : mochila.slots()) {
+        if (!s.empty() && s.item->id == id) {
+            n += s.quantity;
+        }
+    }
+    return n;
+}
+
+// --- assembly and local control
+
+TEST(Player, only_a_body_made_to_be_steered_here_registers_as_the_local_player) {
+    CenaDoJogador c;
+    engine::SceneRegistry registro(c.data.fs);
+    Player::registrar_cena(registro);
+    auto feito = registro.instantiate_as<Player>(Player::CENA, "Player");
+    ASSERT_TRUE(feito);
+    EXPECT_FALSE(feito->controle_local());  // a server's or a mirror's body
+    Player* espelho = c.tree.get_root()->add_child(std::move(feito));
+    EXPECT_TRUE(espelho->is_in_group("player"));
+    EXPECT_EQ(c.estado->local_player(), nullptr);
+    EXPECT_FALSE(espelho->definir_controle_local(true));  // too late once in the tree
+    EXPECT_FALSE(espelho->controle_local());
+
+    Player* meu = c.novo("knight", true);
+    EXPECT_EQ(c.estado->local_player(), meu);
+}
+
+TEST(Player, applying_a_class_names_the_solo_body_and_dresses_it) {
+    CenaDoJogador c;
+    Player* p = c.novo("");
+    p->apply_class(nullptr);
+    EXPECT_TRUE(c.log.said({Player::SEM_CLASSE}));
+    EXPECT_EQ(p->to_save()["classe"], "");
+
+    p->apply_class(c.classe("knight"));
+    EXPECT_EQ(p->display_name(), "Knight");
+    EXPECT_EQ(p->outfit, (Variant{{"id", "tunica"}, {"colors", {-1, -1, -1, -1}}}));
+    EXPECT_EQ(p->stats()->health, 100);
+    ASSERT_NE(p->placa(), nullptr);
+    ASSERT_NE(p->marcador(), nullptr);
+    EXPECT_EQ(p->placa()->rotulo()->get_text(), "Knight");
+    // The plate follows the sheet's health.
+    p->stats()->take_damage(50);
+    EXPECT_DOUBLE_EQ(p->placa()->fracao_de_vida(), 0.5);
+
+    int mudancas = 0;
+    p->outfit_changed.connect([&] { ++mudancas; });
+    EXPECT_FALSE(p->set_outfit(Variant{{"id", "manto"}, {"colors", {-1, -1, -1, -1}}}));  // not for a knight
+    EXPECT_TRUE(p->set_outfit(Variant{{"id", "tunica"}, {"colors", {1.0, 0, -1, -1}}}));
+    EXPECT_EQ(p->outfit, (Variant{{"id", "tunica"}, {"colors", {1, 0, -1, -1}}}));
+    EXPECT_TRUE(p->set_outfit(p->outfit));  // the same again: nothing to announce
+    EXPECT_EQ(mudancas, 1);
+}
+
+TEST(Player, the_first_step_announces_the_cell_and_standing_still_announces_nothing) {
+    CenaDoJogador c;
+    Player* p = c.novo();
+    int anuncios = 0;
+    c.bus->player_moved.connect([&](engine::Node* quem, engine::Vector2) { anuncios += quem == p; });
+    c.passo();
+    c.passo();
+    EXPECT_EQ(anuncios, 1);
+    p->set_global_position({3 * 48 + 24, 24});
+    c.passo();
+    EXPECT_EQ(anuncios, 2);
+    EXPECT_EQ(p->current_tile(), (engine::Vector2i{3, 0}));
+}
+
+// --- starter kit and the record
+
+TEST(Player, the_starter_kit_gives_potions_and_wears_the_weapon_only_when_the_class_may) {
+    CenaDoJogador c;
+    Player* cavaleiro = c.novo("knight");
+    cavaleiro->dar_kit_inicial();
+    EXPECT_TRUE(cavaleiro->kit_inicial_recebido);
+    EXPECT_EQ(quantos(*cavaleiro->inventory(), "hp_potion"), Player::POCOES_INICIAIS);
+    EXPECT_EQ(quantos(*cavaleiro->inventory(), "mana_potion"), Player::POCOES_INICIAIS);
+    ASSERT_TRUE(cavaleiro->equipment()->item_in(EquipmentData::Slot::WEAPON));
+    EXPECT_EQ(cavaleiro->equipment()->item_in(EquipmentData::Slot::WEAPON)->id, "espada");
+    EXPECT_EQ(quantos(*cavaleiro->inventory(), "espada"), 0);
+
+    Player* mago = c.novo("mage");
+    mago->dar_kit_inicial();
+    EXPECT_FALSE(mago->equipment()->item_in(EquipmentData::Slot::WEAPON));
+    EXPECT_EQ(quantos(*mago->inventory(), "espada"), 1);
+}
+
+TEST(Player, the_record_keeps_its_keys_in_order_and_round_trips_byte_for_byte) {
+    for (const char* id : {"knight", "mage"}) {
+        SCOPED_TRACE(id);
+        CenaDoJogador c;
+        Player* p = c.novo(id);
+        p->dar_kit_inicial();
+        p->stats()->gain_experience(40);
+        p->inventory()->add_gold(123);
+        const Variant registro = p->to_save();
+        EXPECT_EQ(chaves(registro), std::vector<std::string>(std::begin(Player::CHAVES), std::end(Player::CHAVES)));
+
+        Player* outro = c.novo(id);
+        ASSERT_TRUE(outro->from_save(registro));
+        EXPECT_EQ(engine::dump_json(outro->to_save()), engine::dump_json(registro));
+        EXPECT_EQ(outro->inventory()->gold, 123);
+        EXPECT_TRUE(outro->kit_inicial_recebido);
+    }
+}
+
+TEST(Player, a_new_knights_record_is_the_expected_document) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight");
+    p->dar_kit_inicial();
+    Variant r = p->to_save();
+    // The PvP block and the slot lists have their own tests; here the shape.
+    r["pvp"] = Variant::object();
+    r["inventario"]["slots"] = Variant::array();
+    r["banco"]["slots"] = Variant::array();
+    EXPECT_EQ(engine::dump_json(r, false),
+              R"({"pvp":{},"outfit":{"id":"tunica","colors":[-1,-1,-1,-1]},"kit_inicial_recebido":true,)"
+              R"("classe":"knight","stats":{"level":1,"experience":0,"health":100,"mana":100},)"
+              R"("inventario":{"gold":0,"slots":[]},"equipamento":{"4":"espada"},"banco":{"gold":0,"slots":[]},)"
+              R"("pericias":{"0":{"nivel":1,"pontos":0,"training_hits":0},"1":{"nivel":1,"pontos":0,"training_hits":0},)"
+              R"("2":{"nivel":1,"pontos":0,"training_hits":0},"3":{"nivel":1,"pontos":0,"training_hits":0}},)"
+              R"("postura":{"ativa":false},"slots":{}})");
+}
+
+TEST(Player, a_damaged_record_is_refused_whole_and_changes_nothing) {
+    struct Caso {
+        const char* nome;
+        Variant registro;
+    };
+    const std::vector<Caso> casos = {
+        {"not a dictionary", Variant::array()},
+        {"stats not a dictionary", Variant{{"stats", 5}, {"inventario", {{"gold", 999}}}}},
+        {"backpack a list", Variant{{"inventario", Variant::array()}}},
+        {"pvp a text", Variant{{"pvp", "x"}}},
+        {"slots a number", Variant{{"slots", 1}}},
+        {"flag a text", Variant{{"kit_inicial_recebido", "sim"}}},
+        {"class a number", Variant{{"classe", 3}, {"stats", {{"level", 9}}}}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        CenaDoJogador c;
+        Player* p = c.novo("knight");
+        p->dar_kit_inicial();
+        p->inventory()->add_gold(50);
+        const std::string antes = engine::dump_json(p->to_save());
+        EXPECT_FALSE(p->from_save(caso.registro));
+        EXPECT_EQ(engine::dump_json(p->to_save()), antes);
+        EXPECT_TRUE(c.log.said({Player::REGISTRO_DANIFICADO, "nada foi restaurado"}));
+    }
+}
+
+TEST(Player, missing_or_unknown_parts_reset_or_keep_what_the_record_cannot_say) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight");
+    p->dar_kit_inicial();
+    p->stats()->take_damage(30);
+    p->inventory()->add_gold(10);
+
+    // An empty record resets every component, and keeps the class.
+    ASSERT_TRUE(p->from_save(Variant::object()));
+    EXPECT_EQ(p->character_class_data->id, "knight");
+    EXPECT_EQ(p->stats()->level, 1);
+    EXPECT_EQ(p->stats()->health, p->stats()->max_health());
+    EXPECT_EQ(p->inventory()->gold, 0);
+    EXPECT_EQ(p->inventory()->used_slots(), 0);
+    EXPECT_FALSE(p->equipment()->item_in(EquipmentData::Slot::WEAPON));
+    EXPECT_FALSE(p->kit_inicial_recebido);
+
+    // An unknown class keeps the current one; an outfit the class may not
+    // wear keeps the class's starter.
+    ASSERT_TRUE(p->from_save(Variant{{"classe", "rogue"},
+                                     {"outfit", {{"id", "manto"}, {"colors", {-1, -1, -1, -1}}}},
+                                     {"stats", {{"level", 3}}}}));
+    EXPECT_EQ(p->character_class_data->id, "knight");
+    EXPECT_EQ(p->outfit["id"], "tunica");
+    EXPECT_EQ(p->stats()->level, 3);
+
+    // A record of another class applies that class first.
+    ASSERT_TRUE(p->from_save(Variant{{"classe", "mage"}, {"outfit", {{"id", "manto"}, {"colors", {0, 1, -1, -1}}}}}));
+    EXPECT_EQ(p->character_class_data->id, "mage");
+    EXPECT_EQ(p->outfit, (Variant{{"id", "manto"}, {"colors", {0, 1, -1, -1}}}));
+}
+
+TEST(Player, the_stance_is_restored_before_the_sheet_so_its_health_bonus_counts) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight");
+    p->stance()->definir(p->character_class_data->stance);
+    ASSERT_TRUE(p->from_save(Variant{{"classe", "knight"},
+                                     {"postura", {{"ativa", true}}},
+                                     {"stats", {{"level", 2}, {"health", 130}}}}));
+    // The stance the slots chose is on, and the restored maximum includes its bonus.
+    EXPECT_TRUE(p->stance()->esta_ativa());
+    EXPECT_EQ(p->stats()->max_health(), 132);  // 110 at level 2, and 20 %
+    EXPECT_EQ(p->stats()->health, 130);
+}
+
+TEST(Player, a_bag_worn_grows_the_backpack_also_when_restored) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight");
+    const int64_t antes = p->inventory()->capacidade();
+    EXPECT_EQ(p->equip_item(c.peca("bolsa")), "");
+    EXPECT_EQ(p->inventory()->capacidade(), antes + 8);
+
+    Player* outro = c.novo("knight");
+    ASSERT_TRUE(outro->from_save(p->to_save()));
+    EXPECT_EQ(outro->inventory()->capacidade(), antes + 8);
+}
+
+// --- damage and death
+
+TEST(Player, damage_is_cut_by_half_the_armour_but_never_below_one) {
+    struct Caso {
+        const char* nome;
+        std::vector<const char*> pecas;
+        bool postura;
+        int64_t dano;
+        int64_t armadura;
+        int64_t aplicado;
+    };
+    const std::vector<Caso> casos = {
+        {"bare", {}, false, 10, 0, 10},
+        {"armour 8 takes off 4", {"elmo"}, false, 10, 8, 6},
+        {"armour 38 leaves one", {"elmo", "placa"}, false, 10, 38, 1},
+        {"stance adds half", {"elmo"}, true, 10, 12, 4},
+        {"no damage", {}, false, 0, 0, 0},
+        {"negative damage", {}, false, -5, 0, 0},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        CenaDoJogador c;
+        Player* p = c.novo("knight");
+        for (const char* id : caso.pecas) {
+            ASSERT_EQ(p->equip_item(c.peca(id)), "");
+        }
+        if (caso.postura) {
+            c.postura_ligada(*p);
+            p->stats()->mana = 0;  // keep the shield out of it
+        }
+        EXPECT_EQ(p->armadura(), caso.armadura);
+        const int64_t vida = p->stats()->health;
+        EXPECT_EQ(p->receive_damage(caso.dano, nullptr), caso.aplicado);
+        EXPECT_EQ(p->stats()->health, vida - caso.aplicado);
+    }
+}
+
+TEST(Player, marked_dead_or_mirrored_bodies_take_nothing) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight");
+    p->set_meta(StatsComponent::MARCA_GOD, true);
+    EXPECT_EQ(p->receive_damage(50, nullptr), 0);
+    p->remove_meta(StatsComponent::MARCA_GOD);
+    p->set_meta("admin_invisible", true);
+    EXPECT_EQ(p->receive_damage(50, nullptr), 0);
+    p->remove_meta("admin_invisible");
+    EXPECT_EQ(p->stats()->health, 100);
+
+    Papel::definir(Papel::Qual::CLIENTE);
+    EXPECT_EQ(p->receive_damage(50, nullptr), 0);
+    Papel::definir(Papel::Qual::SOZINHO);
+
+    EXPECT_EQ(p->receive_damage(500, nullptr), 500);  // what was applied, not what health had
+    EXPECT_FALSE(p->is_alive());
+    EXPECT_EQ(p->receive_damage(5, nullptr), 0);
+}
+
+TEST(Player, the_mana_shield_keeps_one_health_while_mana_lasts) {
+    struct Caso {
+        int64_t vida;
+        int64_t mana;
+        int64_t dano;
+        bool postura;
+        int64_t vida_depois;
+        int64_t mana_depois;
+    };
+    const std::vector<Caso> casos = {
+        {50, 100, 80, true, 1, 69},
+        {50, 30, 80, true, 0, 0},     // mana runs out: the rest on health kills
+        {50, 0, 30, true, 20, 0},     // no mana, no shield
+        {50, 100, 30, false, 20, 100},  // the stance off, no shield
+        {1, 100, 10, true, 1, 90},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(testing::Message() << caso.vida << "/" << caso.mana << " takes " << caso.dano);
+        CenaDoJogador c;
+        Player* p = c.novo("knight");
+        if (caso.postura) {
+            c.postura_ligada(*p);
+            // The stance's armour would soften the blow; these pieces are bare.
+        }
+        p->stats()->health = caso.vida;
+        p->stats()->mana = caso.mana;
+        EXPECT_EQ(p->receive_damage(caso.dano, nullptr), caso.dano);
+        EXPECT_EQ(p->stats()->health, caso.vida_depois);
+        EXPECT_EQ(p->stats()->mana, caso.mana_depois);
+    }
+}
+
+TEST(Player, a_death_ends_the_combat_lock_costs_experience_and_is_announced_once) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight");
+    p->stats()->experience = 5;
+    p->pvp().combat_until = 1e12;
+    int mortes = 0;
+    p->died.connect([&] {
+        ++mortes;
+        // The penalty is in place when the death is announced.
+        EXPECT_EQ(p->stats()->experience, 0);
+    });
+    EXPECT_EQ(p->receive_damage(1000, nullptr), 1000);
+    EXPECT_EQ(mortes, 1);
+    EXPECT_EQ(p->pvp().combat_until, 0.0);
+    EXPECT_FALSE(p->is_alive());
+    // It stays dead until its owner revives it.
+    c.passo();
+    EXPECT_FALSE(p->is_alive());
+    p->stats()->revive();
+    EXPECT_TRUE(p->is_alive());
+}
+
+// --- items
+
+TEST(Player, potions_refuse_in_order_and_share_one_wait) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight");
+    InventoryComponent& m = *p->inventory();
+    m.add(c.item("hp_potion"), 2);   // slot 0
+    m.add(c.item("mana_potion"), 2);  // slot 1
+    m.add(c.item("osso"));           // slot 2
+    m.add(c.item("elixir"));         // slot 3
+
+    EXPECT_EQ(p->use_item(7), "Empty slot.");
+    EXPECT_EQ(p->use_item(2), "This item cannot be used.");
+    EXPECT_EQ(p->use_item(0), "It would have no effect right now.");
+    p->stats()->take_damage(50);
+    EXPECT_EQ(p->use_item(3), "Requires level 5.");
+    p->stats()->mana = 10;
+
+    std::vector<std::string> usados;
+    p->item_used.connect([&](const std::shared_ptr<const ConsumableData>& i) { usados.push_back(i->id); });
+    EXPECT_EQ(p->use_item(1), "");  // a mana potion at low mana works whatever the health
+    EXPECT_EQ(p->stats()->mana, 40);
+    EXPECT_EQ(p->use_item(0), "Wait a moment.");  // one wait for every kind
+    EXPECT_DOUBLE_EQ(p->consumable_last(), 1.0);
+    for (int i = 0; i < 61; ++i) {
+        c.passo();
+    }
+    EXPECT_EQ(p->consumable_wait(), 0.0);
+    EXPECT_EQ(p->use_item(0), "");
+    EXPECT_EQ(p->stats()->health, 75);
+    EXPECT_EQ(usados, (std::vector<std::string>{"mana_potion", "hp_potion"}));
+    EXPECT_EQ(quantos(m, "hp_potion"), 1);
+    EXPECT_EQ(quantos(m, "mana_potion"), 1);
+}
+
+TEST(Player, a_stance_cuts_potion_healing_but_never_below_one) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight");
+    EXPECT_EQ(p->cura_de_pocao(25), 25);
+    c.postura_ligada(*p);
+    EXPECT_EQ(p->cura_de_pocao(25), 10);  // a 60 % penalty
+    EXPECT_EQ(p->cura_de_pocao(1), 1);
+    EXPECT_EQ(p->cura_de_pocao(0), 0);
+}
+
+TEST(Player, a_dead_body_spends_no_potion) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight");
+    p->inventory()->add(c.item("hp_potion"), 3);
+    p->receive_damage(1000, nullptr);
+    EXPECT_EQ(p->use_item(0), "You are dead.");
+    EXPECT_EQ(quantos(*p->inventory(), "hp_potion"), 3);
+    EXPECT_EQ(p->consumable_wait(), 0.0);
+}
+
+TEST(Player, equipping_puts_the_displaced_piece_in_the_backpack_or_refuses) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight");
+    InventoryComponent& m = *p->inventory();
+    EXPECT_EQ(p->equip_item(c.peca("espada")), "");
+    EXPECT_EQ(p->equip_item(c.peca("machado")), "");
+    EXPECT_EQ(p->equipment()->item_in(EquipmentData::Slot::WEAPON)->id, "machado");
+    EXPECT_EQ(quantos(m, "espada"), 1);
+
+    // A full backpack: the sword it would displace has nowhere to go.
+    while (m.has_space_for(c.item("osso").get())) {
+        m.add(c.item("osso"));
+    }
+    const std::string antes = engine::dump_json(p->to_save());
+    EXPECT_EQ(p->equip_item(c.peca("espada")), "Backpack full.");
+    EXPECT_EQ(engine::dump_json(p->to_save()), antes);
+    // Nothing displaced: a free slot is worn without room in the backpack.
+    EXPECT_EQ(p->equip_item(c.peca("elmo")), "");
+}
+
+TEST(Player, buying_and_selling_with_their_refusals) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight");
+    InventoryComponent& m = *p->inventory();
+    ShopData loja;
+    const auto osso = c.item("osso");
+
+    EXPECT_EQ(p->buy_from(nullptr, osso), "Nothing for sale.");
+    EXPECT_EQ(p->buy_from(&loja, nullptr), "Nothing for sale.");
+    m.add_gold(15);
+    EXPECT_EQ(p->buy_from(&loja, osso), "You need 5 more gold.");
+    m.add_gold(25);
+    EXPECT_EQ(p->buy_from(&loja, osso), "");
+    EXPECT_EQ(m.gold, 20);
+    EXPECT_EQ(quantos(m, "osso"), 1);
+
+    EXPECT_EQ(p->sell_to(nullptr, 0), "No buyer available.");
+    EXPECT_EQ(p->sell_to(&loja, 9), "Empty slot.");
+    ShopData exigente;
+    exigente.buys_anything = false;
+    EXPECT_EQ(p->sell_to(&exigente, 0), "I don't buy that.");
+    EXPECT_EQ(p->sell_to(&loja, 0), "");
+    EXPECT_EQ(m.gold, 25);
+    EXPECT_EQ(quantos(m, "osso"), 0);
+
+    while (m.has_space_for(c.item("espada").get())) {
+        m.add(c.item("espada"));
+    }
+    m.add_gold(100);
+    const int64_t ouro = m.gold;
+    EXPECT_EQ(p->buy_from(&loja, osso), "Backpack full.");
+    EXPECT_EQ(m.gold, ouro);
+}
+
+}  // namespace
