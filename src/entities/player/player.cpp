@@ -645,6 +645,31 @@ std::string Player::sell_to(const ShopData* shop, int64_t index) {
     return {};
 }
 
+std::string Player::salvar_ou_desfazer(const std::function<std::string()>& operacao,
+                                      const std::function<bool()>& salvar, std::string_view falha) {
+    auto copia = [](const auto* componente) { return componente ? componente->to_save() : Variant(); };
+    const Variant mochila = copia(_inventory.get());
+    const Variant vestidos = copia(_equipment.get());
+    const Variant cofre = copia(_bank.get());
+    std::string resultado = operacao();
+    if (resultado.empty() && !salvar()) {
+        resultado = recusa(falha);
+    }
+    if (!resultado.empty()) {
+        // The backpack first, so the worn set's `changed` sizes it for worn bags.
+        if (InventoryComponent* i = _inventory.get()) {
+            i->from_save(mochila);
+        }
+        if (EquipmentComponent* e = _equipment.get()) {
+            e->from_save(vestidos);
+        }
+        if (BankComponent* b = _bank.get()) {
+            b->from_save(cofre);
+        }
+    }
+    return resultado;
+}
+
 void Player::gain_experience(int64_t amount) {
     if (StatsComponent* s = _stats.get()) {
         s->gain_experience(amount);

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,7 @@ public:
     static constexpr std::string_view COR_DO_DANO = "ff8f7a";
     static constexpr std::string_view ARG_DEBUG_INTERACAO = "--debug-player-interaction";
     static constexpr const char* SEM_CLASSE = "Player: nenhuma classe definida; usando o padrao da cena.";
+    static constexpr std::string_view FALHA_AO_SALVAR = "TEXT_UNABLE_TO_SAVE_YOUR_ITEMS_AND_GOLD_ARE_SAFE";
     static constexpr const char* REGISTRO_DANIFICADO = "Player: registro do personagem danificado";
     static constexpr engine::Vector2i NENHUMA_CELULA{INT_MAX, INT_MAX};
 
@@ -122,6 +124,12 @@ public:
     std::string buy_from(const ShopData* shop, const std::shared_ptr<const ItemData>& item);
     std::string sell_to(const ShopData* shop, int64_t index);
     void gain_experience(int64_t amount);
+    // Runs an operation on the possessions (backpack, worn set, vault) and,
+    // when it answers "", commits it with `salvar`. A refusal or a failed save
+    // puts the possessions back as they were; a failed save answers the
+    // English source of `falha`, which tells the player nothing was lost.
+    std::string salvar_ou_desfazer(const std::function<std::string()>& operacao, const std::function<bool()>& salvar,
+                                   std::string_view falha = FALHA_AO_SALVAR);
     // What a potion heals through the stance's healing factor.
     int64_t cura_de_pocao(int64_t amount) const;
 

@@ -18,6 +18,7 @@
 #include "src/core/papel.hpp"
 #include "src/core/shop_data.hpp"
 #include "src/core/stance_data.hpp"
+#include "src/entities/components/bank_component.hpp"
 #include "src/entities/components/equipment_component.hpp"
 #include "src/entities/components/inventory_component.hpp"
 #include "src/entities/components/name_plate.hpp"
@@ -564,6 +565,36 @@ TEST(Player, buying_and_selling_with_their_refusals) {
     const int64_t ouro = m.gold;
     EXPECT_EQ(p->buy_from(&loja, osso), "Backpack full.");
     EXPECT_EQ(m.gold, ouro);
+}
+
+TEST(Player, a_trade_whose_save_fails_puts_the_possessions_back_and_says_so) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight");
+    InventoryComponent& m = *p->inventory();
+    ShopData loja;
+    m.add_gold(50);
+    p->bank()->gold = 7;
+    const std::string antes = engine::dump_json(p->to_save());
+    auto comprar = [&] { return p->buy_from(&loja, c.item("osso")); };
+    auto vestir = [&] { return p->equip_item(c.peca("bolsa")); };
+
+    EXPECT_EQ(p->salvar_ou_desfazer(comprar, [] { return false; }), "Unable to save. Your items and gold are safe.");
+    EXPECT_EQ(p->salvar_ou_desfazer(vestir, [] { return false; }), "Unable to save. Your items and gold are safe.");
+    EXPECT_EQ(engine::dump_json(p->to_save()), antes);
+    const int64_t capacidade = m.capacidade();
+
+    // A refusal changes nothing and is not saved.
+    int salvos = 0;
+    auto salvar = [&] { return ++salvos > 0; };
+    EXPECT_EQ(p->salvar_ou_desfazer([&] { return p->sell_to(&loja, 3); }, salvar), "Empty slot.");
+    EXPECT_EQ(salvos, 0);
+
+    EXPECT_EQ(p->salvar_ou_desfazer(comprar, salvar), "");
+    EXPECT_EQ(p->salvar_ou_desfazer(vestir, salvar), "");
+    EXPECT_EQ(salvos, 2);
+    EXPECT_EQ(m.gold, 30);
+    EXPECT_EQ(quantos(m, "osso"), 1);
+    EXPECT_EQ(m.capacidade(), capacidade + 8);
 }
 
 }  // namespace
