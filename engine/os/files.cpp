@@ -87,8 +87,9 @@ bool write_all(int fd, std::string_view content) {
     return true;
 }
 
-bool write_with_flags(const std::filesystem::path& path, std::string_view content, int flags, std::string* erro) {
-    Descriptor fd(open_retrying(path.c_str(), O_WRONLY | O_CREAT | flags, NEW_FILE_MODE));
+bool write_with_flags(const std::filesystem::path& path, std::string_view content, int flags, std::string* erro,
+                      mode_t modo = NEW_FILE_MODE) {
+    Descriptor fd(open_retrying(path.c_str(), O_WRONLY | O_CREAT | flags, modo));
     if (!fd.valid()) {
         return fail_errno(erro, path, errno);
     }
@@ -197,6 +198,10 @@ bool write(const std::filesystem::path& path, std::string_view content, std::str
 
 bool append(const std::filesystem::path& path, std::string_view content, std::string* erro) {
     return write_with_flags(path, content, O_APPEND, erro);
+}
+
+bool append_owner_only(const std::filesystem::path& path, std::string_view content, std::string* erro) {
+    return write_with_flags(path, content, O_APPEND, erro, OWNER_ONLY_FILE);
 }
 
 bool write_atomic(const std::filesystem::path& path, std::string_view content, std::string* erro) {

@@ -20,6 +20,10 @@ bool write(const std::filesystem::path& path, std::string_view content, std::str
 // user-space buffer), so a journal line is never left behind in memory on a
 // crash; it is not synced to the disk.
 bool append(const std::filesystem::path& path, std::string_view content, std::string* erro = nullptr);
+// append for personal records: a file it creates is readable and writable by
+// its owner only from its first byte (the umask may narrow it further); an
+// existing file keeps its mode.
+bool append_owner_only(const std::filesystem::path& path, std::string_view content, std::string* erro = nullptr);
 
 // Readers see either the old content or the new, never a mix: the content goes
 // to a temporary file in the same folder, is synced, renamed over the target,

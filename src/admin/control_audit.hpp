@@ -5,8 +5,12 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "engine/core/signal.hpp"
 #include "engine/core/variant.hpp"
+#include "engine/core/weak_ref.hpp"
 
 namespace engine {
 class Node;
@@ -26,6 +30,10 @@ class Os;
 // carries the context, and the scope puts the previous context back when it
 // ends, however the caller leaves (so an early return never leaks a context
 // into later rows). Scopes nest.
+//
+// A character in the world has a journal session from `attach` to `logout`:
+// its login, the baseline of both wallets, and from then on every change of
+// its backpack and vault gold and of its backpack's item totals.
 //
 // A failed write is lost with a console error and never stops the operation
 // that caused it. Static operations and process-wide state: one server, one
@@ -58,6 +66,37 @@ public:
         bool _ativo = true;
     };
 
+    // A character as the world store keeps it, for the economy checkpoint.
+    struct StoredCharacter {
+        std::string id;
+        int64_t bag = 0;   // stored backpack gold
+        int64_t bank = 0;  // stored vault gold
+        bool deleted = false;
+    };
+
+    // A gold pile lying on the ground, for the economy checkpoint.
+    struct GroundPile {
+        int64_t quantity = 0;
+        int64_t unsplit = 0;  // coins not yet split off into piles of their own
+        bool replica = false;
+        bool freeing = false;  // about to leave the world
+    };
+
+    // What the economy checkpoint reads of the world; the server core answers
+    // it from the world store, its sessions, the guilds and the maps.
+    class EconomySource {
+    public:
+        virtual ~EconomySource() = default;
+        virtual std::vector<StoredCharacter> stored_characters() const = 0;
+        // Character id and player body of every peer with a body and a
+        // character in its session.
+        virtual std::vector<std::pair<std::string, const engine::Node*>> live_characters() const = 0;
+        virtual std::vector<int64_t> guild_gold() const = 0;
+        virtual std::vector<GroundPile> ground_piles() const = 0;
+    };
+
+    static constexpr double CHECKPOINT_SECONDS = 60.0;
+
     ControlAudit() = delete;
 
     // The platform rows are written through (user data folder and clock);
@@ -68,7 +107,8 @@ public:
     // from 16 secure random bytes on the first call of the process; n counts
     // from 1.
     static std::string identifier();
-    static const std::string& boot_id() { return _boot_id; }
+    // Made on first use, like the identifiers' own.
+    static const std::string& boot_id();
 
     // Makes {extra..., "origin", "transaction_id"} the current context.
     static Scope begin(std::string_view origin, const engine::Variant& extra = engine::Variant::object());
@@ -84,21 +124,53 @@ public:
     // solo players, client mirrors).
     static void player_event(const engine::Node* body, const engine::Variant& event);
 
+    // Opens the journal session of a character that entered the world: the
+    // "login" row, the "baseline" of the backpack's and the vault's gold, and
+    // watchers on both wallets and the backpack's items for as long as the
+    // body lives or the session lasts. Dedicated server and a body only. A
+    // peer's session still open is closed first, so no login goes without
+    // its logout.
+    static void attach(engine::Node* body, std::string_view character_id, std::string_view account_id, int peer,
+                       std::string_view ip);
+    // Closes the peer's journal session with its "logout" row, whether the
+    // character went back to the list or the connection was lost. Rows about
+    // its body stop there.
+    static void logout(int peer);
+    // The peer's journal session; null when it has none.
+    static const engine::Variant* session(int peer);
+
+    // The "economy_checkpoint" row with all the gold in the world, at most
+    // once every CHECKPOINT_SECONDS (the first call always runs). True when
+    // it ran.
+    static bool checkpoint(const EconomySource& world);
+    // The total a checkpoint writes: stored holdings of characters not
+    // deleted, live ones over them, guild gold and the piles on the ground.
+    static int64_t world_gold(const EconomySource& world);
+
     // Today's journal file (UTC); empty without a platform.
     static std::filesystem::path day_file();
 
-    // Forgets the context, the sessions and the checkpoint time, keeping the
-    // boot id and the count, as a fresh server run in the same process would
-    // (tests).
+    // Forgets the context, the sessions (their watchers stop, writing no
+    // logout) and the checkpoint time, keeping the boot id and the count, as
+    // a fresh server run in the same process would (tests).
     static void _reiniciar();
 
 private:
+    // One open journal session: its record, the body it follows and the
+    // watchers to drop when it closes.
+    struct Sessao {
+        engine::Variant dados;
+        engine::WeakRef<engine::Node> corpo;
+        std::vector<engine::Connection> vigias;
+    };
+
     static double _agora();
+    static void _vigiar(engine::Node& body, Sessao& sessao);
 
     // Process-wide by design: one server journal per process.
     static inline engine::Os* _os = nullptr;
     static inline engine::Variant _context = engine::Variant::object();
-    static inline std::map<int, engine::Variant> _sessions;
+    static inline std::map<int, Sessao> _sessions;
     static inline std::string _boot_id;
     static inline uint64_t _sequence = 0;
     static inline double _last_checkpoint = 0.0;

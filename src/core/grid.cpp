@@ -103,7 +103,10 @@ Grid::Celula Grid::celula_logica_de(const Node* node) {
 }
 
 Vector2 Grid::posicao_visual_de(const Node* node) {
-    // TODO: the sliding position of the movement component once bodies have one.
+    // The movement's slide, so what is drawn and what is clicked agree.
+    if (const auto* m = dynamic_cast<const Movimento*>(movimento_de(node))) {
+        return m->posicao_visual();
+    }
     const auto* n2d = dynamic_cast<const engine::Node2D*>(node);
     return n2d ? n2d->get_global_position() : Vector2{};
 }

@@ -59,8 +59,8 @@ void ViagemDeMapa::_viajar(const std::string& caminho, const std::string& nome_d
             ponto = mapa->get_spawn_position();
         }
         if (Movimento* m = Viagem::movimento_de(jogador)) {
-            m->definir_mapa(mapa);
-            m->assentar_em(Grid::celula_de(ponto), ANEIS);
+            m->usar_mapa(mapa);
+            _assentar(*m, ponto, *mapa, caminho);
         }
         if (engine::Camera2D* camera = Viagem::camera_de(*jogador)) {
             camera->set_limits(mapa->get_camera_bounds());
@@ -70,4 +70,14 @@ void ViagemDeMapa::_viajar(const std::string& caminho, const std::string& nome_d
     }
     conectar_portoes(*mapa);
     get_tree()->on_next_physics_step([this] { _em_viagem = false; }, this);
+}
+
+void ViagemDeMapa::_assentar(Movimento& m, engine::Vector2 ponto, GameMap& mapa, const std::string& caminho) {
+    // A crowded arrival falls back to the spawn point; a player seated
+    // nowhere would stand on the new map without a cell of its own.
+    if (m.assentar_perto(Grid::celula_de(ponto), ANEIS) ||
+        m.assentar_perto(Grid::celula_de(mapa.get_spawn_position()), ANEIS)) {
+        return;
+    }
+    engine::Log::warning("Main: nenhuma casa livre para o jogador em " + caminho);
 }

@@ -12,6 +12,7 @@
 #include "engine/os/game_fs.hpp"
 #include "engine/os/os.hpp"
 #include "src/core/papel.hpp"
+#include "src/parties/parties.hpp"
 #include "src/rede/protocolo.hpp"
 #include "src/rede/segredo.hpp"
 #include "src/ui/ui_locale.hpp"
@@ -183,8 +184,10 @@ bool Rede::entrar(const std::string& endereco, int porta) {
 }
 
 void Rede::desligar() {
-    // TODO: clear the party portrait (`estado_cliente` and `mudou` of Parties)
-    // once Parties exists; until then no portrait can be left behind.
+    // A closed transport leaves no party behind on the party window.
+    if (Parties* grupos = Parties::de(*this)) {
+        grupos->limpar_cliente();
+    }
     _pronto_pendente = false;
     if (_host) {
         if (_host->is_server()) {

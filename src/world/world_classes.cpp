@@ -6,6 +6,7 @@
 #include "engine/world2d/collision_shape_2d.hpp"
 #include "engine/world2d/scene_registry.hpp"
 #include "engine/world2d/tiled_object.hpp"
+#include "src/entities/npc/npc.hpp"
 #include "src/world/game_map/game_map.hpp"
 #include "src/world/gates/boat_dock.hpp"
 #include "src/world/gates/map_gate.hpp"
@@ -67,6 +68,10 @@ void registrar_classes_do_mundo(engine::SceneRegistry& registro) {
     });
     registro.register_object_class(WorldStairs::CLASSE, [](const engine::TiledObject& o, std::string& erro) {
         return fazer_area<WorldStairs>(o, erro, true);
+    });
+    registro.register_object_class(Npc::CLASSE, [](const engine::TiledObject& o, std::string& erro) {
+        auto npc = std::make_unique<Npc>(o.name.empty() ? Npc::CLASSE : o.name);
+        return aplicar(*npc, o, erro) ? std::unique_ptr<engine::Node>(std::move(npc)) : nullptr;
     });
     registro.register_object_class(BoatDock::CLASSE, [](const engine::TiledObject& o, std::string& erro) {
         return fazer_area<BoatDock>(o, erro, true);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/variant.hpp"
 #include "engine/os/files.hpp"
@@ -85,6 +86,22 @@ TEST_F(GeneratedArt, atlas_lights_icons_sounds_and_fonts_are_where_the_game_look
           "assets/audio/sfx/golpe_fisico.wav", "assets/audio/sfx/subir_nivel.wav", "assets/audio/musica/cidade.wav",
           "assets/fonts/DejaVuSans.ttf", "assets/fonts/AlegreyaSans-Regular.ttf"}) {
         EXPECT_TRUE(fs.exists(caminho)) << caminho;
+    }
+}
+
+TEST_F(GeneratedArt, every_non_player_character_has_its_picture) {
+    const std::filesystem::path pasta = std::filesystem::path(QUORIM_SOURCE_DIR) / "data/npcs";
+    const std::vector<std::string> nomes = files::list_dir(pasta);
+    ASSERT_FALSE(nomes.empty());
+    for (const std::string& nome : nomes) {
+        SCOPED_TRACE(nome);
+        const auto texto = files::read(pasta / nome);
+        ASSERT_TRUE(texto);
+        const auto definicao = parse_json(*texto);
+        ASSERT_TRUE(definicao);
+        const std::string sprite = read_text(*definicao, "sprite");
+        ASSERT_FALSE(sprite.empty());
+        EXPECT_EQ(read_image_size(fs, sprite), (Vector2i{48, 48}));
     }
 }
 

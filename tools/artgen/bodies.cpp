@@ -695,6 +695,25 @@ std::vector<Classe> classes() {
     };
 }
 
+// The townsfolk stand still: one picture each, facing the viewer.
+struct Morador {
+    const char* id;
+    Humanoide h;
+};
+
+std::vector<Morador> moradores() {
+    const Color pele = rgb(230, 190, 150);
+    const Color olhos = rgb(40, 30, 30);
+    return {
+        {"armorer", {pele, rgb(120, 84, 50), rgb(80, 70, 60), Cabeca::NORMAL, Arma::CLAVA, 1.0, 1.15, rgb(150, 150, 160), olhos}},
+        {"banker", {pele, rgb(40, 44, 70), rgb(36, 36, 50), Cabeca::CHAPEU, Arma::NENHUMA, 1.0, 1.0, rgb(220, 190, 80), olhos}},
+        {"elder", {rgb(220, 186, 156), rgb(200, 196, 186), rgb(170, 166, 156), Cabeca::CAPUZ, Arma::CAJADO, 0.95, 1.0, rgb(110, 80, 50), olhos, true, rgb(120, 110, 150)}},
+        {"guard", {pele, rgb(150, 154, 170), rgb(70, 70, 90), Cabeca::ELMO, Arma::ESPADA, 1.05, 1.05, rgb(200, 170, 70), olhos, true, rgb(50, 70, 140)}},
+        {"merchant", {pele, rgb(60, 120, 80), rgb(100, 80, 60), Cabeca::GORRO, Arma::NENHUMA, 1.0, 1.1, rgb(220, 180, 60), olhos}},
+        {"weaponsmith", {rgb(200, 150, 110), rgb(130, 50, 40), rgb(70, 60, 50), Cabeca::NORMAL, Arma::ESPADA, 1.0, 1.15, rgb(90, 60, 40), olhos}},
+    };
+}
+
 struct Linha {
     const char* nome;
     Face face;
@@ -814,6 +833,13 @@ void gerar_corpos(Saida& saida) {
     }
     for (const Especie& e : monstros()) {
         folha(saida, "assets/sprites/monsters/", e, false);
+    }
+    for (const Morador& m : moradores()) {
+        Canvas c(CELL, CELL);
+        Pincel p(c, 1.0);
+        desenhar_humanoide(p, m.h, Pose{});
+        c.outline(CELL, CELL, rgb(22, 18, 24));
+        saida.png(std::string("assets/sprites/npcs/") + m.id + ".png", c.pixels());
     }
 }
 

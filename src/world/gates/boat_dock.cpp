@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/core/log.hpp"
 #include "engine/world2d/camera_2d.hpp"
 #include "engine/world2d/collision_shape_2d.hpp"
 #include "src/core/const.hpp"
@@ -34,8 +35,12 @@ void BoatDock::_on_body_entered(engine::Node2D* body) {
     if (!m) {
         return;
     }
+    // A crowded landing leaves the body on the dock with the cell it holds.
+    if (!m->assentar_perto(Grid::celula_de(destino), ANEIS)) {
+        engine::Log::warning("BoatDock '" + get_name() + "': nenhuma casa livre perto do destino.");
+        return;
+    }
     _descanso = DESCANSO;
-    m->assentar_em(Grid::celula_de(destino), ANEIS);
     if (engine::Camera2D* camera = Viagem::camera_de(*body)) {
         camera->reset_smoothing();
     }

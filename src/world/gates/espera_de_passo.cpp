@@ -9,7 +9,7 @@ bool EsperaDePasso::esperar(engine::Node& dono, engine::Node& body, Movimento& m
         return false;
     }
     movimento.passo_concluido().connect_once(
-        [this, id, depois = std::move(depois)] {
+        [this, id, depois = std::move(depois)](Movimento::Celula) {
             _ids.erase(id);
             if (auto* b = dynamic_cast<engine::Node*>(engine::Object::from_instance_id(id))) {
                 depois(*b);

@@ -140,6 +140,24 @@ TEST(FilesOwnerOnly, writes_mode_0600_whatever_the_umask_and_old_mode) {
     EXPECT_EQ(files::list_dir(temp.path()), Names{"chave"});
 }
 
+TEST(FilesOwnerOnly, append_creates_a_private_file_and_keeps_an_old_ones_mode) {
+    const TempFolder temp;
+    const mode_t antiga = ::umask(0);
+    const bool novo = files::append_owner_only(temp / "diario", "um\n");
+    ::umask(antiga);
+    ASSERT_TRUE(novo);
+    ASSERT_TRUE(files::append_owner_only(temp / "diario", "dois\n"));
+    EXPECT_EQ(files::read(temp / "diario"), "um\ndois\n");
+    EXPECT_EQ(mode_of(temp / "diario"), 0600u);
+
+    ASSERT_TRUE(files::write(temp / "antigo", "a"));
+    ::chmod((temp / "antigo").c_str(), 0640);
+    ASSERT_TRUE(files::append_owner_only(temp / "antigo", "b"));
+    EXPECT_EQ(files::read(temp / "antigo"), "ab");
+    EXPECT_EQ(mode_of(temp / "antigo"), 0640u);
+    EXPECT_FALSE(files::append_owner_only(temp / "falta" / "x", "c"));
+}
+
 TEST(FilesOwnerOnly, a_link_at_the_temporary_name_is_replaced_not_followed) {
     const TempFolder temp;
     ASSERT_TRUE(files::write(temp / "alheio", "intacto"));

@@ -49,7 +49,7 @@ struct Morte {
 
     JogadorDeTeste* jogador(const char* nome, Grid::Celula c) {
         auto* j = mapa.tree.get_root()->add_child(std::make_unique<JogadorDeTeste>(nome));
-        j->movimento->definir_mapa(mapa.mapa);
+        j->movimento->usar_mapa(mapa.mapa);
         j->movimento->colocar(c);
         j->estado.relogio = &os.manual_clock;
         return j;

@@ -43,7 +43,7 @@ struct Regras {
 
     JogadorDeTeste* jogador(const char* nome, Celula c) {
         auto* j = mapa.tree.get_root()->add_child(std::make_unique<JogadorDeTeste>(nome));
-        j->movimento->definir_mapa(mapa.mapa);
+        j->movimento->usar_mapa(mapa.mapa);
         j->movimento->colocar(c);
         j->estado.mode = PvpState::ON;
         return j;
@@ -93,7 +93,7 @@ TEST(PvpRules, refusal_answers_the_first_rule_that_applies) {
         {"oneself", [](Regras&) {}, UiLocale::source("TEXT_YOU_CANNOT_ATTACK_YOURSELF"), true},
         {"a dead victim", [](Regras& r) { r.bia->vivo = false; }, UiLocale::source("TEXT_TARGET_UNAVAILABLE")},
         {"a dead attacker", [](Regras& r) { r.ana->vivo = false; }, UiLocale::source("TEXT_TARGET_UNAVAILABLE")},
-        {"another map", [](Regras& r) { r.bia->movimento->definir_mapa(r.mapa.paredes); },
+        {"another map", [](Regras& r) { r.bia->movimento->usar_mapa(r.mapa.paredes); },
          UiLocale::source("TEXT_THE_TARGET_IS_ON_ANOTHER_MAP")},
         {"a victim of level 19", [](Regras& r) { r.bia->nivel = 19; }, nivel},
         {"an attacker of level 19 against one of 25", [](Regras& r) {
@@ -265,7 +265,7 @@ protected:
         ASSERT_NE(mapa, nullptr);
         mapa->set_meta("zonas", Variant::array({Variant{{"x", 6}, {"y", 1}, {"w", 3}, {"h", 4}, {"pz", true}}}));
         jogador = m.tree.get_root()->add_child(std::make_unique<JogadorDeTeste>());
-        jogador->movimento->definir_mapa(mapa);
+        jogador->movimento->usar_mapa(mapa);
         jogador->movimento->colocar({5, 5});
         m.passo();
     }

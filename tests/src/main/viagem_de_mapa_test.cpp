@@ -22,7 +22,7 @@ protected:
         viagem->conectar_portoes(*mapa);
         viagem->conectar_portoes(*mapa);  // twice is once
         jogador = m.tree.get_root()->add_child(std::make_unique<CorpoDeTeste>());
-        jogador->movimento->definir_mapa(mapa);
+        jogador->movimento->usar_mapa(mapa);
         jogador->movimento->colocar({5, 5});
         m.estado->register_local_player(jogador);
         m.passo();

@@ -52,7 +52,7 @@ TEST(SaveSystem, the_cell_saved_mid_step_is_the_one_reserved) {
     MundoDeTeste m;
     GameMap* mapa = m.diretor->load_map(MundoDeTeste::VIAGEM);
     auto* corpo = m.tree.get_root()->add_child(std::make_unique<CorpoDeTeste>());
-    corpo->movimento->definir_mapa(mapa);
+    corpo->movimento->usar_mapa(mapa);
     corpo->movimento->colocar({6, 2});
     m.estado->register_local_player(corpo);
     const Variant r = m.save->build_record();

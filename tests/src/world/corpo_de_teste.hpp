@@ -12,7 +12,8 @@
 #include "src/core/movimento.hpp"
 
 // A player body for world tests: a body on the PLAYER layer with a grid
-// movement that seats at once and a step the test starts and ends by hand.
+// movement that seats at once, a step the test starts and ends by hand and a
+// drawn offset the test sets.
 class MovimentoDeTeste final : public engine::Node, public Movimento {
 public:
     MovimentoDeTeste() : engine::Node("Movimento") {}
@@ -27,23 +28,17 @@ public:
         _mover(c);
         return true;
     }
-    bool assentar_em(Celula alvo, int aneis) override {
-        for (int r = 0; r <= aneis; ++r) {
-            for (int dy = -r; dy <= r; ++dy) {
-                for (int dx = -r; dx <= r; ++dx) {
-                    if (std::max(std::abs(dx), std::abs(dy)) == r && assentar(alvo + Celula{dx, dy})) {
-                        return true;
-                    }
-                }
-            }
-        }
-        return false;
+    bool assentar_perto(Celula alvo, int raio = ANEIS_PADRAO) override {
+        return nos_aneis(alvo, raio, [this](Celula c) { return assentar(c); });
     }
-    engine::Signal<>& passo_concluido() override { return _passo; }
+    bool assentar_em(engine::Vector2 ponto) override { return assentar_perto(Grid::celula_de(ponto)); }
+    engine::Vector2 posicao_visual() const override { return _corpo()->get_global_position() + deslocamento; }
+    engine::Signal<Celula>& passo_concluido() override { return _passo; }
 
-    void definir_mapa(engine::Node* m) override { _mapa = m; }
+    void usar_mapa(engine::Node* m) override { _mapa = m; }
     void colocar(Celula c) { _mover(c); }
     bool movendo = false;
+    engine::Vector2 deslocamento;
 
 private:
     engine::Node2D* _corpo() const { return static_cast<engine::Node2D*>(get_parent()); }
@@ -54,7 +49,7 @@ private:
     }
 
     engine::WeakRef<engine::Node> _mapa;
-    engine::Signal<> _passo;
+    engine::Signal<Celula> _passo;
 };
 
 class CorpoDeTeste final : public engine::CharacterBody2D, public Corpo {

@@ -78,8 +78,8 @@ TEST(GameMap, a_map_made_with_tiled_1_8_defaults_loads_and_plays) {
     EXPECT_FALSE(Grid::bloqueada_por_tile(mapa, {1, 1}));
 
     auto* jogador = m.tree.get_root()->add_child(std::make_unique<CorpoDeTeste>());
-    jogador->movimento->definir_mapa(mapa);
-    jogador->movimento->assentar_em(Grid::celula_de(mapa->get_spawn_position()), 0);
+    jogador->movimento->usar_mapa(mapa);
+    jogador->movimento->assentar_perto(Grid::celula_de(mapa->get_spawn_position()), 0);
     m.passo();
     EXPECT_EQ(jogador->movimento->celula(), (Grid::Celula{1, 1}));
     jogador->movimento->colocar({0, 3});  // onto "Portao", whose landing is "Chegada" at (5, 3)

@@ -22,7 +22,7 @@ protected:
         mapa = m.diretor->load_map(MundoDeTeste::VIAGEM);
         ASSERT_NE(mapa, nullptr);
         jogador = m.tree.get_root()->add_child(std::make_unique<CorpoDeTeste>());
-        jogador->movimento->definir_mapa(mapa);
+        jogador->movimento->usar_mapa(mapa);
         jogador->movimento->colocar({5, 5});
         m.passo();
     }
@@ -46,7 +46,7 @@ TEST_F(Viagens, a_gate_with_a_landing_moves_the_player_to_its_arrival_cell) {
 
 TEST_F(Viagens, a_busy_landing_keeps_the_player_where_it_is) {
     auto* outro = m.tree.get_root()->add_child(std::make_unique<CorpoDeTeste>("Outro", "npc"));
-    outro->movimento->definir_mapa(mapa);
+    outro->movimento->usar_mapa(mapa);
     outro->movimento->colocar({7, 4});
     ir({2, 5});
     EXPECT_EQ(onde(), (Celula{2, 5}));
@@ -58,7 +58,7 @@ TEST_F(Viagens, a_gate_waits_for_the_step_to_end_and_travels_only_if_still_on_it
     ir({2, 5});
     EXPECT_EQ(onde(), (Celula{2, 5}));  // mid-step: not yet
     jogador->movimento->movendo = false;
-    jogador->movimento->passo_concluido().emit();
+    jogador->movimento->passo_concluido().emit(jogador->movimento->celula());
     m.passo();
     EXPECT_EQ(onde(), (Celula{7, 4}));
 
@@ -70,7 +70,7 @@ TEST_F(Viagens, a_gate_waits_for_the_step_to_end_and_travels_only_if_still_on_it
     jogador->movimento->colocar({4, 5});
     m.passo();
     jogador->movimento->movendo = false;
-    jogador->movimento->passo_concluido().emit();
+    jogador->movimento->passo_concluido().emit(jogador->movimento->celula());
     m.passo();
     EXPECT_EQ(onde(), (Celula{4, 5}));
 }
@@ -120,7 +120,7 @@ TEST_F(Viagens, stairs_move_a_player_standing_on_them) {
 
 TEST_F(Viagens, a_dock_rests_between_uses_and_lands_on_the_nearest_free_cell) {
     auto* outro = m.tree.get_root()->add_child(std::make_unique<CorpoDeTeste>("Outro", "npc"));
-    outro->movimento->definir_mapa(mapa);
+    outro->movimento->usar_mapa(mapa);
     outro->movimento->colocar({5, 0});  // the dock's destination is taken
     ir({0, 7});
     const Celula chegou = onde();

@@ -13,8 +13,8 @@
 #include "src/core/equipment_data.hpp"
 #include "src/core/progression_data.hpp"
 #include "src/entities/components/equipment_component.hpp"
+#include "tests/src/admin/diario_de_teste.hpp"
 #include "tests/src/entities/components/componentes_de_teste.hpp"
-#include "tests/support/temp_folder.hpp"
 
 namespace {
 
@@ -411,43 +411,33 @@ TEST_F(StatsTest, the_save_dictionary) {
 }
 
 TEST_F(StatsTest, an_experience_gain_is_journaled_before_it_changes_anything) {
-    engine::testing::TempFolder pasta;
-    mundo.os.user_data = pasta.path();
-    ControlAudit::_reiniciar();
-    ControlAudit::ligar(&mundo.os);
-    Papel::definir(Papel::Qual::SERVIDOR);
-    mundo.corpo->set_meta(ControlAudit::MARCA_DA_SESSAO, Variant{{"player_id", "7"}, {"session_id", "s-1"}});
-
+    DiarioDeTeste diario(mundo.os);
+    mundo.corpo->set_meta(ControlAudit::MARCA_DA_SESSAO, Variant{{"player_id", "7"}, {"session_id", "s"}});
     stats->experience = 200;
-    {
-        ControlAudit::Scope recompensa = ControlAudit::begin("monster_reward", {{"monster", "Rato"}});
-        stats->gain_experience(50);
-    }
+    stats->gain_experience(50);
     stats->gain_experience(0);
-    stats->gain_experience(3);
-    const std::string texto = engine::files::read(ControlAudit::day_file()).value_or("");
-    ControlAudit::ligar(nullptr);
-    ControlAudit::_reiniciar();
+    {
+        ControlAudit::Scope s = ControlAudit::begin("monster_reward", {{"monster", "Lobo"}, {"base_xp", 12}});
+        stats->gain_experience(12);
+    }
+    const std::vector<Variant> rows = diario.linhas();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["kind"], "xp");
+    EXPECT_EQ(rows[0]["amount"], 50);
+    EXPECT_EQ(rows[0]["level_before"], 1);
+    EXPECT_EQ(rows[0]["xp_before"], 200);
+    EXPECT_EQ(rows[0]["origin"], "unknown");
+    EXPECT_EQ(rows[0]["player_id"], "7");
+    EXPECT_EQ(rows[1]["origin"], "monster_reward");
+    EXPECT_EQ(rows[1]["monster"], "Lobo");
 
-    std::vector<Variant> linhas;
-    for (std::size_t i = 0, fim; i < texto.size(); i = fim + 1) {
-        fim = texto.find('\n', i);
-        linhas.push_back(engine::parse_json(texto.substr(i, fim - i)).value_or(Variant()));
-    }
-    ASSERT_EQ(linhas.size(), 2u);
-    const struct {
-        int64_t amount, level_before, xp_before;
-        const char* origin;
-    } ESPERADO[] = {{50, 1, 200, "monster_reward"}, {3, 2, 25, "unknown"}};
-    for (std::size_t i = 0; i < linhas.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(engine::read_text(linhas[i], "kind"), "xp");
-        EXPECT_EQ(engine::read_int(linhas[i], "amount"), ESPERADO[i].amount);
-        EXPECT_EQ(engine::read_int(linhas[i], "level_before"), ESPERADO[i].level_before);
-        EXPECT_EQ(engine::read_int(linhas[i], "xp_before"), ESPERADO[i].xp_before);
-        EXPECT_EQ(engine::read_text(linhas[i], "origin"), ESPERADO[i].origin);
-        EXPECT_EQ(engine::read_text(linhas[i], "player_id"), "7");
-    }
+    // A sheet outside the dedicated server, or of a body without a session, writes nothing.
+    Papel::definir(Papel::Qual::SOZINHO);
+    stats->gain_experience(5);
+    Papel::definir(Papel::Qual::SERVIDOR);
+    mundo.corpo->remove_meta(ControlAudit::MARCA_DA_SESSAO);
+    stats->gain_experience(5);
+    EXPECT_EQ(diario.linhas().size(), 2u);
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string_view>
+
+namespace engine {
+class InputMap;
+}  // namespace engine
+
+// The game's named input actions, in one place: every reader names them from
+// here, and `instalar` gives each its default bindings. The key settings
+// rebind them at run time; an action already in the map keeps its bindings.
+struct Acoes final {
+    Acoes() = delete;
+
+    // A click or tap in the world.
+    static constexpr std::string_view MOVE_TO_POINT = "move_to_point";
+    static constexpr std::string_view MOVE_UP = "move_up";
+    static constexpr std::string_view MOVE_DOWN = "move_down";
+    static constexpr std::string_view MOVE_LEFT = "move_left";
+    static constexpr std::string_view MOVE_RIGHT = "move_right";
+    static constexpr std::string_view INTERACT = "interact";
+    static constexpr std::string_view ABILITY_SLOT_1 = "ability_slot_1";
+    static constexpr std::string_view ABILITY_SLOT_2 = "ability_slot_2";
+    static constexpr std::string_view UI_CANCEL = "ui_cancel";
+    static constexpr std::string_view ADMIN_PANEL = "admin_panel";
+
+    // Adds every action missing from `mapa`, with its default bindings.
+    static void instalar(engine::InputMap& mapa);
+};
