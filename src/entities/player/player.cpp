@@ -30,13 +30,17 @@
 #include "src/entities/components/bank_component.hpp"
 #include "src/entities/components/character_visual.hpp"
 #include "src/entities/components/equipment_component.hpp"
+#include "src/entities/components/interaction_component.hpp"
 #include "src/entities/components/inventory_component.hpp"
+#include "src/entities/components/movement_component.hpp"
 #include "src/entities/components/name_plate.hpp"
+#include "src/entities/components/player_input.hpp"
 #include "src/entities/components/player_menu_hit.hpp"
 #include "src/entities/components/skills_component.hpp"
 #include "src/entities/components/stance_component.hpp"
 #include "src/entities/components/stats_component.hpp"
 #include "src/entities/components/target_marker.hpp"
+#include "src/entities/npc/npc.hpp"
 #include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
 #include "src/rede/rede.hpp"
@@ -66,6 +70,9 @@ Player::Player(bool controle_local, std::string_view name)
 
 Player::~Player() = default;
 
+MovementComponent* Player::movement() const { return _movement.get(); }
+PlayerInput* Player::input() const { return _input.get(); }
+InteractionComponent* Player::interaction() const { return _interaction.get(); }
 StatsComponent* Player::stats() const { return _stats.get(); }
 InventoryComponent* Player::inventory() const { return _inventory.get(); }
 EquipmentComponent* Player::equipment() const { return _equipment.get(); }
@@ -83,6 +90,9 @@ std::unique_ptr<Player> Player::criar(bool controle_local) {
     auto corpo = std::make_unique<Player>(controle_local);
     corpo->add_child(std::make_unique<engine::CollisionShape2D>(
         "Forma", engine::Shape2D::rectangle({Const::TILE_SIZE - 8.0, Const::TILE_SIZE - 8.0})));
+    corpo->add_child(std::make_unique<MovementComponent>());
+    corpo->add_child(std::make_unique<PlayerInput>());
+    corpo->add_child(std::make_unique<InteractionComponent>());
     auto* sprite = corpo->add_child(std::make_unique<engine::AnimatedSprite2D>("Sprite"));
     auto* visual = corpo->add_child(std::make_unique<CharacterVisual>());
     visual->definir_sprite(sprite);
@@ -134,6 +144,14 @@ void Player::_enter_tree() {
 void Player::_ready() {
     _ligar_componentes();
     _criar_faltantes();
+    if (MovementComponent* mv = _movement.get()) {
+        // Moved somewhere else at once: whatever the body was doing is dropped.
+        mv->reassentado.connect([this] { cancelar_acoes(); }, this);
+        mv->apresentacao_atualizada.connect([this] { _acompanhar_apresentacao(); }, this);
+    }
+    if (InteractionComponent* in = _interaction.get()) {
+        in->target_changed.connect([this](engine::Node* alvo) { _mostrar_prompts(alvo); }, this);
+    }
     if (StatsComponent* s = _stats.get()) {
         s->depleted.connect([this] { _ao_morrer(); }, this);
     }
@@ -143,6 +161,9 @@ void Player::_ready() {
         }
         e->changed.connect([this] { _atualizar_bolsa(); }, this);
         _atualizar_bolsa();
+    }
+    if (PlayerInput* in = _input.get()) {
+        in->controle_local = _controle_local;
     }
     set_physics_process(true);
     if (_controle_local) {
@@ -156,6 +177,12 @@ void Player::_ligar_componentes() {
     for (Node* filho : get_children()) {
         if (auto* c = dynamic_cast<StatsComponent*>(filho)) {
             _stats = c;
+        } else if (auto* mv = dynamic_cast<MovementComponent*>(filho)) {
+            _movement = mv;
+        } else if (auto* pi = dynamic_cast<PlayerInput*>(filho)) {
+            _input = pi;
+        } else if (auto* ic = dynamic_cast<InteractionComponent*>(filho)) {
+            _interaction = ic;
         } else if (auto* i = dynamic_cast<InventoryComponent*>(filho)) {
             _inventory = i;
         } else if (auto* e = dynamic_cast<EquipmentComponent*>(filho)) {
@@ -324,9 +351,45 @@ bool Player::is_alive() const {
 }
 
 void Player::cancelar_acoes() {
+    _largar_rota();
     _limpar_alvo();
     if (engine::Camera2D* cam = _camera.get()) {
         cam->reset_smoothing();
+    }
+}
+
+void Player::_largar_rota() {
+    if (PlayerInput* in = _input.get()) {
+        in->cancel_click_target();
+        in->parar_de_seguir();
+    }
+}
+
+void Player::_acompanhar_apresentacao() {
+    MovementComponent* mv = _movement.get();
+    if (!mv) {
+        return;
+    }
+    // The logical position jumps cell to cell; camera and light glide with the sprite.
+    const engine::Vector2 deslocamento = mv->deslocamento_visual_local();
+    if (engine::Camera2D* cam = _camera.get()) {
+        cam->set_position(deslocamento);
+        cam->force_update_scroll();
+    }
+    if (auto* luz = get_node_as<engine::Node2D>(LUZ)) {
+        luz->set_position(deslocamento);
+    }
+}
+
+void Player::_mostrar_prompts(engine::Node* alvo) {
+    engine::SceneTree* tree = get_tree();
+    if (!tree) {
+        return;
+    }
+    for (engine::Node* no : tree->get_nodes_in_group(Const::GROUP_NPC)) {
+        if (auto* npc = dynamic_cast<Npc*>(no)) {
+            npc->set_prompt_visible(no == alvo);
+        }
     }
 }
 
@@ -348,6 +411,37 @@ void Player::_physics_process(double delta) {
     }
     if (_consumable_wait > 0.0) {
         _consumable_wait = std::max(0.0, _consumable_wait - delta);
+    }
+    _andar(delta);
+}
+
+void Player::_andar(double delta) {
+    MovementComponent* mv = _movement.get();
+    PlayerInput* in = _input.get();
+    const engine::Vector2i passo = mv && in ? in->passo_desejado(mv->celula()) : engine::Vector2i{0, 0};
+    const bool quer = passo != engine::Vector2i{0, 0};
+    if (!Papel::manda()) {
+        // A client never steps by itself: it asks the server, paced.
+        _espera_de_andar = std::max(0.0, _espera_de_andar - delta);
+        if (_controle_local && quer && _espera_de_andar <= 0.0) {
+            // The input's sender: the transport's unless a test hands in its own.
+            if (in->enviar_andar) {
+                in->enviar_andar(mv->celula() + passo);
+            } else if (Rede* rede = Rede::de(*this)) {
+                rede->pedir_andar(mv->celula() + passo);
+            }
+            _espera_de_andar = std::max(ESPERA_DE_ANDAR, mv->tempo_do_passo());
+        }
+        if (_controle_local) {
+            _anunciar_celula();
+        }
+        return;
+    }
+    if (mv && quer && !mv->is_moving() && !mv->tentar_passo(passo)) {
+        in->cancel_click_target();
+    }
+    if (CharacterVisual* v = _visual.get(); v && mv) {
+        v->update_visual(mv->facing, mv->is_moving() || quer);
     }
     _anunciar_celula();
 }

@@ -29,9 +29,12 @@ class CharacterVisual;
 class ConsumableData;
 class EquipmentComponent;
 class EquipmentData;
+class InteractionComponent;
 class InventoryComponent;
 class ItemData;
+class MovementComponent;
 class NamePlate;
+class PlayerInput;
 class ShopData;
 class SkillsComponent;
 class StanceComponent;
@@ -58,6 +61,9 @@ public:
     static constexpr std::string_view POCAO_DE_VIDA = "data/items/hp_potion";
     static constexpr std::string_view POCAO_DE_MANA = "data/items/mana_potion";
     static constexpr double SKULL_A_CADA = 0.25;
+    // A client's walk requests are at least this far apart (or a step's time).
+    static constexpr double ESPERA_DE_ANDAR = 0.12;
+    static constexpr std::string_view LUZ = "LuzDoJogador";
     static constexpr double ELEVACAO_DA_PLACA = 9.0;
     static constexpr double ALTURA_DO_NUMERO = 40.0;
     static constexpr std::string_view COR_DO_DANO = "ff8f7a";
@@ -134,6 +140,9 @@ public:
     int64_t cura_de_pocao(int64_t amount) const;
 
     // The components; null when the scene lacks one.
+    MovementComponent* movement() const;
+    PlayerInput* input() const;
+    InteractionComponent* interaction() const;
     StatsComponent* stats() const;
     InventoryComponent* inventory() const;
     EquipmentComponent* equipment() const;
@@ -169,6 +178,10 @@ private:
     void _ao_morrer();
     void _tomar_com_escudo(int64_t dano);
     void _limpar_alvo();
+    void _largar_rota();
+    void _andar(double delta);
+    void _acompanhar_apresentacao();
+    void _mostrar_prompts(engine::Node* alvo);
     void _anunciar_celula();
     std::string _id_da_classe() const;
     // The record's entries checked before anything is restored; the reason of
@@ -181,9 +194,13 @@ private:
     double _consumable_wait = 0.0;
     double _consumable_last = 0.0;
     double _skull_em = 0.0;
+    double _espera_de_andar = 0.0;
     engine::Vector2i _ultima_celula = NENHUMA_CELULA;
     engine::WeakRef<engine::Node> _atacante;
 
+    engine::WeakRef<MovementComponent> _movement;
+    engine::WeakRef<PlayerInput> _input;
+    engine::WeakRef<InteractionComponent> _interaction;
     engine::WeakRef<StatsComponent> _stats;
     engine::WeakRef<InventoryComponent> _inventory;
     engine::WeakRef<EquipmentComponent> _equipment;

@@ -8,10 +8,14 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/translation_server.hpp"
+#include "engine/input/input_event.hpp"
+#include "engine/input/input_hub.hpp"
 #include "engine/os/fake_os.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/world2d/scene_registry.hpp"
+#include "src/core/acoes.hpp"
 #include "src/core/character_class.hpp"
+#include "src/core/grid.hpp"
 #include "src/core/consumable_data.hpp"
 #include "src/core/definitions.hpp"
 #include "src/core/equipment_data.hpp"
@@ -21,12 +25,16 @@
 #include "src/entities/components/bank_component.hpp"
 #include "src/entities/components/equipment_component.hpp"
 #include "src/entities/components/inventory_component.hpp"
+#include "src/entities/components/movement_component.hpp"
+#include "src/entities/components/player_input.hpp"
 #include "src/entities/components/name_plate.hpp"
 #include "src/entities/components/stance_component.hpp"
 #include "src/entities/components/stats_component.hpp"
+#include "src/entities/components/target_marker.hpp"
 #include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
 #include "src/ui/ui_locale.hpp"
+#include "tests/src/core/mapa_de_teste.hpp"
 #include "tests/support/data_folder.hpp"
 
 namespace {
@@ -48,6 +56,8 @@ public:
         Papel::definir(Papel::Qual::SOZINHO);
         tree.set_os(os);
         tree.set_game_fs(data.fs);
+        hub = tree.get_root()->add_child(std::make_unique<engine::InputHub>());
+        Acoes::instalar(hub->map());
         bus = tree.add_singleton(std::make_unique<EventBus>());
         estado = tree.add_singleton(std::make_unique<GameState>());
     }
@@ -64,8 +74,10 @@ public:
         return std::dynamic_pointer_cast<const EquipmentData>(item(id));
     }
 
-    Player* novo(std::string_view id_da_classe = "knight", bool local = false) {
-        Player* p = tree.get_root()->add_child(Player::criar(local));
+    Player* novo(std::string_view id_da_classe = "knight", bool local = false, engine::Vector2i celula = {2, 2}) {
+        auto corpo = Player::criar(local);
+        corpo->set_position(Grid::centro_de(celula));
+        Player* p = m.mapa->add_child(std::move(corpo));
         if (!id_da_classe.empty()) {
             p->apply_class(classe(id_da_classe));
         }
@@ -84,7 +96,9 @@ public:
     engine::testing::LogCapture log;
     engine::GameFs catalogos;
     engine::FakeOs os;
-    engine::SceneTree tree;
+    teste::MapaDeTeste m{12, 12};
+    engine::SceneTree& tree = m.tree;
+    engine::InputHub* hub = nullptr;
     EventBus* bus = nullptr;
     GameState* estado = nullptr;
 
@@ -196,15 +210,65 @@ TEST(Player, applying_a_class_names_the_solo_body_and_dresses_it) {
 TEST(Player, the_first_step_announces_the_cell_and_standing_still_announces_nothing) {
     CenaDoJogador c;
     Player* p = c.novo();
-    int anuncios = 0;
-    c.bus->player_moved.connect([&](engine::Node* quem, engine::Vector2) { anuncios += quem == p; });
+    std::vector<engine::Vector2i> anuncios;
+    c.bus->player_moved.connect([&](engine::Node* quem, engine::Vector2) {
+        if (quem == p) {
+            anuncios.push_back(p->current_tile());
+        }
+    });
     c.passo();
     c.passo();
-    EXPECT_EQ(anuncios, 1);
-    p->set_global_position({3 * 48 + 24, 24});
+    EXPECT_EQ(anuncios, (std::vector<engine::Vector2i>{{2, 2}}));
+
+    // A route walks cell by cell, each cell announced once.
+    ASSERT_TRUE(p->input()->seguir_ate(c.m.mapa, p, {4, 2}, {2, 2}));
+    for (int i = 0; i < 60; ++i) {
+        c.passo();
+    }
+    EXPECT_EQ(anuncios, (std::vector<engine::Vector2i>{{2, 2}, {3, 2}, {4, 2}}));
+}
+
+TEST(Player, a_refused_step_drops_the_click_route) {
+    CenaDoJogador c;
+    Player* p = c.novo();
+    ASSERT_TRUE(p->input()->seguir_ate(c.m.mapa, p, {6, 2}, {2, 2}));
+    c.m.parede({3, 2});  // walled off after the route was planned
     c.passo();
-    EXPECT_EQ(anuncios, 2);
-    EXPECT_EQ(p->current_tile(), (engine::Vector2i{3, 0}));
+    EXPECT_EQ(p->current_tile(), (engine::Vector2i{2, 2}));
+    EXPECT_EQ(p->input()->casas_no_caminho(), 0);
+    EXPECT_FALSE(p->input()->is_following_click());
+}
+
+TEST(Player, a_client_holding_a_direction_paces_its_walk_requests) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight", true);
+    std::vector<std::pair<int, engine::Vector2i>> pedidos;
+    int passo = 0;
+    p->input()->enviar_andar = [&](engine::Vector2i cel) { pedidos.emplace_back(passo, cel); };
+    Papel::definir(Papel::Qual::CLIENTE);
+    c.hub->feed(engine::InputEvent::key(7, true));  // "D": right
+    for (passo = 0; passo < 30; ++passo) {
+        c.passo();
+    }
+    // The server has not moved the body, so every request names the same cell;
+    // at base speed a step takes 0.16 s, about ten physics steps.
+    ASSERT_GE(pedidos.size(), 2u);
+    EXPECT_EQ(pedidos[0].second, (engine::Vector2i{3, 2}));
+    for (std::size_t i = 1; i < pedidos.size(); ++i) {
+        EXPECT_GE(pedidos[i].first - pedidos[i - 1].first, 9);
+    }
+    EXPECT_EQ(p->current_tile(), (engine::Vector2i{2, 2}));  // a client never steps by itself
+}
+
+TEST(Player, a_teleport_drops_the_route_and_the_target_shown) {
+    CenaDoJogador c;
+    Player* p = c.novo();
+    engine::Node2D* alvo = c.m.corpo("Alvo", {5, 5});
+    p->marcador()->seguir(alvo);
+    ASSERT_TRUE(p->input()->seguir_ate(c.m.mapa, p, {8, 2}, {2, 2}));
+    ASSERT_TRUE(p->movement()->assentar({6, 6}));
+    EXPECT_EQ(p->input()->casas_no_caminho(), 0);
+    EXPECT_EQ(p->marcador()->alvo(), nullptr);
 }
 
 // --- starter kit and the record
