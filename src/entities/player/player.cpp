@@ -43,6 +43,7 @@
 #include "src/entities/npc/npc.hpp"
 #include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
+#include "src/parties/parties.hpp"
 #include "src/rede/rede.hpp"
 #include "src/ui/ui_locale.hpp"
 
@@ -568,6 +569,12 @@ int64_t Player::receive_damage(int64_t amount, engine::Node* source) {
         return 0;
     }
     const int64_t aplicado = std::max<int64_t>(1, amount - armadura() / 2);
+    if (source && source->is_in_group(Const::GROUP_MONSTER)) {
+        // Fighting monsters keeps a party member active for the kill shares.
+        if (Parties* grupos = Parties::de(*this)) {
+            grupos->registrar(this, aplicado);
+        }
+    }
     if (SkillsComponent* k = _skills.get()) {
         k->register_hit(source, aplicado, SkillsComponent::Skill::DEFENSE);
     }

@@ -33,6 +33,7 @@
 #include "src/entities/components/target_marker.hpp"
 #include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
+#include "src/parties/parties.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "tests/src/core/mapa_de_teste.hpp"
 #include "tests/support/data_folder.hpp"
@@ -468,6 +469,35 @@ TEST(Player, marked_dead_or_mirrored_bodies_take_nothing) {
     EXPECT_EQ(p->receive_damage(5, nullptr), 0);
 }
 
+// One peer whose body is the player.
+class SalaDeUm final : public Parties::Sala {
+public:
+    explicit SalaDeUm(engine::Node* corpo) : _corpo(corpo) {}
+    std::vector<int> peers() const override { return {2}; }
+    engine::Node* corpo_de(int peer) const override { return peer == 2 ? _corpo : nullptr; }
+    void avisar(int, const Variant&) override {}
+    Parties::Ficha ficha(engine::Node&) const override { return {}; }
+    void gain_experience(engine::Node&, int64_t) override {}
+
+private:
+    engine::Node* _corpo;
+};
+
+TEST(Player, a_monsters_blow_keeps_the_player_active_for_its_party) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight");
+    auto* grupos = c.tree.add_singleton(std::make_unique<Parties>());
+    grupos->usar_sala(std::make_unique<SalaDeUm>(p));
+    engine::Node2D* outro_jogador = c.m.corpo("Outro", {5, 5});
+    engine::Node2D* monstro = c.m.corpo("Lobo", {3, 2});
+    monstro->add_to_group("monster");
+
+    p->receive_damage(5, outro_jogador);
+    EXPECT_TRUE(grupos->atividade.empty());  // not a monster
+    p->receive_damage(5, monstro);
+    EXPECT_EQ(grupos->atividade.count(2), 1u);
+}
+
 TEST(Player, the_mana_shield_keeps_one_health_while_mana_lasts) {
     struct Caso {
         int64_t vida;
@@ -520,6 +550,42 @@ TEST(Player, a_death_ends_the_combat_lock_costs_experience_and_is_announced_once
     EXPECT_FALSE(p->is_alive());
     p->stats()->revive();
     EXPECT_TRUE(p->is_alive());
+}
+
+TEST(Player, a_players_blow_counts_only_when_the_rules_allow_and_its_kill_costs_before_the_death_is_told) {
+    CenaDoJogador c;
+    Player* vitima = c.novo("knight", false, {2, 2});
+    Player* matador = c.novo("knight", false, {3, 2});
+    matador->set_display_name("Bruno");
+    for (Player* p : {vitima, matador}) {
+        p->stats()->setup_from_class(p->character_class_data, 20);
+    }
+    vitima->inventory()->add_gold(100);
+
+    // PvP off on the attacker's side: refused, nothing booked.
+    EXPECT_EQ(vitima->receive_damage(30, matador), 0);
+    EXPECT_EQ(vitima->stats()->health, vitima->stats()->max_health());
+    EXPECT_EQ(matador->pvp().to_save(), c.novo("knight", false, {5, 5})->pvp().to_save());
+
+    matador->pvp().mode = PvpState::ON;
+    EXPECT_EQ(vitima->receive_damage(30, matador), 30);
+    EXPECT_GT(matador->pvp().combat_until, 0.0);  // the aggression is booked on the attacker
+
+    int64_t ouro_ao_morrer = -1;
+    vitima->died.connect([&] { ouro_ao_morrer = vitima->inventory()->gold; });
+    vitima->receive_damage(100000, matador);
+    EXPECT_EQ(ouro_ao_morrer, 0);  // the PvP death took the carried gold first
+    EXPECT_EQ(matador->pvp().kills, 1);
+    EXPECT_EQ(vitima->pvp().combat_until, 0.0);
+
+    // A monster's killing blow takes no gold.
+    Player* outro = c.novo("knight", false, {6, 6});
+    outro->inventory()->add_gold(100);
+    engine::Node2D* monstro = c.m.corpo("Lobo", {7, 6});
+    monstro->add_to_group("monster");
+    outro->receive_damage(100000, monstro);
+    EXPECT_FALSE(outro->is_alive());
+    EXPECT_EQ(outro->inventory()->gold, 100);
 }
 
 // --- items
