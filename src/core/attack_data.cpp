@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/os/rng.hpp"
+#include "src/combat/combat_scenes.hpp"
 #include "src/core/const.hpp"
 #include "src/core/definition_reader.hpp"
 
@@ -38,4 +39,8 @@ void AttackData::read_fields(DefinitionReader& reader) {
     reader.text("projectile_scene", projectile_scene);
     reader.real("projectile_speed", projectile_speed);
     reader.boolean("requires_line_of_sight", requires_line_of_sight);
+}
+
+std::string AttackData::refusal() const {
+    return std::string(CombatScenes::recusa(projectile_scene, impact_effect));
 }

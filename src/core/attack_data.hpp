@@ -24,6 +24,8 @@ public:
     int64_t alcance_em_casas() const;
 
     void read_fields(DefinitionReader& reader) override;
+    // A projectile scene or impact name that combat does not have.
+    std::string refusal() const override;
 
     int64_t damage_min = 4;
     int64_t damage_max = 7;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/os/rng.hpp"
+#include "src/combat/combat_scenes.hpp"
 #include "src/core/const.hpp"
 #include "src/core/definition_reader.hpp"
 
@@ -92,4 +93,8 @@ void SpellData::read_fields(DefinitionReader& reader) {
     reader.text("animation", animation);
     reader.cell("area_in_tiles", area_in_tiles);
     reader.boolean("requires_line_of_sight", requires_line_of_sight);
+}
+
+std::string SpellData::refusal() const {
+    return std::string(CombatScenes::recusa(projectile_scene, impact_effect));
 }

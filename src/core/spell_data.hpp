@@ -33,6 +33,8 @@ public:
     engine::Vector2 centro_visual(engine::Vector2i centro) const;
 
     void read_fields(DefinitionReader& reader) override;
+    // A projectile scene or impact name that combat does not have.
+    std::string refusal() const override;
 
     int64_t radius_in_tiles = 1;
     int64_t damage_min = 0;

@@ -14,6 +14,7 @@
 #include "engine/core/weak_ref.hpp"
 #include "engine/net/net_host.hpp"
 #include "engine/net/rpc_table.hpp"
+#include "src/entities/components/loadout_component.hpp"
 #include "src/rede/protocolo.hpp"
 
 // The transport: a global singleton, idle in a solo game, hosting the game
@@ -43,7 +44,7 @@ public:
     static constexpr std::size_t TETO_CHAT = 300;
     static constexpr std::size_t TETO_DESTINO = 64;
     static constexpr std::size_t TETO_SLOT = 64;
-    static constexpr std::size_t SLOTS = 2;  // `SLOTS` of the loadout
+    static constexpr std::size_t SLOTS = static_cast<std::size_t>(LoadoutComponent::SLOTS);
     static constexpr const char* LOG_DE_CONTAS = "mundo/account-operations.log";
     static constexpr const char* NAO_CONECTOU = "nao consegui conectar";
 

@@ -33,6 +33,12 @@ void Settings::iniciar(engine::Os& os) {
         _idioma = engine::TranslationServer::has_table(s) ? s : "en";
     }
     engine::TranslationServer::set_locale(_idioma);
+    const engine::Variant reduzir = _cfg.get_value("video", "reduzir_efeitos");
+    if (reduzir.is_boolean()) {
+        reduzir_efeitos = reduzir.get<bool>();
+    } else if (!reduzir.is_null()) {
+        engine::Log::warning("Settings: " + _arquivo.string() + ": video/reduzir_efeitos is not true or false");
+    }
 }
 
 bool Settings::definir_idioma(const std::string& idioma) {
@@ -55,6 +61,7 @@ bool Settings::salvar() {
         return false;
     }
     _cfg.set_value("ui", "idioma", _idioma);
+    _cfg.set_value("video", "reduzir_efeitos", reduzir_efeitos);
     std::string erro;
     if (!_cfg.save(_arquivo, &erro)) {
         engine::Log::error("Settings: nao consegui escrever em " + _arquivo.string() + ": " + erro);

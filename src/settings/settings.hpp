@@ -13,8 +13,8 @@ class Os;
 
 // The client settings, kept in "quorim.cfg" in the user data folder. At start
 // it installs localisation, takes the system language, replaces it by the
-// saved one and sets the interface language. (Audio, video and key bindings
-// join it with the client shell.)
+// saved one and sets the interface language. (Audio, the rest of video and
+// key bindings join it with the client shell.)
 class Settings final : public engine::Node {
 public:
     static constexpr const char* NOME = "Settings";
@@ -34,6 +34,10 @@ public:
     bool salvar();
 
     engine::Signal<> idioma_mudou;
+
+    // Reduced visual effects: map lights burn steadily instead of flickering.
+    // Read by its users every frame; reaches the file at the next save.
+    bool reduzir_efeitos = false;
 
 private:
     std::filesystem::path _arquivo;

@@ -10,8 +10,9 @@
 
 namespace engine::testing {
 
-// A fresh folder per test, named after the test so parallel CTest runs never
-// share one, removed with everything in it at the end.
+// A fresh folder, named after the test and the process so parallel CTest runs
+// never share one, and numbered so two folders in one test never share one
+// either; removed with everything in it at the end.
 class TempFolder {
 public:
     TempFolder() {
@@ -27,6 +28,8 @@ public:
         }
         nome += '-';
         nome += std::to_string(::getpid());
+        nome += '-';
+        nome += std::to_string(_seguinte()++);
         _raiz = std::filesystem::path(::testing::TempDir()) / nome;
         std::error_code ec;
         std::filesystem::remove_all(_raiz, ec);
@@ -43,6 +46,11 @@ public:
     std::filesystem::path operator/(const std::filesystem::path& resto) const { return _raiz / resto; }
 
 private:
+    static int& _seguinte() {
+        static int n = 0;
+        return n;
+    }
+
     std::filesystem::path _raiz;
 };
 

@@ -10,6 +10,10 @@
 #include "engine/os/game_fs.hpp"
 #include "engine/render/animation_set.hpp"
 #include "engine/render/image_info.hpp"
+#include "engine/world2d/scene_registry.hpp"
+#include "src/combat/combat_scenes.hpp"
+#include "src/combat/hit_spark.hpp"
+#include "src/combat/projectile.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace engine {
@@ -73,10 +77,17 @@ TEST_F(GeneratedArt, every_class_and_species_has_a_complete_body) {
 }
 
 TEST_F(GeneratedArt, atlas_lights_icons_sounds_and_fonts_are_where_the_game_looks) {
-    EXPECT_EQ(read_image_size(fs, "assets/tiles/mundo.png"), (Vector2i{57 * 48, 3 * 48}));
+    EXPECT_EQ(read_image_size(fs, "assets/tiles/mundo.png"), (Vector2i{57 * 48, 8 * 48}));
     const auto tiles = fs.read_json("assets/tiles/mundo.json");
     ASSERT_TRUE(tiles);
-    EXPECT_EQ(read_dict(read_dict(*tiles, "tiles"), "torch"), make_cell(41, 2));
+    const Variant nomes = read_dict(*tiles, "tiles");
+    EXPECT_EQ(read_dict(nomes, "torch"), make_cell(41, 2));
+    // The dungeon props paint these cells when a map gives them no others.
+    EXPECT_EQ(read_dict(nomes, "chamber_door_locked"), make_cell(29, 3));
+    EXPECT_EQ(read_dict(nomes, "lever_slab"), make_cell(42, 3));
+    EXPECT_EQ(read_dict(nomes, "sarcophagus_prop_closed"), make_cell(35, 4));
+    EXPECT_EQ(read_dict(nomes, "sarcophagus_prop_open"), make_cell(36, 4));
+    EXPECT_EQ(read_dict(nomes, "lever"), make_cell(30, 7));
     EXPECT_EQ(read_image_size(fs, "assets/pksystem.png"), (Vector2i{5 * 18, 22}));
     EXPECT_EQ(read_image_size(fs, "assets/swordpvp.png"), (Vector2i{3 * 28, 28}));
     for (const char* caminho :
@@ -119,6 +130,64 @@ TEST(Artgen, draws_an_icon_for_every_icon_an_item_names) {
     ASSERT_TRUE(saida.add_base(pasta / "out"));
     EXPECT_EQ(read_image_size(saida, "assets/icons/items/espada_de_ferro.png"), (Vector2i{32, 32}));
     EXPECT_FALSE(files::exists(pasta / "fora.png"));
+}
+
+// Every picture, animation set and scene that a fighting definition (an
+// ability, an attack, a monster) names is there, and every impact name has
+// its spark, so a fight never finds a hole.
+void conferir_nomes(const Variant& v, const std::string& arquivo, const std::string& chave, const GameFs& fs,
+                    const SceneRegistry& cenas, const AnimationSet& faiscas) {
+    if (v.is_object()) {
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            conferir_nomes(it.value(), arquivo, it.key(), fs, cenas, faiscas);
+        }
+        return;
+    }
+    if (v.is_array()) {
+        for (const Variant& e : v) {
+            conferir_nomes(e, arquivo, chave, fs, cenas, faiscas);
+        }
+        return;
+    }
+    if (!v.is_string()) {
+        return;
+    }
+    const std::string& texto = v.get_ref<const std::string&>();
+    SCOPED_TRACE(arquivo + ": " + chave + " = " + texto);
+    if (chave == "projectile_scene" && !texto.empty()) {
+        std::string erro;
+        EXPECT_TRUE(cenas.instantiate_as<Projectile>(texto, "Projectile", &erro)) << erro;
+    } else if (chave == "impact_effect" && !texto.empty()) {
+        EXPECT_TRUE(faiscas.has_animation(texto));
+    } else if (texto.starts_with("assets/")) {
+        EXPECT_TRUE(fs.exists(texto));
+    }
+}
+
+TEST_F(GeneratedArt, every_picture_and_scene_the_data_names_exists) {
+    SceneRegistry cenas(fs);
+    CombatScenes::registrar(cenas);
+    std::string erro;
+    const auto faiscas = AnimationSet::load(fs, HitSpark::FRAMES, &erro);
+    ASSERT_TRUE(faiscas) << erro;
+    for (std::string_view impacto : CombatScenes::IMPACTOS) {
+        EXPECT_TRUE(faiscas->has_animation(impacto)) << impacto;
+    }
+    int arquivos = 0;
+    const std::filesystem::path raiz = std::filesystem::path(QUORIM_GAME_DATA_DIR) / "data";
+    for (const char* pasta : {"abilities", "attacks", "monsters"}) {
+        for (const auto& entrada : std::filesystem::recursive_directory_iterator(raiz / pasta)) {
+            if (!entrada.is_regular_file() || entrada.path().extension() != ".json") {
+                continue;
+            }
+            const std::string caminho = "data/" + std::filesystem::relative(entrada.path(), raiz).generic_string();
+            const auto dados = fs.read_json(caminho);
+            ASSERT_TRUE(dados) << caminho;
+            conferir_nomes(*dados, caminho, "", fs, cenas, *faiscas);
+            ++arquivos;
+        }
+    }
+    EXPECT_GT(arquivos, 40);
 }
 
 }  // namespace

@@ -62,13 +62,29 @@ void bola(Saida& saida, const std::string& nome, Color cor) {
 void gerar_efeitos(Saida& saida) {
     saida.png("assets/fx/luz_tocha.png", luz(256, 1.6));
     saida.png("assets/fx/luz_jogador.png", luz(256, 1.1));
-    const struct {
-        const char* nome;
-        Color cor;
-    } impactos[] = {{"physical", rgb(255, 240, 200)}, {"magic", rgb(160, 200, 255)}, {"fire", rgb(255, 140, 40)}};
-    for (const auto& i : impactos) {
-        tira(saida, std::string("impacto_") + i.nome, 48, 4, 16, false,
-             [&](Canvas& c, int f, int q) { faiscas(c, f, q, i.cor, 11); });
+    // The hit spark: one row per impact name the attacks and spells use.
+    {
+        const struct {
+            const char* nome;
+            Color cor;
+        } impactos[] = {{"physical", rgb(255, 240, 200)},
+                        {"magic", rgb(160, 200, 255)},
+                        {"fire", rgb(255, 140, 40)},
+                        {"poison", rgb(130, 230, 70)}};
+        constexpr int N = 48;
+        constexpr int QUADROS = 4;
+        Canvas c(N * QUADROS, N * 4);
+        std::vector<LinhaDeAnimacao> linhas;
+        for (int r = 0; r < 4; ++r) {
+            for (int f = 0; f < QUADROS; ++f) {
+                c.set_origin(f * N, r * N);
+                c.set_clip(N, N);
+                faiscas(c, f, QUADROS, impactos[r].cor, 11);
+            }
+            linhas.push_back({impactos[r].nome, QUADROS, 16, false});
+        }
+        saida.png("assets/fx/hit_spark.png", c.pixels());
+        saida.file("assets/fx/hit_spark.anim.json", animation_set_json("assets/fx/hit_spark.png", N, N, linhas));
     }
     tira(saida, "vortice", 96, 6, 12, true, [](Canvas& c, int f, int) {
         for (int i = 0; i < 60; ++i) {
@@ -77,7 +93,7 @@ void gerar_efeitos(Saida& saida) {
             c.circle(48 + std::cos(a) * r, 48 + std::sin(a) * r * 0.6, 2.5 - i * 0.03, com_alfa(rgb(190, 140, 255), 0.9 - i * 0.012));
         }
     });
-    tira(saida, "explosao", 96, 6, 14, false, [](Canvas& c, int f, int q) {
+    tira(saida, "explosion", 96, 6, 14, false, [](Canvas& c, int f, int q) {
         const double t = (f + 1.0) / q;
         c.circle(48, 48, 10 + t * 34, com_alfa(rgb(240, 110, 30), 1 - t * 0.8));
         c.circle(48, 48, 6 + t * 22, com_alfa(rgb(255, 210, 80), 1 - t));
@@ -92,14 +108,54 @@ void gerar_efeitos(Saida& saida) {
             c.rect(x - 3, y - 1, 6, 2, com_alfa(rgb(140, 255, 150), 1 - t * 0.6));
         }
     });
-    tira(saida, "gelo", 48, 5, 10, false, [](Canvas& c, int f, int q) {
+    tira(saida, "blizzard", 48, 5, 10, false, [](Canvas& c, int f, int q) {
         const double t = (f + 1.0) / q;
         for (int i = 0; i < 5; ++i) {
             const double x = 8 + i * 8;
             c.polygon({{x, 44}, {x + 3, 44 - 24 * t - (i % 2) * 8}, {x + 6, 44}}, com_alfa(rgb(180, 230, 255), 0.9));
         }
     });
-    bola(saida, "bola_fogo", rgb(255, 120, 30));
+    tira(saida, "arrow_rain", 96, 6, 14, false, [](Canvas& c, int f, int q) {
+        const double t = (f + 1.0) / q;
+        for (int i = 0; i < 9; ++i) {
+            const double x = 12 + (i * 37) % 72;
+            const double y = 8 + t * 70 - (i % 3) * 10;
+            c.line(x, y - 12, x, y, 1.5, com_alfa(rgb(150, 110, 60), 1 - t * 0.5));
+            c.polygon({{x, y + 4}, {x - 2, y}, {x + 2, y}}, com_alfa(rgb(210, 210, 220), 1 - t * 0.5));
+        }
+    });
+    tira(saida, "ground_slam", 96, 6, 14, false, [](Canvas& c, int f, int q) {
+        const double t = (f + 1.0) / q;
+        for (int i = 0; i < 3; ++i) {
+            const double r = 8 + t * 34 - i * 6;
+            if (r > 2) {
+                c.circle(48, 48, r, com_alfa(rgb(150, 110, 70), (1 - t) * (0.6 - i * 0.15)));
+            }
+        }
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * 0.785;
+            c.rect(48 + std::cos(a) * t * 38 - 2, 48 + std::sin(a) * t * 38 - 2, 4, 4, com_alfa(rgb(120, 90, 60), 1 - t));
+        }
+    });
+    tira(saida, "war_cry", 96, 6, 12, false, [](Canvas& c, int f, int q) {
+        const double t = (f + 1.0) / q;
+        for (int i = 0; i < 3; ++i) {
+            const double r = 10 + t * 30 + i * 6;
+            for (int k = 0; k < 32; ++k) {
+                const double a = k * 0.196;
+                c.circle(48 + std::cos(a) * r, 48 + std::sin(a) * r, 1.5, com_alfa(rgb(255, 200, 80), (1 - t) * 0.8));
+            }
+        }
+    });
+    tira(saida, "whirlwind", 96, 6, 16, false, [](Canvas& c, int f, int q) {
+        const double t = (f + 1.0) / q;
+        for (int i = 0; i < 24; ++i) {
+            const double a = i * 0.26 + f * 0.9;
+            const double r = 10 + i * 1.4;
+            c.circle(48 + std::cos(a) * r, 48 + std::sin(a) * r, 2.0, com_alfa(rgb(220, 230, 240), (1 - t * 0.6) * 0.8));
+        }
+    });
+    bola(saida, "fireball", rgb(255, 120, 30));
     bola(saida, "bola_gelo", rgb(120, 200, 255));
     bola(saida, "bola_arcana", rgb(190, 120, 255));
     bola(saida, "bola_veneno", rgb(120, 220, 60));

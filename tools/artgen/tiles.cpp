@@ -11,7 +11,9 @@ namespace artgen {
 namespace {
 
 constexpr int COLUMNS = 57;
-constexpr int ROWS = 3;
+// Rows 3 to 7 hold the dungeon props' own tiles, at the atlas coordinates the
+// props paint by default.
+constexpr int ROWS = 8;
 
 using Pintor = std::function<void(Canvas&, uint32_t)>;
 
@@ -214,6 +216,28 @@ void escada(Canvas& c, bool descer) {
     }
 }
 
+// A floor slab with a rune ring: where a player stands to work a lever.
+void laje(Canvas& c, uint32_t seed) {
+    chao(c, seed, Color::rgba8(92, 88, 96), 0.25, 8);
+    c.rect(4, 4, 40, 40, Color::rgba8(120, 116, 126));
+    c.rect(6, 6, 36, 36, Color::rgba8(104, 100, 112));
+    c.circle(24, 24, 12, Color::rgba8(110, 200, 230));
+    c.circle(24, 24, 10, Color::rgba8(104, 100, 112));
+    c.outline(CELL, CELL, Color::rgba8(36, 34, 40));
+}
+
+// The chamber's sealed stone door, barred across.
+void porta_da_camara(Canvas& c, uint32_t seed) {
+    muro(c, seed, Color::rgba8(76, 70, 84), 24, 16);
+    c.rect(6, 4, 36, 42, Color::rgba8(96, 84, 70));
+    for (int x = 10; x < 40; x += 8) {
+        c.rect(x, 6, 3, 38, Color::rgba8(70, 62, 52));
+    }
+    c.rect(6, 22, 36, 4, Color::rgba8(120, 120, 128));
+    c.circle(24, 24, 5, Color::rgba8(200, 170, 70));
+    c.outline(CELL, CELL, Color::rgba8(24, 20, 18));
+}
+
 void objeto_solto(Canvas& c, uint32_t seed, int tipo) {
     switch (tipo) {
     case 0:  // chest
@@ -379,6 +403,13 @@ std::vector<Tile> tabela() {
     for (int i = 0; i < 6; ++i) {
         t.push_back({soltos[i], 46 + i, 2, [i](Canvas& c, uint32_t s) { objeto_solto(c, s, i); }});
     }
+
+    // The dungeon props' default tiles.
+    t.push_back({"chamber_door_locked", 29, 3, [](Canvas& c, uint32_t s) { porta_da_camara(c, s); }});
+    t.push_back({"lever_slab", 42, 3, [](Canvas& c, uint32_t s) { laje(c, s); }});
+    t.push_back({"sarcophagus_prop_closed", 35, 4, [](Canvas& c, uint32_t) { sarcofago(c, false); }});
+    t.push_back({"sarcophagus_prop_open", 36, 4, [](Canvas& c, uint32_t) { sarcofago(c, true); }});
+    t.push_back({"lever", 30, 7, [](Canvas& c, uint32_t) { alavanca(c, false); }});
     return t;
 }
 

@@ -216,6 +216,36 @@ TEST_F(DefinitionLoaderTest, a_shop_that_would_mint_gold_is_refused) {
     EXPECT_TRUE(log.said({"data/shops/mint.json", "recusado"}));
 }
 
+TEST_F(DefinitionLoaderTest, a_fight_piece_that_combat_lacks_is_refused_when_it_loads) {
+    struct Caso {
+        const char* nome;
+        const char* registro;
+        bool carrega;
+    };
+    const Caso casos[] = {
+        {"flecha conhecida", R"({"type": "AttackData", "projectile_scene": "src/combat/projectiles/arrow"})", true},
+        {"corpo a corpo", R"({"type": "AttackData", "projectile_scene": ""})", true},
+        {"cena que nao existe", R"({"type": "AttackData", "projectile_scene": "src/combat/projectiles/laser"})", false},
+        {"faisca que nao existe", R"({"type": "AttackData", "impact_effect": "gelo"})", false},
+        {"veneno", R"({"type": "SpellData", "impact_effect": "poison"})", true},
+        {"magia com cena errada", R"({"type": "SpellData", "projectile_scene": "src/world/maps/mundo/mundo"})", false},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::string caminho = "data/combate/" + std::to_string(n++) + ".json";
+        data.write(caminho, c.registro);
+        DefinitionLoader loader(data.fs);
+        EXPECT_EQ(loader.load(caminho) != nullptr, c.carrega);
+        EXPECT_EQ(log.said({caminho, "recusado"}), !c.carrega);
+    }
+    // Inside a monster the attack record is refused the same way.
+    data.write("data/monsters/x.json", R"({"type": "MonsterData", "attack": {"projectile_scene": "nada"}})");
+    DefinitionLoader loader(data.fs);
+    ASSERT_NE(loader.load_as<MonsterData>("data/monsters/x"), nullptr);
+    EXPECT_EQ(loader.load_as<MonsterData>("data/monsters/x")->attack, nullptr);
+}
+
 TEST_F(DefinitionLoaderTest, a_class_offers_its_stance_first_then_its_spells) {
     data.write("data/g.json", R"({"type": "StanceData", "id": "guard"})");
     data.write("data/f.json", R"({"type": "SpellData", "id": "fire"})");

@@ -6,6 +6,7 @@
 
 #include "engine/os/files.hpp"
 #include "src/core/salvavel.hpp"
+#include "src/time_of_day/time_of_day.hpp"
 #include "tests/src/world/corpo_de_teste.hpp"
 #include "tests/src/world/mundo_de_teste.hpp"
 
@@ -46,6 +47,14 @@ TEST(SaveSystem, writes_the_record_in_its_key_order) {
               "\t\"celula\": {\n\t\t\"x\": 5,\n\t\t\"y\": 3\n\t},\n"
               "\t\"jogador\": {\n\t\t\"classe\": \"mage\",\n\t\t\"stats\": {\n\t\t\t\"level\": 3\n\t\t}\n\t},\n"
               "\t\"mundo\": {\n\t\t\"hora\": 8.0\n\t}\n}");
+}
+
+TEST(SaveSystem, the_world_part_is_the_clocks_own) {
+    MundoDeTeste m;
+    GameMap* mapa = m.diretor->load_map(MundoDeTeste::VIAGEM);
+    m.estado->register_local_player(mapa->add_child(std::make_unique<JogadorSalvavel>()));
+    m.tree.add_singleton(std::make_unique<TimeOfDay>())->definir_hora(21.5);
+    EXPECT_EQ(m.save->build_record()["mundo"], (Variant{{"hora", 21.5}}));
 }
 
 TEST(SaveSystem, the_cell_saved_mid_step_is_the_one_reserved) {

@@ -85,4 +85,35 @@ TEST_F(SettingsTest, changing_the_language_saves_it_and_tells) {
     EXPECT_EQ(lido.get_value("ui", "idioma"), "pt_BR");
 }
 
+TEST_F(SettingsTest, reduced_effects_are_read_and_saved) {
+    struct Caso {
+        const char* nome;
+        const char* linha;  // the "video" section's line, or null for no file
+        bool esperado;
+    };
+    const Caso casos[] = {
+        {"sem arquivo", nullptr, false},
+        {"ligado", "reduzir_efeitos=true", true},
+        {"desligado", "reduzir_efeitos=false", false},
+        {"tipo errado fica desligado", "reduzir_efeitos=1", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        engine::files::remove(pasta / Settings::ARQUIVO);
+        if (c.linha) {
+            ASSERT_TRUE(engine::files::write(pasta / Settings::ARQUIVO, std::string("[video]\n") + c.linha + "\n"));
+        }
+        Settings s;
+        s.iniciar(os);
+        EXPECT_EQ(s.reduzir_efeitos, c.esperado);
+    }
+    Settings s;
+    s.iniciar(os);
+    s.reduzir_efeitos = true;
+    ASSERT_TRUE(s.salvar());
+    engine::ConfigFile lido;
+    ASSERT_TRUE(lido.load(pasta / Settings::ARQUIVO));
+    EXPECT_EQ(lido.get_value("video", "reduzir_efeitos"), true);
+}
+
 }  // namespace
