@@ -12,12 +12,20 @@
 #include "engine/os/clock.hpp"
 #include "engine/os/os.hpp"
 #include "engine/render/animated_sprite2d.hpp"
+#include "engine/render/sprite2d.hpp"
 #include "engine/world2d/camera_2d.hpp"
 #include "engine/world2d/collision_shape_2d.hpp"
 #include "engine/world2d/scene_registry.hpp"
+#include "engine/input/input_event.hpp"
+#include "engine/input/input_hub.hpp"
 #include "src/admin/control_audit.hpp"
+#include "src/combat/damage_number.hpp"
+#include "src/combat/hit_spark.hpp"
 #include "src/combat/pvp_combat.hpp"
 #include "src/combat/pvp_rules.hpp"
+#include "src/core/ability_data.hpp"
+#include "src/core/acoes.hpp"
+#include "src/core/attack_data.hpp"
 #include "src/core/character_class.hpp"
 #include "src/core/const.hpp"
 #include "src/core/consumable_data.hpp"
@@ -27,16 +35,21 @@
 #include "src/core/papel.hpp"
 #include "src/core/saturating.hpp"
 #include "src/core/shop_data.hpp"
+#include "src/core/spell_data.hpp"
+#include "src/core/stance_data.hpp"
 #include "src/entities/components/bank_component.hpp"
 #include "src/entities/components/character_visual.hpp"
+#include "src/entities/components/combat_component.hpp"
 #include "src/entities/components/equipment_component.hpp"
 #include "src/entities/components/interaction_component.hpp"
 #include "src/entities/components/inventory_component.hpp"
+#include "src/entities/components/loadout_component.hpp"
 #include "src/entities/components/movement_component.hpp"
 #include "src/entities/components/name_plate.hpp"
 #include "src/entities/components/player_input.hpp"
 #include "src/entities/components/player_menu_hit.hpp"
 #include "src/entities/components/skills_component.hpp"
+#include "src/entities/components/spell_component.hpp"
 #include "src/entities/components/stance_component.hpp"
 #include "src/entities/components/stats_component.hpp"
 #include "src/entities/components/target_marker.hpp"
@@ -72,6 +85,9 @@ Player::Player(bool controle_local, std::string_view name)
 Player::~Player() = default;
 
 MovementComponent* Player::movement() const { return _movement.get(); }
+CombatComponent* Player::combat() const { return _combat.get(); }
+LoadoutComponent* Player::loadout() const { return _loadout.get(); }
+SpellComponent* Player::spells() const { return _spells.get(); }
 PlayerInput* Player::input() const { return _input.get(); }
 InteractionComponent* Player::interaction() const { return _interaction.get(); }
 StatsComponent* Player::stats() const { return _stats.get(); }
@@ -102,6 +118,7 @@ std::unique_ptr<Player> Player::criar(bool controle_local) {
     corpo->add_child(std::make_unique<EquipmentComponent>());
     corpo->add_child(std::make_unique<BankComponent>());
     corpo->add_child(std::make_unique<SkillsComponent>());
+    corpo->add_child(std::make_unique<CombatComponent>());
     auto* camera = corpo->add_child(std::make_unique<engine::Camera2D>("Camera"));
     camera->set_position_smoothing_enabled(true);
     return corpo;
@@ -131,6 +148,11 @@ void Player::_enter_tree() {
     if (!_pvp.rules) {
         _pvp.rules = defs.world_rules();
     }
+    if (engine::InputHub* hub = engine::InputHub::of(*this)) {
+        _hub = hub;
+        _conexao = hub->router().connect(
+            engine::InputRouter::Stage::UNHANDLED, [this](const engine::InputEvent& e) { _on_input(e); }, this);
+    }
     for (Node* filho : get_children()) {
         if (auto* s = dynamic_cast<StatsComponent*>(filho)) {
             _stats = s;
@@ -142,6 +164,14 @@ void Player::_enter_tree() {
     }
 }
 
+void Player::_exit_tree() {
+    if (engine::InputHub* hub = _hub.get()) {
+        hub->router().disconnect(_conexao);
+    }
+    _hub.reset();
+    _conexao = 0;
+}
+
 void Player::_ready() {
     _ligar_componentes();
     _criar_faltantes();
@@ -149,6 +179,10 @@ void Player::_ready() {
         // Moved somewhere else at once: whatever the body was doing is dropped.
         mv->reassentado.connect([this] { cancelar_acoes(); }, this);
         mv->apresentacao_atualizada.connect([this] { _acompanhar_apresentacao(); }, this);
+    }
+    if (CombatComponent* cc = _combat.get()) {
+        cc->attack_performed.connect([this](engine::Node* alvo, int64_t dano) { _on_attack_performed(alvo, dano); },
+                                     this);
     }
     if (InteractionComponent* in = _interaction.get()) {
         in->target_changed.connect([this](engine::Node* alvo) { _mostrar_prompts(alvo); }, this);
@@ -165,6 +199,7 @@ void Player::_ready() {
     }
     if (PlayerInput* in = _input.get()) {
         in->controle_local = _controle_local;
+        in->click_handler = [this](engine::Vector2 ponto) { return clique_no_mundo(ponto); };
     }
     set_physics_process(true);
     if (_controle_local) {
@@ -178,6 +213,12 @@ void Player::_ligar_componentes() {
     for (Node* filho : get_children()) {
         if (auto* c = dynamic_cast<StatsComponent*>(filho)) {
             _stats = c;
+        } else if (auto* cc = dynamic_cast<CombatComponent*>(filho)) {
+            _combat = cc;
+        } else if (auto* lo = dynamic_cast<LoadoutComponent*>(filho)) {
+            _loadout = lo;
+        } else if (auto* sp = dynamic_cast<SpellComponent*>(filho)) {
+            _spells = sp;
         } else if (auto* mv = dynamic_cast<MovementComponent*>(filho)) {
             _movement = mv;
         } else if (auto* pi = dynamic_cast<PlayerInput*>(filho)) {
@@ -205,8 +246,27 @@ void Player::_ligar_componentes() {
 void Player::_criar_faltantes() {
     if (!_stance) {
         _stance = add_child(std::make_unique<StanceComponent>());
+        _stance->stats = _stats.get();
     }
-    _stance->stats = _stats.get();
+    if (!_loadout) {
+        _loadout = add_child(std::make_unique<LoadoutComponent>());
+        _loadout->mudou.connect([this] { _escolher_postura(); }, this);
+    }
+    if (!_spells) {
+        auto magias = std::make_unique<SpellComponent>();
+        magias->stats = _stats.get();
+        magias->visual = _visual.get();
+        magias->equipment = _equipment.get();
+        magias->skills = _skills.get();
+        magias->stance = _stance.get();
+        _spells = add_child(std::move(magias));
+    }
+    if (CombatComponent* cc = _combat.get()) {
+        cc->stats = _stats.get();
+        cc->equipment = _equipment.get();
+        cc->skills = _skills.get();
+        cc->stance = _stance.get();
+    }
 }
 
 // --- class, outfit, kit
@@ -222,7 +282,13 @@ void Player::apply_class(std::shared_ptr<const CharacterClass> character_class) 
         _display_name = classe.display_name;
     }
     _montar_placa_e_marcador();
+    const SkillsComponent::Skill pericia = SkillsComponent::from_class(&classe);
+    if (CombatComponent* cc = _combat.get()) {
+        cc->trained_skill = pericia;
+    }
     _criar_faltantes();
+    _spells->trained_skill = pericia;
+    _loadout->definir_disponiveis(classe.habilidades_oferecidas());
     if (CharacterVisual* v = _visual.get()) {
         v->sprite_faces = static_cast<Direction::Facing>(classe.sprite_faces);
         v->aplicar_escala(classe.sprite_scale);
@@ -234,6 +300,9 @@ void Player::apply_class(std::shared_ptr<const CharacterClass> character_class) 
     }
     if (StatsComponent* s = _stats.get()) {
         s->setup_from_class(character_class_data);
+    }
+    if (CombatComponent* cc = _combat.get(); cc && classe.basic_attack) {
+        cc->attack = classe.basic_attack;
     }
     _atualizar_placa();
 }
@@ -265,6 +334,16 @@ bool Player::set_outfit(const Variant& value) {
 
 void Player::dar_kit_inicial() {
     kit_inicial_recebido = true;
+    const CharacterClass* da_classe = character_class_data.get();
+    if (LoadoutComponent* lo = _loadout.get(); lo && da_classe) {
+        // A refusal (an empty list, a class without a stance) leaves the slot empty.
+        if (!da_classe->abilities.empty()) {
+            lo->equipar(0, da_classe->abilities.front());
+        }
+        if (da_classe->stance) {
+            lo->equipar(1, da_classe->stance);
+        }
+    }
     InventoryComponent* mochila = _inventory.get();
     engine::SceneTree* tree = get_tree();
     if (mochila && tree) {
@@ -294,7 +373,11 @@ void Player::_montar_placa_e_marcador() {
                                                                             _visual.get());
     }
     if (!_marcador) {
-        _marcador = add_child(std::make_unique<TargetMarker>("TargetMarker"));
+        TargetMarker* marcador = add_child(std::make_unique<TargetMarker>("TargetMarker"));
+        _marcador = marcador;
+        if (CombatComponent* cc = _combat.get()) {
+            cc->target_changed.connect([marcador](engine::Node* alvo) { marcador->seguir(alvo); }, marcador);
+        }
     }
     if (!_placa) {
         auto placa = std::make_unique<NamePlate>("NamePlate");
@@ -353,7 +436,11 @@ bool Player::is_alive() const {
 
 void Player::cancelar_acoes() {
     _largar_rota();
+    cancelar_mira();
     _limpar_alvo();
+    if (SpellComponent* sp = _spells.get()) {
+        sp->cancelar_pendentes();
+    }
     if (engine::Camera2D* cam = _camera.get()) {
         cam->reset_smoothing();
     }
@@ -395,9 +482,9 @@ void Player::_mostrar_prompts(engine::Node* alvo) {
 }
 
 void Player::_limpar_alvo() {
-    // The combat target and the click route belong to the combat and input
-    // components; the marker is what this body shows of the target.
-    if (TargetMarker* m = _marcador.get()) {
+    if (CombatComponent* cc = _combat.get()) {
+        cc->clear_target();
+    } else if (TargetMarker* m = _marcador.get()) {
         m->seguir(nullptr);
     }
 }
@@ -475,7 +562,7 @@ Variant Player::to_save() const {
     r["banco"] = de(_bank.get());
     r["pericias"] = de(_skills.get());
     r["postura"] = de(_stance.get());
-    r["slots"] = Variant::object();
+    r["slots"] = de(_loadout.get());
     return r;
 }
 
@@ -514,6 +601,10 @@ bool Player::from_save(const Variant& dados) {
     }
     if (const auto it = dados.find("outfit"); it != dados.end() && it->is_object()) {
         set_outfit(*it);
+    }
+    // The stance choice follows the slots at once.
+    if (LoadoutComponent* lo = _loadout.get()) {
+        lo->from_save(entrada(dados, "slots"));
     }
     // The stance's health bonus is in place before the sheet computes its maxima.
     if (StanceComponent* st = _stance.get()) {
@@ -584,6 +675,8 @@ int64_t Player::receive_damage(int64_t amount, engine::Node* source) {
     }
     _tomar_com_escudo(aplicado);
     _atacante.reset();
+    DamageNumber::spawn(get_parent(), get_global_position() - engine::Vector2{0.0, ALTURA_DO_NUMERO}, aplicado,
+                        COR_DO_DANO);
     return aplicado;
 }
 
@@ -782,5 +875,362 @@ void Player::_atualizar_bolsa() {
     EquipmentComponent* vestidos = _equipment.get();
     if (mochila && vestidos) {
         mochila->definir_bolsa(vestidos->bag_slots());
+    }
+}
+
+// --- actions: slots, aim, target, clicks
+
+void Player::_avisar(const std::string& texto) {
+    if (EventBus* bus = EventBus::de(*this)) {
+        bus->aviso_pedido.emit(texto);
+    }
+}
+
+std::string Player::acionar_slot(int indice) {
+    LoadoutComponent* lo = _loadout.get();
+    const LoadoutComponent::Peca peca = lo ? lo->no_slot(indice) : nullptr;
+    auto magia = std::dynamic_pointer_cast<const SpellData>(peca);
+    if (!Papel::manda() && !(magia && magia->mira_no_chao)) {
+        // The server answers a refusal as a notice.
+        if (Rede* rede = Rede::de(*this)) {
+            rede->pedir_habilidade(indice);
+        }
+        return {};
+    }
+    if (!lo) {
+        return recusa("TEXT_NO_SLOTS_AVAILABLE");
+    }
+    if (!peca) {
+        return recusa("TEXT_SLOT_D_IS_EMPTY", {indice + 1});
+    }
+    if (std::dynamic_pointer_cast<const StanceData>(peca)) {
+        alternar_postura();
+        return {};
+    }
+    SpellComponent* sp = _spells.get();
+    if (!magia || !sp) {
+        return recusa("TEXT_CANNOT_USE_S", {peca->display_name});
+    }
+    if (std::string motivo = sp->motivo_da_recusa(magia.get()); !motivo.empty()) {
+        return motivo;
+    }
+    if (magia->mira_no_chao) {
+        if (_armada == magia) {
+            cancelar_mira();  // a second press cancels the aim
+        } else {
+            _armada = magia;
+            mira_mudou.emit(_armada);
+        }
+        return {};
+    }
+    sp->usar(magia);
+    return {};
+}
+
+void Player::cancelar_mira() {
+    if (!_armada) {
+        return;
+    }
+    _armada.reset();
+    mira_mudou.emit(_armada);
+}
+
+std::string Player::lancar_mirado(engine::Vector2i celula) {
+    SpellComponent* sp = _spells.get();
+    if (!_armada || !sp) {
+        return {};
+    }
+    const std::shared_ptr<const SpellData> magia = _armada;
+    if (!Papel::manda()) {
+        const int slot = _loadout ? _loadout->slot_de(magia) : -1;
+        if (Rede* rede = Rede::de(*this); rede && slot >= 0) {
+            rede->habilidade_mirada(slot, celula);
+        }
+        cancelar_mira();
+        return {};
+    }
+    cancelar_mira();
+    if (std::string motivo = sp->motivo_da_recusa(magia.get()); !motivo.empty()) {
+        return motivo;
+    }
+    if (Grid::distancia(current_tile(), celula) > magia->alcance_da_mira) {
+        return recusa("TEXT_TOO_FAR_AWAY");
+    }
+    if (MovementComponent* mv = _movement.get()) {
+        mv->encarar_celula(celula);
+    }
+    if (sp->usar_em(magia, celula) == -1) {
+        return recusa("TEXT_PATH_BLOCKED_OR_SPELL_UNAVAILABLE");
+    }
+    return {};
+}
+
+bool Player::alternar_postura() {
+    StanceComponent* st = _stance.get();
+    if (!st || !st->tem_postura()) {
+        return false;
+    }
+    return st->alternar();
+}
+
+void Player::_escolher_postura() {
+    StanceComponent* st = _stance.get();
+    LoadoutComponent* lo = _loadout.get();
+    if (!st || !lo) {
+        return;
+    }
+    std::shared_ptr<const StanceData> escolhida;
+    for (const LoadoutComponent::Peca& peca : lo->equipadas()) {
+        if (auto postura = std::dynamic_pointer_cast<const StanceData>(peca)) {
+            escolhida = std::move(postura);
+            break;
+        }
+    }
+    // Setting a stance always leaves it off.
+    st->definir(std::move(escolhida));
+}
+
+std::vector<engine::Node*> Player::_monstros_vivos() const {
+    std::vector<engine::Node*> vivos;
+    engine::SceneTree* tree = get_tree();
+    if (!tree) {
+        return vivos;
+    }
+    Player* eu = const_cast<Player*>(this);
+    for (engine::Node* no : tree->get_nodes_in_group(Const::GROUP_MONSTER)) {
+        const auto* corpo = dynamic_cast<const Corpo*>(no);
+        if (corpo && corpo->is_alive() && !no->is_queued_for_deletion() && Grid::mesmo_mapa(eu, no)) {
+            vivos.push_back(no);
+        }
+    }
+    return vivos;
+}
+
+bool Player::mirar_o_mais_proximo() {
+    CombatComponent* cc = _combat.get();
+    if (cc && cc->target()) {
+        cancelar_alvo();
+        return true;
+    }
+    const engine::Vector2i aqui = current_tile();
+    engine::Node* melhor = nullptr;
+    int64_t menor = ALCANCE_DA_MIRA + 1;
+    // Ties go to the first in group order, which is tree order.
+    for (engine::Node* m : _monstros_vivos()) {
+        const int64_t d = Grid::distancia(aqui, Grid::celula_logica_de(m));
+        if (d < menor) {
+            menor = d;
+            melhor = m;
+        }
+    }
+    if (!melhor) {
+        return false;
+    }
+    mirar(melhor);
+    return true;
+}
+
+void Player::mirar(engine::Node* alvo) {
+    if (PvpRules::jogador(alvo)) {
+        if (std::string motivo = PvpRules::refusal(this, alvo); !motivo.empty()) {
+            _avisar(motivo);
+            return;
+        }
+    }
+    if (CombatComponent* cc = _combat.get()) {
+        cc->set_target(alvo);
+    }
+    if (Papel::manda()) {
+        return;
+    }
+    const int64_t id = nome_na_rede ? nome_na_rede(alvo) : 0;
+    if (Rede* rede = Rede::de(*this); rede && id != 0) {
+        rede->pedir_atacar(id);
+    }
+}
+
+void Player::cancelar_alvo() {
+    _limpar_alvo();
+    _largar_rota();
+    if (!Papel::manda()) {
+        if (Rede* rede = Rede::de(*this)) {
+            rede->pedir_atacar(0);
+        }
+    }
+}
+
+void Player::_on_attack_performed(engine::Node* attacked_target, int64_t /*damage*/) {
+    auto* alvo = dynamic_cast<engine::Node2D*>(attacked_target);
+    MovementComponent* mv = _movement.get();
+    CharacterVisual* v = _visual.get();
+    if (alvo && mv) {
+        mv->encarar_celula(Grid::celula_logica_de(alvo));
+        if (v) {
+            v->aplicar_facing(mv->facing);
+        }
+    }
+    if (!alvo) {
+        return;
+    }
+    if (v) {
+        v->attack_towards(alvo->get_global_position() - get_global_position(), ATTACK_ANIMATION_TIME);
+    }
+    const CombatComponent* cc = _combat.get();
+    const AttackData* ataque = cc ? cc->attack.get() : nullptr;
+    if (ataque && ataque->is_ranged()) {
+        return;  // the projectile carries the impact
+    }
+    HitSpark::spawn(get_parent(), alvo->get_global_position() - engine::Vector2{0.0, ALTURA_DA_FAISCA},
+                    ataque ? ataque->impact_effect : "physical");
+}
+
+bool Player::interagir(engine::Node* alvo) {
+    InteractionComponent* ic = _interaction.get();
+    if (!ic) {
+        return false;
+    }
+    engine::Node* quem = alvo ? alvo : ic->nearest();
+    if (!quem || !ic->can_interact(quem)) {
+        return false;
+    }
+    _largar_rota();
+    if (Papel::manda()) {
+        return ic->try_interact(this, quem);
+    }
+    if (Rede* rede = Rede::de(*this)) {
+        const engine::Node* mapa = Grid::mapa_de(this);
+        if (dynamic_cast<Npc*>(quem) && mapa && mapa->is_ancestor_of(quem)) {
+            // The path relative to the map; the server resolves it among its own characters.
+            const std::string caminho = quem->get_path().substr(mapa->get_path().size() + 1);
+            rede->operacao_npc("interagir", 0, caminho);
+        } else {
+            rede->pedir_interagir();
+        }
+    }
+    return true;
+}
+
+bool Player::clique_no_mundo(engine::Vector2 ponto) {
+    const engine::Vector2i celula = Grid::celula_de(ponto);
+    if (_armada) {
+        if (std::string motivo = lancar_mirado(celula); !motivo.empty()) {
+            _avisar(motivo);
+        }
+        return true;
+    }
+    if (engine::SceneTree* tree = get_tree()) {
+        for (engine::Node* no : tree->get_nodes_in_group(Const::GROUP_NPC)) {
+            auto* npc = dynamic_cast<Npc*>(no);
+            if (!npc || !Grid::mesmo_mapa(this, npc)) {
+                continue;
+            }
+            const engine::Sprite2D* arte = npc->sprite;
+            const bool na_arte = arte && !arte->get_texture().empty() && arte->get_rect().has_point(arte->to_local(ponto));
+            if (Grid::celula_logica_de(npc) == celula || na_arte) {
+                if (!interagir(npc)) {
+                    _avisar("TEXT_MOVE_CLOSER_TO_THE_NPC_AND_SPEAK_AGAIN");
+                }
+                return true;
+            }
+        }
+    }
+    if (_controle_local && _clique_em_jogador(ponto)) {
+        return true;
+    }
+    if (_clique_em_monstro(ponto, celula)) {
+        return true;
+    }
+    cancelar_alvo();
+    return false;
+}
+
+bool Player::_clique_em_jogador(engine::Vector2 ponto) {
+    engine::SceneTree* tree = get_tree();
+    if (!tree || !nome_na_rede) {
+        return false;
+    }
+    const engine::Vector2i celula = Grid::celula_de(ponto);
+    Player* escolhido = nullptr;
+    double menor = 0.0;
+    for (engine::Node* no : tree->get_nodes_in_group(Const::GROUP_PLAYER)) {
+        auto* outro = dynamic_cast<Player*>(no);
+        if (!outro || outro == this || !Grid::mesmo_mapa(this, outro) || nome_na_rede(outro) <= 0) {
+            continue;
+        }
+        const bool acertou = _pvp.mode == PvpState::OFF
+                                 ? PlayerMenuHit::contains(outro->character_class_data.get(), outro->visual(),
+                                                           outro->is_visible() && outro->is_alive(), ponto)
+                                 : Grid::distancia(Grid::celula_logica_de(outro), celula) <= 1;
+        const double d = (Grid::posicao_visual_de(outro) - ponto).length_squared();
+        if (acertou && (!escolhido || d < menor)) {
+            escolhido = outro;
+            menor = d;
+        }
+    }
+    if (!escolhido) {
+        return false;
+    }
+    if (_pvp.mode == PvpState::OFF) {
+        if (EventBus* bus = EventBus::de(*this)) {
+            const engine::Vector2 no_mundo = Grid::posicao_visual_de(escolhido);
+            const engine::Camera2D* cam = _camera.get();
+            const engine::Vector2 na_tela = cam ? cam->get_canvas_transform().xform(no_mundo) : no_mundo;
+            bus->jogador_clicado.emit(escolhido, nome_na_rede(escolhido), na_tela);
+        }
+    } else if (PvpRules::allowed(this, escolhido)) {
+        mirar(escolhido);
+    }
+    return true;
+}
+
+bool Player::_clique_em_monstro(engine::Vector2 ponto, engine::Vector2i celula) {
+    engine::Node* melhor = nullptr;
+    int64_t menor = 0;
+    for (engine::Node* m : _monstros_vivos()) {
+        const int64_t d = Grid::distancia(Grid::celula_logica_de(m), celula);
+        if (d > 1) {
+            continue;
+        }
+        const int64_t pixels = static_cast<int64_t>((Grid::posicao_visual_de(m) - ponto).length());
+        const int64_t nota = d * 1000 + pixels;
+        if (!melhor || nota < menor) {
+            melhor = m;
+            menor = nota;
+        }
+    }
+    if (!melhor) {
+        return false;
+    }
+    const CombatComponent* cc = _combat.get();
+    if (cc && cc->target() == melhor) {
+        cancelar_alvo();
+    } else {
+        mirar(melhor);
+    }
+    return true;
+}
+
+void Player::_on_input(const engine::InputEvent& event) {
+    engine::InputHub* hub = _hub.get();
+    GameState* estado = GameState::de(*this);
+    if (!_controle_local || !hub || (estado && estado->editing_hud)) {
+        return;
+    }
+    const engine::Input& entrada = hub->input();
+    bool usado = false;
+    if (_armada && entrada.is_action_event_pressed(event, Acoes::UI_CANCEL)) {
+        cancelar_mira();
+        usado = true;
+    } else if (entrada.is_action_event_pressed(event, Acoes::ABILITY_SLOT_1)) {
+        acionar_slot(0);
+        usado = true;
+    } else if (entrada.is_action_event_pressed(event, Acoes::ABILITY_SLOT_2)) {
+        acionar_slot(1);
+        usado = true;
+    } else if (entrada.is_action_event_pressed(event, Acoes::INTERACT)) {
+        usado = interagir() || mirar_o_mais_proximo();
+    }
+    if (usado) {
+        hub->router().set_input_as_handled();
     }
 }

@@ -6,19 +6,24 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/signal.hpp"
 #include "engine/core/variant.hpp"
 #include "engine/core/vector2.hpp"
 #include "engine/core/weak_ref.hpp"
 #include "engine/world2d/character_body_2d.hpp"
+#include "src/combat/ferivel.hpp"
 #include "src/combat/jogador_pvp.hpp"
 #include "src/combat/pvp_state.hpp"
 #include "src/core/corpo.hpp"
 #include "src/core/salvavel.hpp"
+#include "src/entities/components/controle_local.hpp"
 
 namespace engine {
 class Camera2D;
+struct InputEvent;
+class InputHub;
 struct Rect2;
 class SceneRegistry;
 }  // namespace engine
@@ -26,17 +31,21 @@ class SceneRegistry;
 class BankComponent;
 class CharacterClass;
 class CharacterVisual;
+class CombatComponent;
 class ConsumableData;
 class EquipmentComponent;
 class EquipmentData;
 class InteractionComponent;
 class InventoryComponent;
+class LoadoutComponent;
 class ItemData;
 class MovementComponent;
 class NamePlate;
 class PlayerInput;
 class ShopData;
 class SkillsComponent;
+class SpellComponent;
+class SpellData;
 class StanceComponent;
 class StatsComponent;
 class TargetMarker;
@@ -51,7 +60,12 @@ class TargetMarker;
 // the solo save, the server's character table and the snapshots of the
 // administration tools and of PvP deaths. Refusal texts are the English
 // sources of localisation keys; "" means done.
-class Player final : public engine::CharacterBody2D, public Corpo, public Salvavel, public JogadorPvp {
+class Player final : public engine::CharacterBody2D,
+                     public Corpo,
+                     public Salvavel,
+                     public JogadorPvp,
+                     public Ferivel,
+                     public ControleLocal {
 public:
     static constexpr std::string_view CENA = "src/entities/player/player";
 
@@ -66,6 +80,7 @@ public:
     static constexpr std::string_view LUZ = "LuzDoJogador";
     static constexpr double ELEVACAO_DA_PLACA = 9.0;
     static constexpr double ALTURA_DO_NUMERO = 40.0;
+    static constexpr double ALTURA_DA_FAISCA = 18.0;
     static constexpr std::string_view COR_DO_DANO = "ff8f7a";
     static constexpr std::string_view ARG_DEBUG_INTERACAO = "--debug-player-interaction";
     static constexpr const char* SEM_CLASSE = "Player: nenhuma classe definida; usando o padrao da cena.";
@@ -90,7 +105,10 @@ public:
     static std::unique_ptr<Player> criar(bool controle_local);
     static void registrar_cena(engine::SceneRegistry& registry);
 
-    bool controle_local() const { return _controle_local; }
+    // ControleLocal.
+    bool controle_local() const override { return _controle_local; }
+    bool rede_pronto() const override { return _rede_pronto; }
+    void definir_rede_pronto(bool pronto) { _rede_pronto = pronto; }
     // Only before the body enters the tree: false, and nothing changed, after.
     bool definir_controle_local(bool ligado);
 
@@ -122,9 +140,29 @@ public:
     EquipmentComponent* equipamento() override;
     void set_display_name(std::string nome) { _display_name = std::move(nome); }
 
+    // --- actions: slots, aim, target, clicks
+    std::string acionar_slot(int indice);
+    void cancelar_mira();
+    std::string lancar_mirado(engine::Vector2i celula);
+    bool alternar_postura();
+    bool mirar_o_mais_proximo();
+    void mirar(engine::Node* alvo);
+    void cancelar_alvo();
+    void _on_attack_performed(engine::Node* attacked_target, int64_t damage);
+    // With `alvo`, or the nearest interactable when none; false when there is
+    // nothing in reach.
+    bool interagir(engine::Node* alvo = nullptr);
+    // The world click at a point in world coordinates; false lets the body walk there.
+    bool clique_no_mundo(engine::Vector2 ponto);
+    const std::shared_ptr<const SpellData>& magia_armada() const { return _armada; }
+
+    // A body's id on the network as the client's mirror knows it; 0 for none.
+    // The mirror installs it; until then no body has one.
+    static inline std::function<int64_t(const engine::Node*)> nome_na_rede;
+
     // --- damage, death, items, merchants
     int64_t armadura() const;
-    int64_t receive_damage(int64_t amount, engine::Node* source);
+    int64_t receive_damage(int64_t amount, engine::Node* source) override;
     std::string use_item(int64_t index);
     std::string equip_item(const std::shared_ptr<const EquipmentData>& item);
     std::string buy_from(const ShopData* shop, const std::shared_ptr<const ItemData>& item);
@@ -141,6 +179,9 @@ public:
 
     // The components; null when the scene lacks one.
     MovementComponent* movement() const;
+    CombatComponent* combat() const;
+    LoadoutComponent* loadout() const;
+    SpellComponent* spells() const;
     PlayerInput* input() const;
     InteractionComponent* interaction() const;
     StatsComponent* stats() const;
@@ -158,16 +199,17 @@ public:
 
     engine::Signal<> died;
     engine::Signal<const std::shared_ptr<const ConsumableData>&> item_used;
+    engine::Signal<const std::shared_ptr<const SpellData>&> mira_mudou;  // none when disarmed
     engine::Signal<> outfit_changed;
 
     std::shared_ptr<const CharacterClass> character_class_data;
     std::string guild_tag;
-    bool rede_pronto = false;
     engine::Variant outfit = engine::Variant::object();
     bool kit_inicial_recebido = false;
 
 private:
     void _enter_tree() override;
+    void _exit_tree() override;
     void _ready() override;
     void _physics_process(double delta) override;
 
@@ -182,6 +224,12 @@ private:
     void _andar(double delta);
     void _acompanhar_apresentacao();
     void _mostrar_prompts(engine::Node* alvo);
+    void _escolher_postura();
+    void _on_input(const engine::InputEvent& event);
+    bool _clique_em_jogador(engine::Vector2 ponto);
+    bool _clique_em_monstro(engine::Vector2 ponto, engine::Vector2i celula);
+    void _avisar(const std::string& texto);
+    std::vector<engine::Node*> _monstros_vivos() const;
     void _anunciar_celula();
     std::string _id_da_classe() const;
     // The record's entries checked before anything is restored; the reason of
@@ -189,6 +237,10 @@ private:
     static std::string _defeito(const engine::Variant& dados);
 
     bool _controle_local;
+    bool _rede_pronto = false;
+    std::shared_ptr<const SpellData> _armada;
+    engine::WeakRef<engine::InputHub> _hub;
+    uint64_t _conexao = 0;
     std::string _display_name;
     PvpState _pvp;
     double _consumable_wait = 0.0;
@@ -201,6 +253,9 @@ private:
     engine::WeakRef<MovementComponent> _movement;
     engine::WeakRef<PlayerInput> _input;
     engine::WeakRef<InteractionComponent> _interaction;
+    engine::WeakRef<CombatComponent> _combat;
+    engine::WeakRef<LoadoutComponent> _loadout;
+    engine::WeakRef<SpellComponent> _spells;
     engine::WeakRef<StatsComponent> _stats;
     engine::WeakRef<InventoryComponent> _inventory;
     engine::WeakRef<EquipmentComponent> _equipment;

@@ -21,10 +21,14 @@
 #include "src/core/equipment_data.hpp"
 #include "src/core/papel.hpp"
 #include "src/core/shop_data.hpp"
+#include "src/core/spell_data.hpp"
 #include "src/core/stance_data.hpp"
 #include "src/entities/components/bank_component.hpp"
 #include "src/entities/components/equipment_component.hpp"
 #include "src/entities/components/inventory_component.hpp"
+#include "src/entities/components/spell_component.hpp"
+#include "src/entities/components/loadout_component.hpp"
+#include "src/entities/components/combat_component.hpp"
 #include "src/entities/components/movement_component.hpp"
 #include "src/entities/components/player_input.hpp"
 #include "src/entities/components/name_plate.hpp"
@@ -122,9 +126,15 @@ private:
         data.write("data/abilities/guarda.json", R"({"type": "StanceData", "id": "guarda", "display_name": "Guard",
             "armor_bonus_percent": 50, "max_health_bonus_percent": 20, "healing_penalty_percent": 60,
             "mana_absorve_dano": true})");
+        data.write("data/abilities/golpe.json", R"({"type": "SpellData", "id": "golpe", "display_name": "Strike",
+            "damage_min": 5, "damage_max": 5, "mana_cost": 10, "cooldown": 2.0})");
+        data.write("data/abilities/chuva.json", R"({"type": "SpellData", "id": "chuva", "display_name": "Rain",
+            "mira_no_chao": true, "alcance_da_mira": 3, "damage_min": 5, "damage_max": 5, "mana_cost": 10,
+            "cooldown": 0.0})");
         data.write("data/classes/knight.json", R"({"type": "CharacterClass", "id": "knight",
             "display_name": "Knight", "weapon": "sword", "can_use_shield": true, "base_health": 100,
             "health_per_level": 10, "base_mana": 100, "mana_per_level": 5, "stance": "data/abilities/guarda",
+            "abilities": ["data/abilities/golpe", "data/abilities/chuva"],
             "starting_weapon": "data/items/equipment/espada", "playable": true})");
         data.write("data/classes/mage.json", R"({"type": "CharacterClass", "id": "mage", "display_name": "Mage",
             "weapon": "staff", "base_health": 80, "base_mana": 120, "main_skill": "Magic",
@@ -265,11 +275,22 @@ TEST(Player, a_teleport_drops_the_route_and_the_target_shown) {
     CenaDoJogador c;
     Player* p = c.novo();
     engine::Node2D* alvo = c.m.corpo("Alvo", {5, 5});
-    p->marcador()->seguir(alvo);
+    p->mirar(alvo);
+    EXPECT_EQ(p->marcador()->alvo(), alvo);
+    p->loadout()->equipar(0, p->character_class_data->abilities[1]);
+    ASSERT_EQ(p->acionar_slot(0), "");
+    ASSERT_TRUE(p->magia_armada());
+    std::vector<bool> miras;
+    p->mira_mudou.connect([&](const std::shared_ptr<const SpellData>& m) { miras.push_back(m != nullptr); });
     ASSERT_TRUE(p->input()->seguir_ate(c.m.mapa, p, {8, 2}, {2, 2}));
+    const int64_t geracao = p->spells()->geracao();
     ASSERT_TRUE(p->movement()->assentar({6, 6}));
     EXPECT_EQ(p->input()->casas_no_caminho(), 0);
+    EXPECT_EQ(p->combat()->target(), nullptr);
     EXPECT_EQ(p->marcador()->alvo(), nullptr);
+    EXPECT_FALSE(p->magia_armada());
+    EXPECT_EQ(miras, std::vector<bool>{false});
+    EXPECT_GT(p->spells()->geracao(), geracao);  // pending spell work dropped
 }
 
 // --- starter kit and the record
@@ -325,7 +346,7 @@ TEST(Player, a_new_knights_record_is_the_expected_document) {
               R"("inventario":{"gold":0,"slots":[]},"equipamento":{"4":"espada"},"banco":{"gold":0,"slots":[]},)"
               R"("pericias":{"0":{"nivel":1,"pontos":0,"training_hits":0},"1":{"nivel":1,"pontos":0,"training_hits":0},)"
               R"("2":{"nivel":1,"pontos":0,"training_hits":0},"3":{"nivel":1,"pontos":0,"training_hits":0}},)"
-              R"("postura":{"ativa":false},"slots":{}})");
+              R"("postura":{"ativa":false},"slots":{"slots":["golpe","guarda"]}})");
 }
 
 TEST(Player, a_damaged_record_is_refused_whole_and_changes_nothing) {
@@ -390,8 +411,8 @@ TEST(Player, missing_or_unknown_parts_reset_or_keep_what_the_record_cannot_say) 
 TEST(Player, the_stance_is_restored_before_the_sheet_so_its_health_bonus_counts) {
     CenaDoJogador c;
     Player* p = c.novo("knight");
-    p->stance()->definir(p->character_class_data->stance);
     ASSERT_TRUE(p->from_save(Variant{{"classe", "knight"},
+                                     {"slots", {{"slots", {"", "guarda"}}}},
                                      {"postura", {{"ativa", true}}},
                                      {"stats", {{"level", 2}, {"health", 130}}}}));
     // The stance the slots chose is on, and the restored maximum includes its bonus.
@@ -725,6 +746,118 @@ TEST(Player, a_trade_whose_save_fails_puts_the_possessions_back_and_says_so) {
     EXPECT_EQ(m.gold, 30);
     EXPECT_EQ(quantos(m, "osso"), 1);
     EXPECT_EQ(m.capacidade(), capacidade + 8);
+}
+
+// --- actions
+
+// A living monster standing in a cell of the map.
+class MonstroDeTeste final : public engine::Node2D, public Corpo {
+public:
+    explicit MonstroDeTeste(std::string_view nome) : engine::Node2D(nome) { add_to_group("monster"); }
+    bool is_alive() const override { return vivo; }
+    void cancelar_acoes() override {}
+    bool vivo = true;
+};
+
+MonstroDeTeste* monstro(CenaDoJogador& c, std::string_view nome, engine::Vector2i celula) {
+    auto* m = c.m.mapa->add_child(std::make_unique<MonstroDeTeste>(nome));
+    m->set_position(Grid::centro_de(celula));
+    return m;
+}
+
+TEST(Player, slots_cast_arm_or_switch_and_refuse_with_their_texts) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight", true);
+    const auto& habilidades = p->character_class_data->abilities;
+    EXPECT_EQ(p->acionar_slot(0), "Slot 1 is empty.");
+    EXPECT_EQ(p->acionar_slot(1), "Slot 2 is empty.");
+
+    p->dar_kit_inicial();  // the strike in slot 1, the guard in slot 2
+    EXPECT_EQ(p->acionar_slot(1), "");
+    EXPECT_TRUE(p->stance()->esta_ativa());
+    EXPECT_EQ(p->acionar_slot(1), "");
+    EXPECT_FALSE(p->stance()->esta_ativa());
+
+    const int64_t mana = p->stats()->mana;
+    EXPECT_EQ(p->acionar_slot(0), "");  // cast at once on the caster's cell
+    EXPECT_EQ(p->stats()->mana, mana - 10);
+    EXPECT_NE(p->acionar_slot(0), "");  // its cooldown refuses
+
+    // A ground-aimed spell arms and disarms; nothing is cast.
+    ASSERT_EQ(p->loadout()->equipar(0, habilidades[1]), "");
+    std::vector<std::string> miras;
+    p->mira_mudou.connect([&](const std::shared_ptr<const SpellData>& m) { miras.push_back(m ? m->id : "-"); });
+    EXPECT_EQ(p->acionar_slot(0), "");
+    EXPECT_EQ(p->acionar_slot(0), "");
+    EXPECT_EQ(miras, (std::vector<std::string>{"chuva", "-"}));
+    EXPECT_EQ(p->stats()->mana, mana - 10);
+
+    // "ui_cancel" disarms too.
+    p->acionar_slot(0);
+    c.hub->feed(engine::InputEvent::key(41, true));  // Escape
+    EXPECT_FALSE(p->magia_armada());
+}
+
+TEST(Player, an_aimed_cast_checks_the_spells_own_range) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight");
+    ASSERT_EQ(p->loadout()->equipar(0, p->character_class_data->abilities[1]), "");  // range 3
+    const int64_t mana = p->stats()->mana;
+    EXPECT_EQ(p->lancar_mirado({9, 2}), "");  // nothing armed: nothing to say
+
+    p->acionar_slot(0);
+    EXPECT_EQ(p->lancar_mirado({6, 2}), "Too far away.");
+    EXPECT_FALSE(p->magia_armada());
+    EXPECT_EQ(p->stats()->mana, mana);
+
+    p->acionar_slot(0);
+    EXPECT_EQ(p->lancar_mirado({5, 3}), "");
+    EXPECT_EQ(p->stats()->mana, mana - 10);
+    EXPECT_EQ(p->movement()->facing, Direction::RIGHT);
+
+    // A click while armed casts there, and a refusal becomes a notice.
+    std::vector<std::string> avisos;
+    c.bus->aviso_pedido.connect([&](const std::string& t) { avisos.push_back(t); });
+    p->acionar_slot(0);
+    EXPECT_TRUE(p->clique_no_mundo(Grid::centro_de({11, 11})));
+    EXPECT_EQ(avisos, std::vector<std::string>{"Too far away."});
+}
+
+TEST(Player, clicks_pick_the_nearest_monster_within_a_cell_and_toggle_it) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight");
+    MonstroDeTeste* perto = monstro(c, "Perto", {5, 5});
+    MonstroDeTeste* longe = monstro(c, "Longe", {7, 5});
+
+    // Between the two, nearer the first.
+    EXPECT_TRUE(p->clique_no_mundo(Grid::centro_de({6, 5}) - engine::Vector2{10, 0}));
+    EXPECT_EQ(p->combat()->target(), perto);
+    EXPECT_EQ(p->marcador()->alvo(), perto);
+    EXPECT_TRUE(p->clique_no_mundo(Grid::centro_de({5, 5})));  // already the target: dropped
+    EXPECT_EQ(p->combat()->target(), nullptr);
+    EXPECT_TRUE(p->clique_no_mundo(Grid::centro_de({8, 5})));
+    EXPECT_EQ(p->combat()->target(), longe);
+
+    // The ground with no monster near: the target is dropped and the body walks.
+    EXPECT_FALSE(p->clique_no_mundo(Grid::centro_de({2, 9})));
+    EXPECT_EQ(p->combat()->target(), nullptr);
+
+    longe->vivo = false;  // the dead are not chosen
+    EXPECT_FALSE(p->clique_no_mundo(Grid::centro_de({8, 5})));
+}
+
+TEST(Player, the_interact_key_targets_the_nearest_monster_within_twelve_cells) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight", true, {0, 0});
+    MonstroDeTeste* m = monstro(c, "Lobo", {11, 11});  // 11 cells away
+    c.hub->feed(engine::InputEvent::key(8, true));        // "E"
+    EXPECT_EQ(p->combat()->target(), m);
+    EXPECT_TRUE(p->mirar_o_mais_proximo());  // the key again drops it
+    EXPECT_EQ(p->combat()->target(), nullptr);
+
+    m->set_position(Grid::centro_de({13, 4}));  // 13 cells away
+    EXPECT_FALSE(p->mirar_o_mais_proximo());
+    EXPECT_EQ(p->combat()->target(), nullptr);
 }
 
 }  // namespace
