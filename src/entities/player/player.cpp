@@ -72,6 +72,14 @@ std::string recusa(std::string_view chave, const std::vector<Variant>& args = {}
 constexpr std::string_view DICIONARIOS[] = {"pvp",      "stats", "inventario", "equipamento",
                                             "banco",    "pericias", "postura", "slots"};
 
+// A component restored from its entry; a scene without the component skips it.
+template <class Componente>
+void restaurar(Componente* componente, const Variant& registro) {
+    if (componente) {
+        componente->from_save(registro);
+    }
+}
+
 // A missing entry restores as an empty one, which resets its component.
 Variant entrada(const Variant& dados, std::string_view chave) { return engine::read_dict(dados, chave); }
 
@@ -602,30 +610,16 @@ bool Player::from_save(const Variant& dados) {
     if (const auto it = dados.find("outfit"); it != dados.end() && it->is_object()) {
         set_outfit(*it);
     }
-    // The stance choice follows the slots at once.
-    if (LoadoutComponent* lo = _loadout.get()) {
-        lo->from_save(entrada(dados, "slots"));
-    }
-    // The stance's health bonus is in place before the sheet computes its maxima.
-    if (StanceComponent* st = _stance.get()) {
-        st->from_save(entrada(dados, "postura"));
-    }
-    if (StatsComponent* s = _stats.get()) {
-        s->from_save(entrada(dados, "stats"));
-    }
-    if (InventoryComponent* i = _inventory.get()) {
-        i->from_save(entrada(dados, "inventario"));
-    }
+    // The stance choice follows the slots at once, and the stance's health
+    // bonus is in place before the sheet computes its maxima.
+    restaurar(_loadout.get(), entrada(dados, "slots"));
+    restaurar(_stance.get(), entrada(dados, "postura"));
+    restaurar(_stats.get(), entrada(dados, "stats"));
+    restaurar(_inventory.get(), entrada(dados, "inventario"));
     // After the backpack, so its `changed` sizes the restored backpack for worn bags.
-    if (EquipmentComponent* e = _equipment.get()) {
-        e->from_save(entrada(dados, "equipamento"));
-    }
-    if (BankComponent* b = _bank.get()) {
-        b->from_save(entrada(dados, "banco"));
-    }
-    if (SkillsComponent* k = _skills.get()) {
-        k->from_save(entrada(dados, "pericias"));
-    }
+    restaurar(_equipment.get(), entrada(dados, "equipamento"));
+    restaurar(_bank.get(), entrada(dados, "banco"));
+    restaurar(_skills.get(), entrada(dados, "pericias"));
     _atualizar_placa();
     return true;
 }
@@ -851,15 +845,9 @@ std::string Player::salvar_ou_desfazer(const std::function<std::string()>& opera
     }
     if (!resultado.empty()) {
         // The backpack first, so the worn set's `changed` sizes it for worn bags.
-        if (InventoryComponent* i = _inventory.get()) {
-            i->from_save(mochila);
-        }
-        if (EquipmentComponent* e = _equipment.get()) {
-            e->from_save(vestidos);
-        }
-        if (BankComponent* b = _bank.get()) {
-            b->from_save(cofre);
-        }
+        restaurar(_inventory.get(), mochila);
+        restaurar(_equipment.get(), vestidos);
+        restaurar(_bank.get(), cofre);
     }
     return resultado;
 }

@@ -13,7 +13,10 @@
 #include "engine/os/fake_os.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/world2d/scene_registry.hpp"
+#include "src/combat/damage_number.hpp"
+#include "src/combat/hit_spark.hpp"
 #include "src/core/acoes.hpp"
+#include "src/core/attack_data.hpp"
 #include "src/core/character_class.hpp"
 #include "src/core/grid.hpp"
 #include "src/core/consumable_data.hpp"
@@ -22,6 +25,7 @@
 #include "src/core/papel.hpp"
 #include "src/core/shop_data.hpp"
 #include "src/core/spell_data.hpp"
+#include "src/outfits/outfits.hpp"
 #include "src/core/stance_data.hpp"
 #include "src/entities/components/bank_component.hpp"
 #include "src/entities/components/equipment_component.hpp"
@@ -39,6 +43,7 @@
 #include "src/game_state/game_state.hpp"
 #include "src/parties/parties.hpp"
 #include "src/ui/ui_locale.hpp"
+#include "tests/src/combat/cena_de_combate.hpp"
 #include "tests/src/core/mapa_de_teste.hpp"
 #include "tests/support/data_folder.hpp"
 
@@ -858,6 +863,50 @@ TEST(Player, the_interact_key_targets_the_nearest_monster_within_twelve_cells) {
     m->set_position(Grid::centro_de({13, 4}));  // 13 cells away
     EXPECT_FALSE(p->mirar_o_mais_proximo());
     EXPECT_EQ(p->combat()->target(), nullptr);
+}
+
+template <class T>
+std::vector<T*> filhos(engine::Node* pai) {
+    std::vector<T*> achados;
+    for (engine::Node* n : pai->get_children()) {
+        if (auto* t = dynamic_cast<T*>(n)) {
+            achados.push_back(t);
+        }
+    }
+    return achados;
+}
+
+TEST(Player, a_melee_swing_sparks_above_the_target_and_a_ranged_one_does_not) {
+    CenaDoJogador c;
+    c.tree.scene_registry().register_scene(HitSpark::SCENE,
+                                           [] { return std::make_unique<HitSpark>(teste::faiscas_de_teste()); });
+    Player* p = c.novo("knight");
+    MonstroDeTeste* m = monstro(c, "Lobo", {2, 1});
+    p->_on_attack_performed(m, 5);
+    EXPECT_EQ(p->movement()->facing, Direction::UP);
+    auto faiscas = filhos<HitSpark>(c.m.mapa);
+    ASSERT_EQ(faiscas.size(), 1u);
+    EXPECT_EQ(faiscas[0]->get_global_position(), m->get_global_position() - engine::Vector2(0, 18));
+
+    auto arco = std::make_shared<AttackData>();
+    arco->projectile_scene = "src/combat/projectile";
+    p->combat()->attack = arco;
+    p->_on_attack_performed(m, 5);
+    EXPECT_EQ(filhos<HitSpark>(c.m.mapa).size(), 1u);
+}
+
+TEST(Player, each_blow_taken_floats_its_number_above_the_body) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight");
+    p->receive_damage(7, nullptr);
+    auto numeros = filhos<DamageNumber>(c.m.mapa);
+    ASSERT_EQ(numeros.size(), 1u);
+    EXPECT_EQ(numeros[0]->value(), 7);
+    EXPECT_EQ(numeros[0]->get_global_position(), p->get_global_position() - engine::Vector2(0, 40));
+    EXPECT_EQ(numeros[0]->tint(), *Outfits::parse_hex("ff8f7a"));
+    p->set_meta(StatsComponent::MARCA_GOD, true);
+    p->receive_damage(7, nullptr);
+    EXPECT_EQ(filhos<DamageNumber>(c.m.mapa).size(), 1u);  // the god mark shows nothing
 }
 
 }  // namespace
