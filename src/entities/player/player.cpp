@@ -505,6 +505,9 @@ void Player::_physics_process(double delta) {
         _skull_em = SKULL_A_CADA;
         atualizar_skull();
     }
+    if (_armada) {
+        queue_redraw();  // the preview follows the mouse
+    }
     if (_consumable_wait > 0.0) {
         _consumable_wait = std::max(0.0, _consumable_wait - delta);
     }
@@ -915,11 +918,49 @@ std::string Player::acionar_slot(int indice) {
     return {};
 }
 
+std::vector<Player::CelulaDaMira> Player::celulas_da_mira(engine::Vector2i centro) const {
+    std::vector<CelulaDaMira> celulas;
+    if (!_armada) {
+        return celulas;
+    }
+    const engine::Vector2i aqui = current_tile();
+    const engine::Node* mapa = Grid::mapa_de(const_cast<Player*>(this));
+    const engine::Rect2i area = _armada->area_em(centro);
+    for (int y = area.position.y; y < area.end().y; ++y) {
+        for (int x = area.position.x; x < area.end().x; ++x) {
+            const engine::Vector2i c{x, y};
+            // The line is asked whether or not the spell needs one, as the cast would.
+            const bool alcanca = Grid::distancia(aqui, c) <= _armada->alcance_da_mira && Grid::linha_livre(mapa, aqui, c);
+            celulas.push_back({c, alcanca});
+        }
+    }
+    return celulas;
+}
+
+void Player::_draw() {
+    engine::InputHub* hub = _hub.get();
+    if (!_armada || !hub) {
+        return;
+    }
+    engine::Vector2 mouse = hub->input().get_mouse_position();
+    if (const engine::Camera2D* cam = _camera.get()) {
+        mouse = cam->get_canvas_transform().affine_inverse().xform(mouse);
+    }
+    constexpr double T = Const::TILE_SIZE;
+    for (const CelulaDaMira& c : celulas_da_mira(Grid::celula_de(mouse))) {
+        const engine::Color base = c.ao_alcance ? COR_DA_MIRA : COR_FORA_DA_MIRA;
+        const engine::Rect2 quadrado{to_local(engine::Vector2{c.celula.x * T, c.celula.y * T}), {T, T}};
+        draw_rect(quadrado, engine::Color{base.r, base.g, base.b, ALFA_DO_PREENCHIMENTO});
+        draw_rect(quadrado, engine::Color{base.r, base.g, base.b, ALFA_DO_CONTORNO}, false, 1.0);
+    }
+}
+
 void Player::cancelar_mira() {
     if (!_armada) {
         return;
     }
     _armada.reset();
+    queue_redraw();
     mira_mudou.emit(_armada);
 }
 
@@ -1086,7 +1127,7 @@ bool Player::interagir(engine::Node* alvo) {
         return ic->try_interact(this, quem);
     }
     if (Rede* rede = Rede::de(*this)) {
-        const engine::Node* mapa = Grid::mapa_de(this);
+        const engine::Node* mapa = Grid::mapa_de(const_cast<Player*>(this));
         if (dynamic_cast<Npc*>(quem) && mapa && mapa->is_ancestor_of(quem)) {
             // The path relative to the map; the server resolves it among its own characters.
             const std::string caminho = quem->get_path().substr(mapa->get_path().size() + 1);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/color.hpp"
 #include "engine/core/signal.hpp"
 #include "engine/core/variant.hpp"
 #include "engine/core/vector2.hpp"
@@ -81,6 +82,11 @@ public:
     static constexpr double ELEVACAO_DA_PLACA = 9.0;
     static constexpr double ALTURA_DO_NUMERO = 40.0;
     static constexpr double ALTURA_DA_FAISCA = 18.0;
+    // The aim preview: amber where the armed spell reaches and sees, red elsewhere.
+    static constexpr engine::Color COR_DA_MIRA{0.95f, 0.72f, 0.28f};
+    static constexpr engine::Color COR_FORA_DA_MIRA{1.0f, 0.2f, 0.15f};
+    static constexpr float ALFA_DO_PREENCHIMENTO = 0.22f;
+    static constexpr float ALFA_DO_CONTORNO = 0.8f;
     static constexpr std::string_view COR_DO_DANO = "ff8f7a";
     static constexpr std::string_view ARG_DEBUG_INTERACAO = "--debug-player-interaction";
     static constexpr const char* SEM_CLASSE = "Player: nenhuma classe definida; usando o padrao da cena.";
@@ -155,6 +161,13 @@ public:
     // The world click at a point in world coordinates; false lets the body walk there.
     bool clique_no_mundo(engine::Vector2 ponto);
     const std::shared_ptr<const SpellData>& magia_armada() const { return _armada; }
+    struct CelulaDaMira {
+        engine::Vector2i celula;
+        bool ao_alcance = false;  // within the spell's range and seen from the body's cell
+        bool operator==(const CelulaDaMira&) const = default;
+    };
+    // The armed spell's area around `centro`, cell by cell; empty when nothing is armed.
+    std::vector<CelulaDaMira> celulas_da_mira(engine::Vector2i centro) const;
 
     // A body's id on the network as the client's mirror knows it; 0 for none.
     // The mirror installs it; until then no body has one.
@@ -212,6 +225,7 @@ private:
     void _exit_tree() override;
     void _ready() override;
     void _physics_process(double delta) override;
+    void _draw() override;
 
     void _ligar_componentes();
     void _criar_faltantes();

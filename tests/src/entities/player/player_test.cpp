@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -907,6 +908,25 @@ TEST(Player, each_blow_taken_floats_its_number_above_the_body) {
     p->set_meta(StatsComponent::MARCA_GOD, true);
     p->receive_damage(7, nullptr);
     EXPECT_EQ(filhos<DamageNumber>(c.m.mapa).size(), 1u);  // the god mark shows nothing
+}
+
+TEST(Player, the_aim_preview_marks_the_cells_the_armed_spell_reaches_and_sees) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight");
+    EXPECT_TRUE(p->celulas_da_mira({5, 2}).empty());  // nothing armed
+    ASSERT_EQ(p->loadout()->equipar(0, p->character_class_data->abilities[1]), "");  // range 3
+    p->acionar_slot(0);
+    c.m.parede({4, 2});
+    std::map<std::pair<int, int>, bool> alcance;
+    for (const Player::CelulaDaMira& m : p->celulas_da_mira({5, 2})) {
+        alcance[{m.celula.x, m.celula.y}] = m.ao_alcance;
+    }
+    EXPECT_EQ(alcance.size(), 9u);  // a radius of one cell
+    EXPECT_TRUE(alcance.at(std::make_pair(4, 1)));
+    EXPECT_TRUE(alcance.at(std::make_pair(4, 3)));
+    EXPECT_FALSE(alcance.at(std::make_pair(4, 2)));  // the wall itself
+    EXPECT_FALSE(alcance.at(std::make_pair(5, 2)));  // behind it
+    EXPECT_FALSE(alcance.at(std::make_pair(6, 1)));  // four cells away
 }
 
 }  // namespace
