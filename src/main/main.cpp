@@ -11,11 +11,14 @@
 #include "engine/world2d/scene_registry.hpp"
 #include "src/core/character_class.hpp"
 #include "src/core/definitions.hpp"
+#include "src/core/npc_data.hpp"
+#include "src/entities/npc/npc.hpp"
 #include "src/core/papel.hpp"
 #include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
 #include "src/main/viagem_de_mapa.hpp"
 #include "src/scene_director/scene_director.hpp"
+#include "src/ui/ui_locale.hpp"
 #include "src/world/game_map/game_map.hpp"
 #include "src/world/lighting/map_lighting.hpp"
 
@@ -137,6 +140,10 @@ bool Main::_iniciar_jogo() {
     camera->set_limits(mapa->get_camera_bounds());
     _camera = camera.get();
     world()->add_child(std::move(camera));
+    if (EventBus* bus = EventBus::de(*this)) {
+        bus->npc_interacted.connect([this](engine::Node* no, engine::Node* quem) { _on_event_bus_npc_interacted(no, quem); },
+                                    this);
+    }
     if (GameState* estado = GameState::de(*this)) {
         estado->mode = GameState::Mode::PLAYING;
     }
@@ -165,4 +172,23 @@ void Main::_iluminar(GameMap& mapa) {
     MapLighting* l = luz.get();
     mapa.add_child(std::move(luz));
     l->montar(&mapa, mapa.sky_lit);
+}
+
+void Main::_on_event_bus_npc_interacted(engine::Node* no, engine::Node* quem) {
+    GameState* estado = GameState::de(*this);
+    auto* npc = dynamic_cast<Npc*>(no);
+    // Props and other bodies' talks are not ours to answer.
+    if (!estado || !quem || quem != estado->local_player() || !npc || !npc->data) {
+        return;
+    }
+    const NpcData& dados = *npc->data;
+    // TODO: a merchant opens the shop panel and a banker the bank panel (both
+    // closed first) once the interface has them; until then they only greet.
+    if (dados.is_merchant() || dados.is_banker() || dados.greeting.empty()) {
+        return;
+    }
+    if (EventBus* bus = EventBus::de(*this)) {
+        bus->aviso_pedido.emit(npc->display_name() + ": " +
+                               UiLocale::resource_text(npc->data.get(), "greeting", dados.greeting));
+    }
 }

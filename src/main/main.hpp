@@ -23,7 +23,9 @@ class ViagemDeMapa;
 // role, so its monsters stay; the client opens its first screen; the solo
 // game loads the starting map and starts playing at once. A piece of the
 // start that this build does not have yet is skipped; the messages below are
-// for real failures of the pieces that are there.
+// for real failures of the pieces that are there. Talking to a character
+// in town shows its greeting (the shop and bank panels come with the
+// interface).
 class Main final : public engine::Node {
 public:
     static constexpr const char* NOME = "Main";
@@ -79,6 +81,7 @@ private:
     bool _iniciar_jogo();
     void _ao_carregar_mapa(GameMap* mapa);
     void _iluminar(GameMap& mapa);
+    void _on_event_bus_npc_interacted(engine::Node* no, engine::Node* quem);
 
     Estrada _estrada;
     Cenas _cenas;

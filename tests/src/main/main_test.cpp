@@ -16,6 +16,7 @@
 #include "engine/world2d/camera_2d.hpp"
 #include "src/core/character_class.hpp"
 #include "src/core/papel.hpp"
+#include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
 #include "src/main/singletons.hpp"
 #include "src/scene_director/scene_director.hpp"
@@ -99,6 +100,32 @@ TEST(Main, solo_road_plays_on_the_starting_map_with_the_mage) {
     auto* tunel = mapa->get_node_as<MapGate>("TunelNorte");
     ASSERT_NE(tunel, nullptr);
     EXPECT_TRUE(tunel->has_meta("_viagem_conectada"));
+}
+
+// Only the local player's talks are answered, and only a villager's
+// greeting shows as a notice; merchants and the banker open their panels.
+TEST(Main, talking_to_a_villager_shows_its_greeting) {
+    Partida p;
+    Main* m = p.comecar(Estrada::SOZINHO);
+    ASSERT_NE(p.mapa(), nullptr);
+    EventBus* bus = EventBus::de(*m);
+    std::vector<std::string> avisos;
+    bus->aviso_pedido.connect([&](const std::string& a) { avisos.push_back(a); });
+    auto* jogador = m->world()->add_child(std::make_unique<engine::Node2D>("Jogador"));
+    auto* outro = m->world()->add_child(std::make_unique<engine::Node2D>("Outro"));
+    GameState::de(*m)->register_local_player(jogador);
+    auto* anciao = p.mapa()->get_node_as<engine::Node>("Anciao");
+    ASSERT_NE(anciao, nullptr);
+
+    bus->npc_interacted.emit(anciao, outro);
+    EXPECT_TRUE(avisos.empty()) << "another body's talk";
+    bus->npc_interacted.emit(p.mapa()->get_node_as<engine::Node>("Mercador"), jogador);
+    bus->npc_interacted.emit(p.mapa()->get_node_as<engine::Node>("Banqueiro"), jogador);
+    bus->npc_interacted.emit(p.mapa()->get_node_as<engine::Node>("TunelNorte"), jogador);
+    EXPECT_TRUE(avisos.empty());
+    bus->npc_interacted.emit(anciao, jogador);
+    EXPECT_EQ(avisos, (std::vector<std::string>{
+                          "Village Elder: Welcome, traveller. The desert tombs to the south hold great danger."}));
 }
 
 TEST(Main, a_starting_map_that_fails_is_told_and_nothing_plays) {
