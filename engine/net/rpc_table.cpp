@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/utf8.hpp"
-#include "engine/net/wire_value.hpp"
 
 namespace engine {
 
@@ -26,7 +25,11 @@ std::string check_arg(const RpcArg& a, const Variant& v) {
                 return "not bytes";
             }
             return (a.max > 0 && v.get_binary().size() > a.max) ? "too many bytes" : "";
-        case RpcKind::DICT: return v.is_object() ? "" : "not a dictionary";
+        case RpcKind::DICT:
+            if (!v.is_object()) {
+                return "not a dictionary";
+            }
+            return (a.max > 0 && v.size() > a.max) ? "too many keys" : "";
         case RpcKind::LIST:
             if (!v.is_array()) {
                 return "not a list";
@@ -59,9 +62,22 @@ void fnv(uint32_t& h, std::string_view bytes) {
 
 }  // namespace
 
+std::size_t RpcTable::required_args(const RpcDecl& decl) {
+    std::size_t n = decl.args.size();
+    while (n > 0 && decl.args[n - 1].default_value) {
+        --n;
+    }
+    return n;
+}
+
 bool RpcTable::declare(RpcDecl decl) {
     if (find(decl.name) || decl.channel < 0 || decl.channel > 255) {
         return false;
+    }
+    for (std::size_t i = 0; i < required_args(decl); ++i) {
+        if (decl.args[i].default_value) {
+            return false;
+        }
     }
     _calls.push_back(std::move(decl));
     return true;
@@ -90,6 +106,12 @@ uint32_t RpcTable::hash() const {
              std::to_string(d->channel);
         for (const RpcArg& a : d->args) {
             s += "," + std::to_string(static_cast<int>(a.kind)) + ":" + std::to_string(a.max);
+            if (a.default_value) {
+                s += "=" + a.default_value->dump();
+            }
+        }
+        if (d->max_entries != 0) {
+            s += ",entradas:" + std::to_string(d->max_entries);
         }
         s += ';';
         fnv(h, s);
@@ -98,15 +120,31 @@ uint32_t RpcTable::hash() const {
 }
 
 std::string RpcTable::check_args(const RpcDecl& decl, const Variant& args) {
-    if (!args.is_array() || args.size() != decl.args.size()) {
+    if (!args.is_array() || args.size() > decl.args.size() || args.size() < required_args(decl)) {
         return "wrong number of arguments";
     }
-    for (std::size_t i = 0; i < decl.args.size(); ++i) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
         if (std::string m = check_arg(decl.args[i], args[i]); !m.empty()) {
             return "argument " + std::to_string(i) + ": " + m;
         }
     }
     return {};
+}
+
+WireLimits RpcTable::limits_of(const RpcDecl& decl) {
+    const bool autoridade = decl.mode == RpcMode::AUTHORITY;
+    WireLimits l;
+    l.max_depth = MAX_DEPTH;
+    l.max_keys = autoridade ? MAX_AUTHORITY_KEYS : MAX_KEYS;
+    l.max_entries = decl.max_entries != 0 ? decl.max_entries : autoridade ? MAX_AUTHORITY_ENTRIES : MAX_ENTRIES;
+    // The call itself is a list of the name and the arguments.
+    l.max_entries += decl.args.size() + 1;
+    for (const RpcArg& a : decl.args) {
+        if (a.kind == RpcKind::DICT) {
+            l.max_keys = std::max(l.max_keys, a.max);
+        }
+    }
+    return l;
 }
 
 std::optional<std::string> RpcTable::encode(std::string_view name, const Variant& args) const {
@@ -119,22 +157,28 @@ std::optional<std::string> RpcTable::encode(std::string_view name, const Variant
     for (const Variant& a : args) {
         chamada.push_back(a);
     }
-    return encode_wire_value(chamada);
+    return encode_wire_value(chamada, limits_of(*d));
 }
 
 std::optional<RpcCall> RpcTable::decode(std::string_view bytes, int sender, std::string& motivo) const {
-    std::optional<Variant> v = decode_wire_value(bytes);
-    if (!v || !v->is_array() || v->empty() || !(*v)[0].is_string()) {
+    const std::optional<std::string_view> nome = wire_leading_text(bytes);
+    if (!nome) {
         motivo = "unreadable call";
         return std::nullopt;
     }
-    const RpcDecl* d = find((*v)[0].get_ref<const std::string&>());
+    const RpcDecl* d = find(*nome);
     if (!d) {
         motivo = "unknown call";
         return std::nullopt;
     }
     if (d->mode == RpcMode::AUTHORITY && sender != AUTHORITY_PEER) {
         motivo = d->name + " comes only from the server";
+        return std::nullopt;
+    }
+    std::string porque;
+    std::optional<Variant> v = decode_wire_value(bytes, limits_of(*d), &porque);
+    if (!v) {
+        motivo = d->name + ": " + porque;
         return std::nullopt;
     }
     RpcCall call;
@@ -145,6 +189,9 @@ std::optional<RpcCall> RpcTable::decode(std::string_view bytes, int sender, std:
     if (std::string m = check_args(call.decl, call.args); !m.empty()) {
         motivo = d->name + ": " + m;
         return std::nullopt;
+    }
+    for (std::size_t i = call.args.size(); i < call.decl.args.size(); ++i) {
+        call.args.push_back(*call.decl.args[i].default_value);
     }
     return call;
 }

@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/log.hpp"
@@ -16,12 +17,14 @@
 #include "src/main/estrada.hpp"
 #include "src/main/main.hpp"
 #include "src/main/singletons.hpp"
+#include "src/rede/rede.hpp"
 #include "src/ui/ui_locale.hpp"
 
 namespace {
 
 constexpr int QUADROS_DO_SERVIDOR = 60;  // the server's frames per second; physics runs at its own fixed rate
 constexpr const char* TELA_CHEIA = "--fullscreen";
+constexpr int SAIDA_ARGUMENTOS_RUINS = 2;
 
 int servir(engine::SceneTree& tree, engine::Os& os) {
     ControlAudit::ligar(&os);
@@ -69,6 +72,15 @@ int main(int argc, char** argv) {
     engine::SystemOs os(argc, argv);
     const Estrada estrada = escolher_estrada(os.user_args(), os.has_feature("dev_run"));
     engine::Log::info("Main: papel " + std::string(nome_da_estrada(estrada)));
+    if (estrada == Estrada::SERVIDOR) {
+        const std::optional<int> porta = Rede::porta_pedida(os);
+        if (!porta) {
+            engine::Log::error(std::string("Main: porta invalida em ") + Rede::ARGUMENTO_PORTA +
+                               " (de 1 a 65535)");
+            return SAIDA_ARGUMENTOS_RUINS;
+        }
+        engine::Log::info("Main: porta " + std::to_string(*porta));
+    }
     engine::SceneTree tree(engine::scene_services_for(os));
     // Localisation reads through the game's one file system, packs and all.
     UiLocale::set_game_fs(&tree.game_fs());
