@@ -183,7 +183,7 @@ void Main::_on_event_bus_npc_interacted(engine::Node* no, engine::Node* quem) {
     }
     const NpcData& dados = *npc->data;
     // TODO: a merchant opens the shop panel and a banker the bank panel (both
-    // closed first) once the interface has them; until then they only greet.
+    // closed first) once the interface has them; until then nothing shows.
     if (dados.is_merchant() || dados.is_banker() || dados.greeting.empty()) {
         return;
     }
