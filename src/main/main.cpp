@@ -11,6 +11,7 @@
 #include "engine/world2d/scene_registry.hpp"
 #include "src/core/character_class.hpp"
 #include "src/core/definitions.hpp"
+#include "src/core/grid.hpp"
 #include "src/core/npc_data.hpp"
 #include "src/entities/npc/npc.hpp"
 #include "src/core/papel.hpp"
@@ -143,6 +144,8 @@ bool Main::_iniciar_jogo() {
     if (EventBus* bus = EventBus::de(*this)) {
         bus->npc_interacted.connect([this](engine::Node* no, engine::Node* quem) { _on_event_bus_npc_interacted(no, quem); },
                                     this);
+        bus->player_moved.connect([this](engine::Node* corpo, engine::Vector2 p) { _on_event_bus_player_moved(corpo, p); },
+                                  this);
     }
     if (GameState* estado = GameState::de(*this)) {
         estado->mode = GameState::Mode::PLAYING;
@@ -191,4 +194,34 @@ void Main::_on_event_bus_npc_interacted(engine::Node* no, engine::Node* quem) {
         bus->aviso_pedido.emit(npc->display_name() + ": " +
                                UiLocale::resource_text(npc->data.get(), "greeting", dados.greeting));
     }
+}
+
+void Main::_on_event_bus_player_moved(engine::Node* corpo, engine::Vector2 posicao) {
+    GameState* estado = GameState::de(*this);
+    SceneDirector* diretor = SceneDirector::de(*this);
+    GameMap* mapa = diretor ? diretor->current_map() : nullptr;
+    engine::Camera2D* camera = _camera.get();
+    if (!estado || !corpo || corpo != estado->local_player() || !mapa || !camera) {
+        return;
+    }
+    const engine::Variant regiao = mapa->region_at(posicao);
+    const int64_t andar = engine::read_int(regiao, "floor", 0);
+    const engine::Vector2i canto{static_cast<int>(engine::read_int(regiao, "x")),
+                                 static_cast<int>(engine::read_int(regiao, "y"))};
+    // Surface regions share one view; every change of floor, and of region
+    // underground, moves it.
+    if (andar == _andar_do_setor && (andar >= 0 || canto == _canto_do_setor)) {
+        return;
+    }
+    _andar_do_setor = andar;
+    _canto_do_setor = canto;
+    engine::Rect2 limites = mapa->get_camera_bounds();
+    if (andar < 0) {
+        constexpr double lado = Grid::TILE;
+        limites = {mapa->to_global({canto.x * lado, canto.y * lado}),
+                   {static_cast<double>(engine::read_int(regiao, "w")) * lado,
+                    static_cast<double>(engine::read_int(regiao, "h")) * lado}};
+    }
+    camera->set_limits(limites);
+    camera->reset_smoothing();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/core/node.hpp"
+#include "engine/core/vector2.hpp"
 #include "engine/core/weak_ref.hpp"
 #include "src/main/estrada.hpp"
 
@@ -82,8 +84,13 @@ private:
     void _ao_carregar_mapa(GameMap* mapa);
     void _iluminar(GameMap& mapa);
     void _on_event_bus_npc_interacted(engine::Node* no, engine::Node* quem);
+    // The camera sectors: the surface shows the whole map; underground, the
+    // view keeps to the region the local player is in.
+    void _on_event_bus_player_moved(engine::Node* corpo, engine::Vector2 posicao);
 
     Estrada _estrada;
     Cenas _cenas;
     engine::WeakRef<engine::Camera2D> _camera;
+    int64_t _andar_do_setor = 0;  // the sector last applied: its floor and its region's corner cell
+    engine::Vector2i _canto_do_setor{-1, -1};
 };

@@ -15,6 +15,7 @@
 #include "engine/render/node2d.hpp"
 #include "engine/world2d/camera_2d.hpp"
 #include "src/core/character_class.hpp"
+#include "src/core/grid.hpp"
 #include "src/core/papel.hpp"
 #include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
@@ -126,6 +127,40 @@ TEST(Main, talking_to_a_villager_shows_its_greeting) {
     bus->npc_interacted.emit(anciao, jogador);
     EXPECT_EQ(avisos, (std::vector<std::string>{
                           "Village Elder: Welcome, traveller. The desert tombs to the south hold great danger."}));
+}
+
+// Above ground the view has the whole map; underground it keeps to the
+// region the local player is in, and follows it from region to region.
+TEST(Main, camera_sectors_follow_the_local_player_underground) {
+    Partida p;
+    Main* m = p.comecar(Estrada::SOZINHO);
+    GameMap* mapa = p.mapa();
+    ASSERT_NE(mapa, nullptr);
+    engine::Camera2D* camera = m->camera();
+    ASSERT_NE(camera, nullptr);
+    EventBus* bus = EventBus::de(*m);
+    auto* jogador = m->world()->add_child(std::make_unique<engine::Node2D>("Jogador"));
+    auto* outro = m->world()->add_child(std::make_unique<engine::Node2D>("Outro"));
+    GameState::de(*m)->register_local_player(jogador);
+    const auto em = [](int x, int y) { return Grid::centro_de({x, y}); };
+    const engine::Rect2 marca{{1, 2}, {3, 4}};
+    const engine::Rect2 masmorra{{92 * 48.0, 2 * 48.0}, {28 * 48.0, 54 * 48.0}};
+    const engine::Rect2 camara{{92 * 48.0, 56 * 48.0}, {28 * 48.0, 32 * 48.0}};
+
+    camera->set_limits(marca);
+    bus->player_moved.emit(jogador, em(20, 70));  // the desert: still floor 0
+    EXPECT_EQ(camera->get_limits(), marca) << "surface regions share one view";
+    bus->player_moved.emit(outro, em(105, 6));
+    EXPECT_EQ(camera->get_limits(), marca) << "another body's step";
+    bus->player_moved.emit(jogador, em(105, 6));
+    EXPECT_EQ(camera->get_limits(), masmorra);
+    camera->set_limits(marca);
+    bus->player_moved.emit(jogador, em(100, 10));
+    EXPECT_EQ(camera->get_limits(), marca) << "the same underground region";
+    bus->player_moved.emit(jogador, em(105, 60));
+    EXPECT_EQ(camera->get_limits(), camara);
+    bus->player_moved.emit(jogador, em(20, 77));
+    EXPECT_EQ(camera->get_limits(), mapa->get_camera_bounds());
 }
 
 TEST(Main, a_starting_map_that_fails_is_told_and_nothing_plays) {
