@@ -1,6 +1,7 @@
 #include "src/main/main.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "engine/core/log.hpp"
@@ -16,6 +17,8 @@
 #include "src/entities/npc/npc.hpp"
 #include "src/core/papel.hpp"
 #include "src/event_bus/event_bus.hpp"
+#include "src/rede/rede.hpp"
+#include "src/rede/servidor.hpp"
 #include "src/game_state/game_state.hpp"
 #include "src/main/viagem_de_mapa.hpp"
 #include "src/scene_director/scene_director.hpp"
@@ -100,8 +103,19 @@ void Main::_estrada_do_servidor() {
     if (!diretor || !diretor->load_map(_cenas.starting_map)) {
         engine::Log::error(FALHA_NO_MAPA);
     }
-    // TODO: hosting the world comes with the server; until then the server
-    // road runs the loaded world with nobody in it.
+    // The core serves before the transport hosts, so no peer comes to a
+    // server without its handlers.
+    Servidor* servidor = add_child(std::make_unique<Servidor>());
+    servidor->servir(world(), _cenas.player_scene, true);
+    engine::SceneTree* tree = get_tree();
+    Rede* rede = Rede::de(*this);
+    const std::optional<int> porta = tree ? Rede::porta_pedida(tree->os()) : std::nullopt;
+    if (!rede || !porta || !rede->hospedar(*porta)) {
+        engine::Log::error(FALHA_AO_HOSPEDAR);
+        if (tree) {
+            tree->quit(SAIDA_SEM_HOSPEDAR);
+        }
+    }
 }
 
 void Main::_estrada_do_cliente() {

@@ -39,6 +39,10 @@ public:
     static constexpr std::string_view CLASSE_RESERVA = "knight";
     static constexpr const char* FALHA_NO_MAPA = "Main: falha ao carregar o mapa inicial.";
     static constexpr const char* SEM_ENTRADA = "Main: entrada_scene nao atribuido - nao ha como entrar.";
+    static constexpr const char* FALHA_AO_HOSPEDAR = "Main: o servidor nao conseguiu hospedar; saindo.";
+    // The dedicated server's exit code when it cannot host (the port is
+    // taken, or the key and certificate are missing).
+    static constexpr int SAIDA_SEM_HOSPEDAR = 1;
 
     // The scenes the main scene starts with, by path.
     struct Cenas {

@@ -1,5 +1,10 @@
 #include "src/main/main.hpp"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,12 +19,16 @@
 #include "engine/render/canvas_layer.hpp"
 #include "engine/render/node2d.hpp"
 #include "engine/world2d/camera_2d.hpp"
+#include "src/admin/control_audit.hpp"
 #include "src/core/character_class.hpp"
 #include "src/core/grid.hpp"
 #include "src/core/papel.hpp"
 #include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
 #include "src/main/singletons.hpp"
+#include "src/rede/rede.hpp"
+#include "src/rede/segredo.hpp"
+#include "src/rede/servidor.hpp"
 #include "src/scene_director/scene_director.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "src/world/game_map/game_map.hpp"
@@ -174,14 +183,55 @@ TEST(Main, a_starting_map_that_fails_is_told_and_nothing_plays) {
     EXPECT_EQ(m->camera(), nullptr);
 }
 
-TEST(Main, server_road_loads_the_world_without_a_view) {
+// A UDP port nobody holds right now, so servers of parallel tests never meet.
+int porta_livre() {
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    int porta = 0;
+    if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0) {
+        porta = ntohs(a.sin_port);
+    }
+    ::close(s);
+    return porta;
+}
+
+TEST(Main, server_road_loads_the_world_serves_and_hosts_without_a_view) {
     Partida p;
+    ASSERT_TRUE(Segredo::gerar(p.os));
+    ControlAudit::ligar(&p.os);  // as the program's server road does
+    struct Desligar {
+        ~Desligar() {
+            ControlAudit::ligar(nullptr);
+            ControlAudit::_reiniciar();
+        }
+    } desligar;
+    const int porta = porta_livre();
+    p.os.args = {"--servidor", "--porta=" + std::to_string(porta)};
     Main* m = p.comecar(Estrada::SERVIDOR);
     ASSERT_NE(p.mapa(), nullptr);
     EXPECT_TRUE(p.log.empty()) << p.log.front();
     EXPECT_EQ(m->camera(), nullptr);
     EXPECT_FALSE(p.mapa()->has_node(MapLighting::NOME));
     EXPECT_FALSE(GameState::de(*m)->is_playing());
+    Servidor* servidor = dynamic_cast<Servidor*>(m->get_node_or_null(Servidor::NOME));
+    ASSERT_NE(servidor, nullptr);
+    EXPECT_TRUE(servidor->servindo());
+    EXPECT_TRUE(servidor->dedicado());
+    EXPECT_EQ(Rede::de(*m)->porta_local(), porta);
+    EXPECT_FALSE(p.tree.is_quitting());
+}
+
+TEST(Main, a_server_that_cannot_host_exits_with_1) {
+    Partida p;  // no key and certificate yet
+    p.os.args = {"--servidor", "--porta=" + std::to_string(porta_livre())};
+    p.comecar(Estrada::SERVIDOR);
+    EXPECT_TRUE(p.disse(Main::FALHA_AO_HOSPEDAR));
+    EXPECT_TRUE(p.tree.is_quitting());
+    EXPECT_EQ(p.tree.get_exit_code(), Main::SAIDA_SEM_HOSPEDAR);
 }
 
 TEST(Main, client_road_without_a_login_screen_says_so) {
