@@ -6,23 +6,23 @@
 #include <utility>
 
 #include "engine/core/log.hpp"
-#include "engine/core/translation_server.hpp"
 #include "engine/crypto/base64.hpp"
 #include "engine/crypto/constant_time.hpp"
 #include "engine/crypto/digest.hpp"
 #include "engine/crypto/secure_random.hpp"
 #include "src/rede/diario_google.hpp"
+#include "src/ui/ui_locale.hpp"
 
 namespace {
 
 constexpr std::size_t BYTES_DE_SEGREDO = 32;  // 43 characters of base64url
 constexpr double APP_POLL_SEM_RESPOSTA = 2 * GoogleOAuth::APP_POLL_SECONDS;
 
-// English source texts of the catalogue keys this flow reports.
-constexpr const char* NAO_CONFIGURADO = "Google sign-in is not configured on this server.";
-constexpr const char* SEM_RETORNO = "Unable to open secure sign-in. Try again.";
-constexpr const char* CANCELADO = "Google sign-in was canceled. You can try again.";
-constexpr const char* EXPIROU = "Sign-in timed out. Click Continue with Google to try again.";
+// The catalogue keys this flow reports; `falhou` carries their source texts.
+constexpr const char* NAO_CONFIGURADO = "TEXT_GOOGLE_SIGN_IN_IS_NOT_CONFIGURED_ON_THIS_SERVER";
+constexpr const char* SEM_RETORNO = "TEXT_UNABLE_TO_OPEN_SECURE_SIGN_IN_TRY_AGAIN";
+constexpr const char* CANCELADO = "TEXT_GOOGLE_SIGN_IN_WAS_CANCELED_YOU_CAN_TRY_AGAIN";
+constexpr const char* EXPIROU = "TEXT_SIGN_IN_TIMED_OUT_CLICK_CONTINUE_WITH_GOOGLE_TO_TRY_AGAIN";
 
 std::string _aparado(std::string_view s) {
     const auto branco = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -298,12 +298,12 @@ std::string GoogleOAuth::preparar(const std::string& nonce) {
     const std::string id = client_id(_os, _projeto);
     if (id.empty()) {
         _anotar("client_id_missing");
-        falhou.emit(NAO_CONFIGURADO);
+        falhou.emit(UiLocale::source(NAO_CONFIGURADO));
         return {};
     }
     if (nonce.empty() || !_ouvinte.listen(_porta)) {
         _anotar("fixed_callback_unavailable");
-        falhou.emit(SEM_RETORNO);
+        falhou.emit(UiLocale::source(SEM_RETORNO));
         return {};
     }
     _state = _segredo();
@@ -312,16 +312,15 @@ std::string GoogleOAuth::preparar(const std::string& nonce) {
         // No secure random bytes: no flow can be made safe.
         cancelar();
         _anotar("fixed_callback_unavailable");
-        falhou.emit(SEM_RETORNO);
+        falhou.emit(UiLocale::source(SEM_RETORNO));
         return {};
     }
     _redirect = std::string("http://") + CALLBACK_HOST + ":" + std::to_string(_ouvinte.port());
     _prazo_ms = _os.clock().monotonic_ms() + TIMEOUT_MS;
 
-    const std::string& locale = engine::TranslationServer::get_locale();
-    _pagina_ok = pagina(locale, engine::TranslationServer::translate("TEXT_RETURN_TO_QUORIM_TO_FINISH_SIGNING_IN"));
-    _pagina_falha = pagina(
-        locale, engine::TranslationServer::translate("TEXT_THIS_ATTEMPT_WAS_NOT_COMPLETED_RETURN_TO_QUORIM_AND_TRY_AGAIN"));
+    const std::string locale = UiLocale::locale();
+    _pagina_ok = pagina(locale, UiLocale::text("TEXT_RETURN_TO_QUORIM_TO_FINISH_SIGNING_IN"));
+    _pagina_falha = pagina(locale, UiLocale::text("TEXT_THIS_ATTEMPT_WAS_NOT_COMPLETED_RETURN_TO_QUORIM_AND_TRY_AGAIN"));
     {
         std::lock_guard guarda(_trava);
         _resultado.reset();
@@ -389,13 +388,13 @@ void GoogleOAuth::_process(double) {
             cancelar();
             autorizado.emit(resultado->code, verifier, redirect);
         } else {
-            _falhar(CANCELADO);
+            _falhar(UiLocale::source(CANCELADO));
         }
         return;
     }
     if (_os.clock().monotonic_ms() > _prazo_ms) {
         _anotar("oauth_flow_timed_out");
-        _falhar(EXPIROU);
+        _falhar(UiLocale::source(EXPIROU));
     }
 }
 
@@ -424,7 +423,7 @@ void GoogleOAuth::iniciar_app() {
         return;
     }
     const std::string desafio = _desafio_de(_app_verifier);
-    std::string locale = engine::TranslationServer::get_locale();
+    std::string locale = UiLocale::locale();
     for (char& c : locale) {
         c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     }
@@ -455,7 +454,7 @@ void GoogleOAuth::_on_poll_timeout() {
     }
     if (_os.clock().monotonic_ms() > _prazo_ms) {
         _anotar("app_flow_timed_out");
-        _falhar(EXPIROU);
+        _falhar(UiLocale::source(EXPIROU));
         return;
     }
     const std::string verifier = _app_verifier;

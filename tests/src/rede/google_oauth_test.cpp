@@ -11,6 +11,8 @@
 #include "engine/core/translation_server.hpp"
 #include "engine/crypto/digest.hpp"
 #include "engine/os/fake_os.hpp"
+#include "engine/os/game_fs.hpp"
+#include "src/ui/ui_locale.hpp"
 #include "tests/support/tcp_cliente.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -122,6 +124,8 @@ TEST(GoogleOAuth, client_id_from_the_environment_then_the_setting) {
 class GoogleOAuthFluxo : public ::testing::Test {
 protected:
     GoogleOAuthFluxo() {
+        fs.add_base(QUORIM_SOURCE_DIR);  // the localisation catalogues
+        UiLocale::set_game_fs(&fs);
         os.user_data = pasta.path();
         os.env_vars["QUORIM_GOOGLE_CLIENT_ID"] = "test-client";
         os.env_vars["QUORIM_GOOGLE_AUTH_URL"] = "http://127.0.0.1:9/o/oauth2/v2/auth";
@@ -135,6 +139,12 @@ protected:
         oauth->app_iniciado.connect([this](std::string c) { codigo = c; });
         oauth->app_sondar.connect([this](std::string v) { sondagens.push_back(v); });
         tree.step(0.016);
+    }
+
+    ~GoogleOAuthFluxo() override {
+        engine::TranslationServer::set_locale("en");
+        UiLocale::set_game_fs(nullptr);
+        UiLocale::reset();
     }
 
     std::string log() const {
@@ -170,6 +180,7 @@ protected:
     }
 
     engine::testing::TempFolder pasta;
+    engine::GameFs fs;
     engine::FakeOs os;
     engine::SceneTree tree;
     GoogleOAuth* oauth = nullptr;
@@ -201,7 +212,7 @@ TEST_F(GoogleOAuthFluxo, forged_callbacks_are_refused_and_the_real_one_still_sig
     EXPECT_EQ(state.size(), 43u);
 
     const auto pagina_de_falha = [](const std::string& r) {
-        return r.find("TEXT_THIS_ATTEMPT_WAS_NOT_COMPLETED_RETURN_TO_QUORIM_AND_TRY_AGAIN") != std::string::npos;
+        return r.find("This attempt was not completed. Return to Quorim and try again.") != std::string::npos;
     };
     EXPECT_TRUE(pagina_de_falha(callback("state=errado&code=roubado")));
     EXPECT_TRUE(pagina_de_falha(callback("code=roubado")));
@@ -217,7 +228,7 @@ TEST_F(GoogleOAuthFluxo, forged_callbacks_are_refused_and_the_real_one_still_sig
     EXPECT_FALSE(autorizado);
 
     const std::string ok = callback("state=" + state + "&code=4%2Fcodigo-secreto");
-    EXPECT_NE(ok.find("TEXT_RETURN_TO_QUORIM_TO_FINISH_SIGNING_IN"), std::string::npos);
+    EXPECT_NE(ok.find("Return to Quorim to finish signing in."), std::string::npos);
     ate_acabar();
     ASSERT_TRUE(autorizado);
     EXPECT_EQ(std::get<0>(*autorizado), "4/codigo-secreto");
@@ -241,7 +252,7 @@ TEST_F(GoogleOAuthFluxo, google_error_with_the_right_state_ends_the_flow) {
     callback("state=" + valor(url, "state") + "&error=access_denied");
     ate_acabar();
     EXPECT_FALSE(autorizado);
-    EXPECT_EQ(falhas, std::vector<std::string>{"Google sign-in was canceled. You can try again."});
+    EXPECT_EQ(falhas, std::vector<std::string>{UiLocale::source("TEXT_GOOGLE_SIGN_IN_WAS_CANCELED_YOU_CAN_TRY_AGAIN")});
     EXPECT_EQ(categorias(), std::vector<std::string>{"google_returned_error"});
 }
 
@@ -251,7 +262,7 @@ TEST_F(GoogleOAuthFluxo, a_silent_connection_is_dropped_and_the_next_served) {
     ASSERT_TRUE(calado.conectado());
     // Served once the silent one's 5000 ms are over.
     const std::string ok = callback("state=" + valor(url, "state") + "&code=c");
-    EXPECT_NE(ok.find("TEXT_RETURN_TO_QUORIM_TO_FINISH_SIGNING_IN"), std::string::npos);
+    EXPECT_NE(ok.find("Return to Quorim to finish signing in."), std::string::npos);
     EXPECT_EQ(calado.ler_ate_fechar(), "");
     ate_acabar();
     EXPECT_TRUE(autorizado);
@@ -286,7 +297,7 @@ TEST_F(GoogleOAuthFluxo, the_loopback_flow_times_out_after_180_seconds) {
     EXPECT_TRUE(falhas.empty());
     os.manual_clock.advance_ms(1);
     tree.step(0.016);
-    EXPECT_EQ(falhas, std::vector<std::string>{"Sign-in timed out. Click Continue with Google to try again."});
+    EXPECT_EQ(falhas, std::vector<std::string>{UiLocale::source("TEXT_SIGN_IN_TIMED_OUT_CLICK_CONTINUE_WITH_GOOGLE_TO_TRY_AGAIN")});
     EXPECT_EQ(categorias(), std::vector<std::string>{"oauth_flow_timed_out"});
     EXPECT_FALSE(oauth->em_fluxo());
 }
@@ -325,7 +336,7 @@ TEST_F(GoogleOAuthFluxo, app_flow_polls_at_3_then_6_seconds_and_ends_at_the_firs
     passar(168.0);
     EXPECT_TRUE(falhas.empty());
     passar(6.0);  // the tick at 186 s is the first past the deadline
-    EXPECT_EQ(falhas, std::vector<std::string>{"Sign-in timed out. Click Continue with Google to try again."});
+    EXPECT_EQ(falhas, std::vector<std::string>{UiLocale::source("TEXT_SIGN_IN_TIMED_OUT_CLICK_CONTINUE_WITH_GOOGLE_TO_TRY_AGAIN")});
     EXPECT_FALSE(oauth->em_fluxo_app());
     EXPECT_EQ(categorias(), (std::vector<std::string>{"app_flow_started", "app_flow_timed_out"}));
     EXPECT_EQ(log().find(sondagens[0]), std::string::npos);
