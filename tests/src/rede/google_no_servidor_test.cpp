@@ -16,6 +16,7 @@
 #include "src/rede/google_oauth.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "tests/src/admin/auditoria_de_teste.hpp"
+#include "tests/src/rede/google_de_teste.hpp"
 #include "tests/src/rede/mundo_de_teste.hpp"
 #include "tools/verificador_local/verificador_local.hpp"
 
@@ -81,21 +82,7 @@ protected:
         return sessoes.respostas.empty() ? "" : engine::read_text(sessoes.respostas.back().second, "nonce");
     }
     // A code the fake endpoint issued for VERIFIER and `nonce`.
-    std::string codigo(const std::string& nonce) {
-        Variant q = Variant::object();
-        q["client_id"] = "test-client";
-        q["redirect_uri"] = REDIRECT;
-        q["response_type"] = "code";
-        q["scope"] = "openid email";
-        q["state"] = "s";
-        q["nonce"] = nonce;
-        q["code_challenge"] = GoogleOAuth::base64url(engine::sha256(VERIFIER));
-        q["code_challenge_method"] = "S256";
-        const std::string r = servico.atender("GET /o/oauth2/v2/auth?" + GoogleOAuth::query(q) + " HTTP/1.1\r\n\r\n");
-        const std::size_t l = r.find("/?") + 2;
-        const auto p = GoogleOAuth::parametros(r.substr(l, r.find("\r\n", l) - l));
-        return p && p->contains("code") ? p->at("code") : "";
-    }
+    std::string codigo(const std::string& nonce) { return google_de_teste::codigo(servico, VERIFIER, nonce, REDIRECT); }
     static Variant entrar(const std::string& code, const std::string& nonce = "",
                           const std::string& verifier = VERIFIER, const std::string& redirect = REDIRECT) {
         return {{"o_que", "google_entrar"}, {"code", code}, {"code_verifier", verifier}, {"redirect_uri", redirect},

@@ -11,6 +11,7 @@
 #include "engine/crypto/digest.hpp"
 #include "engine/os/manual_clock.hpp"
 #include "src/rede/google_oauth.hpp"
+#include "tests/src/rede/google_de_teste.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/verificador_local/verificador_local.hpp"
 
@@ -31,23 +32,7 @@ protected:
 
     // A code issued by the fake endpoint for VERIFIER, as a browser would get it.
     std::string codigo(const std::string& redirect = "http://127.0.0.1:50158") {
-        engine::Variant q = engine::Variant::object();
-        q["client_id"] = "test-client";
-        q["redirect_uri"] = redirect;
-        q["response_type"] = "code";
-        q["scope"] = "openid email";
-        q["state"] = "s";
-        q["nonce"] = NONCE;
-        q["code_challenge"] = GoogleOAuth::base64url(engine::sha256(VERIFIER));
-        q["code_challenge_method"] = "S256";
-        const std::string r = servico.atender("GET /o/oauth2/v2/auth?" + GoogleOAuth::query(q) + " HTTP/1.1\r\n\r\n");
-        const std::size_t l = r.find("Location: ");
-        if (l == std::string::npos) {
-            return {};
-        }
-        const std::string local = r.substr(l + 10, r.find("\r\n", l) - l - 10);
-        const auto p = GoogleOAuth::parametros(local.substr(local.find('?') + 1));
-        return p && p->contains("code") ? p->at("code") : std::string();
+        return google_de_teste::codigo(servico, VERIFIER, NONCE, redirect);
     }
 
     GoogleVerifier& novo(const std::string& endereco) {
