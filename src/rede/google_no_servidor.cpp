@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "engine/core/log.hpp"
-#include "engine/crypto/secure_random.hpp"
 #include "src/admin/admin_permissions.hpp"
 #include "src/rede/diario_google.hpp"
 #include "src/rede/google_oauth.hpp"
@@ -14,8 +13,6 @@
 namespace {
 
 constexpr std::size_t CODE_MAXIMO = 4096;
-constexpr std::size_t VERIFIER_MINIMO = 43;
-constexpr std::size_t VERIFIER_MAXIMO = 128;
 constexpr std::size_t BYTES_DO_DESAFIO = 32;
 constexpr std::size_t BYTES_DA_MARCA_APP = 16;  // 22 characters
 constexpr int64_t SEM_CONTA = -1;
@@ -24,14 +21,6 @@ constexpr const char* ESPERE = "TEXT_WAIT_A_FEW_SECONDS_AND_TRY_AGAIN";
 constexpr const char* EXPIROU = "TEXT_SIGN_IN_EXPIRED_TRY_AGAIN";
 constexpr const char* NAO_VERIFICADO = "TEXT_UNABLE_TO_VERIFY_YOUR_GOOGLE_ACCOUNT_TRY_AGAIN";
 
-std::string _aleatorio(std::size_t n) {
-    std::optional<std::string> bytes = engine::secure_random_bytes(n);
-    return bytes ? GoogleOAuth::base64url(*bytes) : std::string();
-}
-
-bool _verifier_serve(const std::string& v) {
-    return v.size() >= VERIFIER_MINIMO && v.size() <= VERIFIER_MAXIMO;
-}
 
 // Google's ID tokens carry the flag as a boolean; some relays pass it as text.
 bool _email_verificado(const engine::Variant& identidade) {
@@ -111,7 +100,7 @@ void GoogleNoServidor::_desafio(int peer, engine::Variant& sessao) {
     if (engine::read_bool(sessao, "google_busy")) {
         return;
     }
-    const std::string nonce = _aleatorio(BYTES_DO_DESAFIO);
+    const std::string nonce = GoogleOAuth::segredo(BYTES_DO_DESAFIO);
     if (nonce.empty()) {
         _erro(peer, NAO_VERIFICADO);  // no secure bytes: no challenge can be safe
         return;
@@ -138,7 +127,7 @@ void GoogleNoServidor::_entrar(int peer, engine::Variant& sessao, const engine::
         falha = "challenge_expired";
     } else if (code.empty() || code.size() > CODE_MAXIMO) {
         falha = "authorization_code_invalid_shape";
-    } else if (!_verifier_serve(verifier)) {
+    } else if (!GoogleVerifier::verifier_serve(verifier)) {
         falha = "pkce_verifier_invalid_shape";
     } else if (!redirect_de_loopback(redirect)) {
         falha = "loopback_redirect_invalid";
@@ -163,7 +152,7 @@ void GoogleNoServidor::_entrar(int peer, engine::Variant& sessao, const engine::
 
 void GoogleNoServidor::_entrar_app(int peer, engine::Variant& sessao, const engine::Variant& pedido) {
     const std::string verifier = engine::read_text(pedido, "verifier");
-    if (!_verifier_serve(verifier)) {
+    if (!GoogleVerifier::verifier_serve(verifier)) {
         _anotar("app_verifier_invalid_shape");
         _erro(peer, EXPIROU);
         return;
@@ -171,7 +160,7 @@ void GoogleNoServidor::_entrar_app(int peer, engine::Variant& sessao, const engi
     if (engine::read_bool(sessao, "google_busy")) {
         return;
     }
-    const std::string marca = _aleatorio(BYTES_DA_MARCA_APP);
+    const std::string marca = GoogleOAuth::segredo(BYTES_DA_MARCA_APP);
     if (marca.empty()) {
         _erro(peer, NAO_VERIFICADO);
         return;

@@ -80,8 +80,7 @@ std::string _decodificar(std::string_view s, bool mais_e_espaco) {
 }
 
 std::string _segredo() {
-    std::optional<std::string> bytes = engine::secure_random_bytes(BYTES_DE_SEGREDO);
-    return bytes ? GoogleOAuth::base64url(*bytes) : std::string();
+    return GoogleOAuth::segredo(BYTES_DE_SEGREDO);
 }
 
 std::string _desafio_de(std::string_view verifier) {
@@ -117,6 +116,11 @@ std::string GoogleOAuth::base64url(std::string_view bytes) {
         }
     }
     return t;
+}
+
+std::string GoogleOAuth::segredo(std::size_t bytes) {
+    std::optional<std::string> aleatorios = engine::secure_random_bytes(bytes);
+    return aleatorios ? base64url(*aleatorios) : std::string();
 }
 
 std::string GoogleOAuth::query(const engine::Variant& pares) {

@@ -13,16 +13,16 @@ constexpr std::size_t REDIRECT_MAXIMO = 64;
 constexpr long HTTP_OK = 200;
 constexpr long HTTP_NAO_ENCONTRADO = 404;
 
-bool _verifier_serve(const std::string& v) {
-    return v.size() >= VERIFIER_MINIMO && v.size() <= VERIFIER_MAXIMO;
-}
-
 engine::Variant _ler_objeto(const std::string& corpo) {
     engine::Variant v = engine::Variant::parse(corpo, nullptr, false);
     return v.is_discarded() ? engine::Variant() : v;
 }
 
 }  // namespace
+
+bool GoogleVerifier::verifier_serve(const std::string& verifier) {
+    return verifier.size() >= VERIFIER_MINIMO && verifier.size() <= VERIFIER_MAXIMO;
+}
 
 GoogleVerifier::GoogleVerifier(engine::HttpClient& http, const engine::Clock& relogio,
                                std::filesystem::path pasta_de_dados, std::string endereco)
@@ -86,7 +86,7 @@ bool GoogleVerifier::_enviar(const std::string& caminho, const engine::Variant& 
 
 void GoogleVerifier::trocar_codigo(const std::string& code, const std::string& code_verifier,
                                    const std::string& redirect_uri, const std::string& nonce, Pronto pronto) {
-    if (code.empty() || code.size() > CODE_MAXIMO || !_verifier_serve(code_verifier) ||
+    if (code.empty() || code.size() > CODE_MAXIMO || !verifier_serve(code_verifier) ||
         redirect_uri.size() > REDIRECT_MAXIMO || nonce.empty()) {
         _anotar("request_shape_invalid");
         pronto(engine::Variant::object());
@@ -116,7 +116,7 @@ void GoogleVerifier::trocar_codigo(const std::string& code, const std::string& c
 }
 
 void GoogleVerifier::reivindicar(const std::string& segredo, Pronto pronto) {
-    if (!_verifier_serve(segredo)) {
+    if (!verifier_serve(segredo)) {
         _anotar("claim_shape_invalid");
         pronto(engine::Variant::object());
         return;

@@ -32,6 +32,9 @@ public:
     static constexpr std::size_t MAX_RESPOSTA = 16384;
     static constexpr const char* LOG = "google-auth-verifier.log";
 
+    // A PKCE or app verifier has 43 to 128 characters.
+    static bool verifier_serve(const std::string& verifier);
+
     // `pasta_de_dados` is the per-user data folder where the log lives (empty: no log).
     GoogleVerifier(engine::HttpClient& http, const engine::Clock& relogio, std::filesystem::path pasta_de_dados,
                    std::string endereco = ENDERECO_PADRAO);

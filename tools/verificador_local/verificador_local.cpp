@@ -5,7 +5,7 @@
 #include "engine/core/variant.hpp"
 #include "engine/crypto/constant_time.hpp"
 #include "engine/crypto/digest.hpp"
-#include "engine/crypto/secure_random.hpp"
+#include "src/rede/google_no_servidor.hpp"
 #include "src/rede/google_oauth.hpp"
 
 namespace {
@@ -42,22 +42,8 @@ std::string _texto(const engine::Variant& v, const char* chave) {
     return it != v.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-bool _redirect_de_loopback(std::string_view r) {
-    constexpr std::string_view PREFIXO = "http://127.0.0.1:";
-    if (!r.starts_with(PREFIXO) || r.size() == PREFIXO.size()) {
-        return false;
-    }
-    for (const char c : r.substr(PREFIXO.size())) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string _novo_codigo() {
-    auto bytes = engine::secure_random_bytes(24);
-    return bytes ? GoogleOAuth::base64url(*bytes) : std::string();
+    return GoogleOAuth::segredo(24);
 }
 
 }  // namespace
@@ -166,7 +152,7 @@ std::string VerificadorLocal::_autorizar(std::string_view consulta) {
     if (_valor(*p, "client_id") != _config.client_id || _valor(*p, "response_type") != "code" ||
         scope.find(" openid ") == scope.npos || scope.find(" email ") == scope.npos ||
         _valor(*p, "code_challenge_method") != "S256" || _valor(*p, "code_challenge").size() != 43 ||
-        !_redirect_de_loopback(redirect) || state.empty() || _valor(*p, "nonce").empty()) {
+        !GoogleNoServidor::redirect_de_loopback(redirect) || state.empty() || _valor(*p, "nonce").empty()) {
         return _erro(400, "invalid_request");
     }
     engine::Variant volta = engine::Variant::object();
