@@ -123,15 +123,20 @@ std::unique_ptr<DtlsEndpoint> DtlsEndpoint::listen(std::shared_ptr<DtlsOptions> 
 }
 
 std::unique_ptr<DtlsEndpoint> DtlsEndpoint::connect(std::shared_ptr<DtlsOptions> options, const NetAddress& remote,
-                                                    std::string& erro) {
+                                                    std::string& erro, int* codigo) {
     std::unique_ptr<DtlsEndpoint> e(new DtlsEndpoint());
     e->_options = std::move(options);
     e->_remote = remote;
+    int sem_codigo = 0;
+    int& saida = codigo ? *codigo : sem_codigo;
+    saida = 0;
     if (!e->_socket.open_for(remote)) {
+        saida = e->_socket.last_error();
         erro = "socket";
         return nullptr;
     }
     if (!e->_options || e->_options->is_server() || !e->_make_bio_method() || !e->_new_session(remote, 0)) {
+        saida = static_cast<int>(ERR_peek_last_error() & 0x7fffffff);
         erro = "dtls: " + DtlsOptions::openssl_errors();
         return nullptr;
     }

@@ -47,7 +47,7 @@ public:
     static std::unique_ptr<DtlsEndpoint> listen(std::shared_ptr<DtlsOptions> options, const NetAddress& local,
                                                 Limits limits, std::string& erro, int& codigo);
     static std::unique_ptr<DtlsEndpoint> connect(std::shared_ptr<DtlsOptions> options, const NetAddress& remote,
-                                                 std::string& erro);
+                                                 std::string& erro, int* codigo = nullptr);
     ~DtlsEndpoint();
     DtlsEndpoint(const DtlsEndpoint&) = delete;
     DtlsEndpoint& operator=(const DtlsEndpoint&) = delete;

@@ -1,6 +1,7 @@
 #include "engine/net/net_host.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/log.hpp"
 #include "engine/net/byte_io.hpp"
@@ -41,14 +42,15 @@ std::unique_ptr<NetHost> NetHost::serve(std::shared_ptr<DtlsOptions> options, co
 }
 
 std::unique_ptr<NetHost> NetHost::join(std::shared_ptr<DtlsOptions> options, const NetAddress& remote,
-                                       const RpcTable& table, NetHostConfig config, std::string& erro) {
+                                       const RpcTable& table, NetHostConfig config, std::string& erro,
+                                       int* codigo) {
     std::unique_ptr<NetHost> h(new NetHost());
     h->_config = config;
     h->_table = table;
     h->_config.channels.max_message = config.max_from_server;
     h->_config.channels.max_send = config.max_from_client;
     h->_config.dtls.handshake_timeout_ms = config.connect_timeout_ms;
-    h->_dtls = DtlsEndpoint::connect(std::move(options), remote, erro);
+    h->_dtls = DtlsEndpoint::connect(std::move(options), remote, erro, codigo);
     return h->_dtls ? std::move(h) : nullptr;
 }
 
@@ -278,15 +280,24 @@ std::vector<NetEvent> NetHost::take_events() {
 }
 
 NetHost::Conn* NetHost::_conn_of_peer(int peer) {
+    return const_cast<Conn*>(std::as_const(*this)._conn_of_peer(peer));
+}
+
+const NetHost::Conn* NetHost::_conn_of_peer(int peer) const {
     if (peer <= 0) {
         return nullptr;
     }
-    for (auto& [session, c] : _conns) {
+    for (const auto& [session, c] : _conns) {
         if (c.peer == peer && c.close_at_ms < 0) {
             return &c;
         }
     }
     return nullptr;
+}
+
+std::string NetHost::peer_address(int peer) const {
+    const Conn* c = _conn_of_peer(peer);
+    return c ? _dtls->address_of(c->session) : std::string();
 }
 
 bool NetHost::call(int peer, std::string_view name, const Variant& args) {

@@ -55,8 +55,11 @@ public:
     static std::unique_ptr<NetHost> serve(std::shared_ptr<DtlsOptions> options, const NetAddress& local,
                                           const RpcTable& table, NetHostConfig config, std::string& erro,
                                           int& codigo);
+    // On failure `erro` says what failed and `codigo`, when given, the
+    // platform's or the TLS library's error code.
     static std::unique_ptr<NetHost> join(std::shared_ptr<DtlsOptions> options, const NetAddress& remote,
-                                         const RpcTable& table, NetHostConfig config, std::string& erro);
+                                         const RpcTable& table, NetHostConfig config, std::string& erro,
+                                         int* codigo = nullptr);
     // Says goodbye to every peer, so they hear of it at once instead of by silence.
     ~NetHost();
     NetHost(const NetHost&) = delete;
@@ -70,7 +73,10 @@ public:
     bool call(int peer, std::string_view name, const Variant& args);
     // Sends raw call bytes as they are: for tests that play a foreign client.
     bool call_raw(int peer, int channel, bool reliable, std::string_view bytes);
+    // Closes the peer's link at once; it leaves with PEER_DISCONNECTED.
     void disconnect_peer(int peer);
+    // "host:port" of a connected peer; empty for an unknown one.
+    std::string peer_address(int peer) const;
 
     bool is_server() const { return _server; }
     bool is_connected() const;  // a client whose hello was accepted
@@ -106,6 +112,7 @@ private:
     bool _spend(Conn& c, int64_t now_ms);
     void _check_times(int64_t now_ms);
     Conn* _conn_of_peer(int peer);
+    const Conn* _conn_of_peer(int peer) const;
 
     bool _server = false;
     NetHostConfig _config;

@@ -59,9 +59,22 @@ void fnv(uint32_t& h, std::string_view bytes) {
 
 }  // namespace
 
+std::size_t RpcTable::required_args(const RpcDecl& decl) {
+    std::size_t n = decl.args.size();
+    while (n > 0 && decl.args[n - 1].default_value) {
+        --n;
+    }
+    return n;
+}
+
 bool RpcTable::declare(RpcDecl decl) {
     if (find(decl.name) || decl.channel < 0 || decl.channel > 255) {
         return false;
+    }
+    for (std::size_t i = 0; i < required_args(decl); ++i) {
+        if (decl.args[i].default_value) {
+            return false;
+        }
     }
     _calls.push_back(std::move(decl));
     return true;
@@ -90,6 +103,9 @@ uint32_t RpcTable::hash() const {
              std::to_string(d->channel);
         for (const RpcArg& a : d->args) {
             s += "," + std::to_string(static_cast<int>(a.kind)) + ":" + std::to_string(a.max);
+            if (a.default_value) {
+                s += "=" + a.default_value->dump();
+            }
         }
         s += ';';
         fnv(h, s);
@@ -98,10 +114,10 @@ uint32_t RpcTable::hash() const {
 }
 
 std::string RpcTable::check_args(const RpcDecl& decl, const Variant& args) {
-    if (!args.is_array() || args.size() != decl.args.size()) {
+    if (!args.is_array() || args.size() > decl.args.size() || args.size() < required_args(decl)) {
         return "wrong number of arguments";
     }
-    for (std::size_t i = 0; i < decl.args.size(); ++i) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
         if (std::string m = check_arg(decl.args[i], args[i]); !m.empty()) {
             return "argument " + std::to_string(i) + ": " + m;
         }
@@ -145,6 +161,9 @@ std::optional<RpcCall> RpcTable::decode(std::string_view bytes, int sender, std:
     if (std::string m = check_args(call.decl, call.args); !m.empty()) {
         motivo = d->name + ": " + m;
         return std::nullopt;
+    }
+    for (std::size_t i = call.args.size(); i < call.decl.args.size(); ++i) {
+        call.args.push_back(*call.decl.args[i].default_value);
     }
     return call;
 }

@@ -18,10 +18,13 @@ enum class RpcTransfer { RELIABLE, UNRELIABLE_ORDERED };
 enum class RpcKind { BYTES, DICT, LIST, TEXT, INT, REAL, CELL, BOOL, ANY };
 
 // One argument's type and cap: code points for a text, bytes for a byte
-// array, entries for a list; 0 leaves only the message's own cap.
+// array, entries for a list; 0 leaves only the message's own cap. An argument
+// with a default may be left out by the sender, with every argument after it;
+// the call arrives with the default in its place.
 struct RpcArg {
     RpcKind kind = RpcKind::ANY;
     std::size_t max = 0;
+    std::optional<Variant> default_value = std::nullopt;
 };
 
 struct RpcDecl {
@@ -43,14 +46,16 @@ struct RpcCall {
 // argument types. Both ends must declare the same table: its `hash` travels in
 // the hello, so mismatched builds are refused at connection instead of
 // silently dropping calls. A call travels as the MessagePack of
-// [name, arguments...]. Every arrival is checked (decodes, known name, exact
-// arity, types, caps, and an authority call only from `AUTHORITY_PEER`);
-// a failed check is a refusal text and the call is never handled.
+// [name, arguments...]. Every arrival is checked (decodes, known name, arity
+// (every argument, or down to the last one without a default), types, caps,
+// and an authority call only from `AUTHORITY_PEER`); a failed check is a
+// refusal text and the call is never handled.
 class RpcTable final {
 public:
     static constexpr int AUTHORITY_PEER = 1;
 
-    // False for a repeated name or a channel out of [0, 255].
+    // False for a repeated name, a channel out of [0, 255], or an argument
+    // without a default after one with a default.
     bool declare(RpcDecl decl);
     const RpcDecl* find(std::string_view name) const;
     const std::vector<RpcDecl>& calls() const { return _calls; }
@@ -66,6 +71,8 @@ public:
 
     // Empty when `args` fit `decl`, else what is wrong.
     static std::string check_args(const RpcDecl& decl, const Variant& args);
+    // How many arguments a sender may not leave out.
+    static std::size_t required_args(const RpcDecl& decl);
 
 private:
     std::vector<RpcDecl> _calls;

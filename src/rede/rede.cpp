@@ -1,6 +1,7 @@
 #include "src/rede/rede.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <span>
 
 #include "engine/core/log.hpp"
@@ -29,39 +30,6 @@ using engine::RpcTransfer;
 constexpr const char* ACOES_DE_ITEM[] = {"equipar", "remover", "dropar", "usar", "gold", "coletar"};
 constexpr std::size_t TETO_CANAL = 24;  // "local", "global", "privado", "guild"
 
-engine::RpcTable montar_tabela() {
-    const RpcArg texto{RpcKind::TEXT, 0};
-    engine::RpcTable t;
-    auto c0 = [&t](const char* nome, RpcMode modo, std::vector<RpcArg> args,
-                   RpcTransfer entrega = RpcTransfer::RELIABLE) { t.declare({nome, modo, entrega, 0, std::move(args)}); };
-    auto c1 = [&t](const char* nome, RpcMode modo, std::vector<RpcArg> args) {
-        t.declare({nome, modo, RpcTransfer::RELIABLE, 1, std::move(args)});
-    };
-    c0("pedir", RpcMode::ANY_PEER, {{RpcKind::BYTES, Protocolo::BYTES_POR_INTENCAO}});
-    c0("pedir_conta", RpcMode::ANY_PEER, {{RpcKind::DICT}});
-    c0("responder_conta", RpcMode::AUTHORITY, {{RpcKind::DICT}});
-    c0("pedir_social", RpcMode::ANY_PEER, {{RpcKind::DICT}});
-    c0("responder_social", RpcMode::AUTHORITY, {{RpcKind::DICT}});
-    // Speech shares the chat line's cap, so one peer cannot push megabytes of it.
-    c0("falar", RpcMode::ANY_PEER, {{RpcKind::TEXT, Rede::TETO_CHAT}});
-    c0("ouvir", RpcMode::AUTHORITY, {texto, texto});
-    c0("voce_e", RpcMode::AUTHORITY, {{RpcKind::INT}});
-    c0("quadro", RpcMode::AUTHORITY, {{RpcKind::BYTES}}, RpcTransfer::UNRELIABLE_ORDERED);
-    c1("_pedir_operacao_npc", RpcMode::ANY_PEER,
-       {{RpcKind::TEXT, Rede::TETO_ACAO}, {RpcKind::INT}, {RpcKind::TEXT, Rede::TETO_ITEM}});
-    c1("pronto_para_mundo", RpcMode::ANY_PEER, {});
-    c1("detalhes_jogo", RpcMode::AUTHORITY, {{RpcKind::LIST}, {RpcKind::DICT}});
-    c1("evento_jogo", RpcMode::AUTHORITY, {{RpcKind::DICT}});
-    c1("habilidade_mirada", RpcMode::ANY_PEER, {{RpcKind::INT}, {RpcKind::CELL}});
-    c1("ajustar_slots", RpcMode::ANY_PEER, {{RpcKind::LIST, Rede::SLOTS}});
-    c1("_item_remoto", RpcMode::ANY_PEER,
-       {{RpcKind::TEXT, Rede::TETO_ACAO}, {RpcKind::INT}, {RpcKind::TEXT, Rede::TETO_ITEM}, {RpcKind::INT}});
-    c1("_chat_remoto", RpcMode::ANY_PEER,
-       {{RpcKind::TEXT, TETO_CANAL}, {RpcKind::TEXT, Rede::TETO_CHAT}, {RpcKind::TEXT, Rede::TETO_DESTINO}});
-    c1("receber_chat", RpcMode::AUTHORITY, {texto, texto, texto, texto});
-    return t;
-}
-
 bool slots_validos(const Variant& slots) {
     if (!slots.is_array() || slots.size() != Rede::SLOTS) {
         return false;
@@ -75,8 +43,6 @@ bool slots_validos(const Variant& slots) {
     }
     return true;
 }
-
-Variant bytes_de(const Protocolo::Bytes& b) { return Variant::binary(b); }
 
 // Arguments were checked against the table on arrival; these still never throw.
 const Variant& arg(const Variant& args, std::size_t i) {
@@ -95,7 +61,13 @@ std::span<const uint8_t> vista(const Variant& bin) {
 
 }  // namespace
 
-Rede::Rede() : engine::Node(NOME) { set_process_mode(ProcessMode::ALWAYS); }
+const char* const Rede::SERVIDOR_OFICIAL = QUORIM_SERVIDOR_OFICIAL;
+
+Rede::Rede() : Rede(chamadas()) {}
+
+Rede::Rede(const ChamadasDaRede& chamadas) : engine::Node(NOME), _chamadas(chamadas) {
+    set_process_mode(ProcessMode::ALWAYS);
+}
 
 Rede::~Rede() = default;
 
@@ -104,9 +76,85 @@ Rede* Rede::de(const engine::Node& node) {
     return tree ? tree->get_singleton_as<Rede>(NOME) : nullptr;
 }
 
-const engine::RpcTable& Rede::tabela() {
-    static const engine::RpcTable TABELA = montar_tabela();  // immutable once built
-    return TABELA;
+const ChamadasDaRede& Rede::chamadas() {
+    static const ChamadasDaRede CHAMADAS = _montar_chamadas();  // immutable once built
+    return CHAMADAS;
+}
+
+const engine::RpcTable& Rede::tabela() { return chamadas().tabela(); }
+
+std::optional<int> Rede::porta_pedida(const engine::Os& os) {
+    const std::optional<std::string> valor = os.user_arg_value(ARGUMENTO_PORTA);
+    if (!valor) {
+        return PORTA_PADRAO;
+    }
+    constexpr int MAIOR_PORTA = 65535;
+    int porta = 0;
+    const char* fim = valor->data() + valor->size();
+    const auto [onde, erro] = std::from_chars(valor->data(), fim, porta);
+    if (erro != std::errc() || onde != fim || porta < 1 || porta > MAIOR_PORTA) {
+        return std::nullopt;
+    }
+    return porta;
+}
+
+// Every remote call of the game, one row each: who receives it, its channel,
+// its arguments with their caps and defaults, and its handler.
+ChamadasDaRede Rede::_montar_chamadas() {
+    using Receptor = ChamadasDaRede::Receptor;
+    const RpcArg texto{RpcKind::TEXT, 0};
+    ChamadasDaRede t;
+    auto linha = [&t](const char* nome, Receptor receptor, int canal, std::vector<RpcArg> args,
+                      ChamadasDaRede::Receber receber, RpcTransfer entrega = RpcTransfer::RELIABLE) {
+        if (!t.declarar({nome, receptor, canal, entrega, std::move(args), std::move(receber)})) {
+            engine::Log::error(std::string("Rede: chamada mal declarada: ") + nome);
+        }
+    };
+    linha("pedir", Receptor::SERVIDOR, 0, {{RpcKind::BYTES, Protocolo::BYTES_POR_INTENCAO}}, &Rede::_on_pedir);
+    linha("pedir_conta", Receptor::PORTA, 0, {{RpcKind::DICT}},
+          [](Rede& r, int peer, const Variant& a) { r._on_pedir_conta(peer, arg(a, 0)); });
+    linha("responder_conta", Receptor::CLIENTE, 0, {{RpcKind::DICT}},
+          [](Rede& r, int, const Variant& a) { r.conta_respondeu.emit(arg(a, 0)); });
+    linha("pedir_social", Receptor::SERVIDOR, 0, {{RpcKind::DICT}}, &Rede::_on_pedir_social);
+    linha("responder_social", Receptor::CLIENTE, 0, {{RpcKind::DICT}},
+          [](Rede& r, int, const Variant& a) { r.social_respondeu.emit(arg(a, 0)); });
+    // Speech shares the chat line's cap, so one peer cannot push megabytes of it.
+    linha("falar", Receptor::SERVIDOR, 0, {{RpcKind::TEXT, TETO_CHAT}}, &Rede::_on_falar);
+    linha("ouvir", Receptor::CLIENTE, 0, {texto, texto},
+          [](Rede& r, int, const Variant& a) { r.alguem_falou.emit(txt(a, 0), txt(a, 1)); });
+    linha("voce_e", Receptor::CLIENTE, 0, {{RpcKind::INT}},
+          [](Rede& r, int, const Variant& a) { r._on_voce_e(engine::as_int(arg(a, 0)).value_or(0)); });
+    linha("quadro", Receptor::ESPELHO, 0, {{RpcKind::BYTES}}, &Rede::_on_quadro, RpcTransfer::UNRELIABLE_ORDERED);
+    linha("_pedir_operacao_npc", Receptor::SERVIDOR, 1,
+          {{RpcKind::TEXT, TETO_ACAO}, {RpcKind::INT, 0, Variant(0)}, {RpcKind::TEXT, TETO_ITEM, Variant("")}},
+          &Rede::_on_pedir_operacao_npc);
+    linha("pronto_para_mundo", Receptor::SERVIDOR, 1, {},
+          [](Rede& r, int peer, const Variant&) { r._on_pronto_para_mundo(peer); });
+    linha("detalhes_jogo", Receptor::ESPELHO, 1, {{RpcKind::LIST}, {RpcKind::DICT}},
+          [](Rede& r, int, const Variant& a) { r.detalhes_recebidos.emit(arg(a, 0), arg(a, 1)); });
+    linha("evento_jogo", Receptor::ESPELHO, 1, {{RpcKind::DICT}},
+          [](Rede& r, int, const Variant& a) { r.evento_recebido.emit(arg(a, 0)); });
+    linha("habilidade_mirada", Receptor::SERVIDOR, 1, {{RpcKind::INT}, {RpcKind::CELL}},
+          [](Rede& r, int peer, const Variant& a) {
+              r._intencao_de(peer, Variant{{"tipo", Protocolo::HABILIDADE}, {"x", arg(a, 0)}, {"celula", arg(a, 1)}});
+          });
+    linha("ajustar_slots", Receptor::SERVIDOR, 1, {{RpcKind::LIST, SLOTS}}, [](Rede& r, int peer, const Variant& a) {
+        if (slots_validos(arg(a, 0))) {
+            r._intencao_de(peer, Variant{{"slots", arg(a, 0)}});
+        }
+    });
+    linha("_item_remoto", Receptor::SERVIDOR, 1,
+          {{RpcKind::TEXT, TETO_ACAO}, {RpcKind::INT}, {RpcKind::TEXT, TETO_ITEM}, {RpcKind::INT, 0, Variant(1)}},
+          &Rede::_on_item_remoto);
+    linha("_chat_remoto", Receptor::SERVIDOR, 1,
+          {{RpcKind::TEXT, TETO_CANAL}, {RpcKind::TEXT, TETO_CHAT}, {RpcKind::TEXT, TETO_DESTINO}},
+          [](Rede& r, int peer, const Variant& a) {
+              r._intencao_de(peer, Variant{{"chat", arg(a, 0)}, {"texto", arg(a, 1)}, {"destino", arg(a, 2)}});
+          });
+    linha("receber_chat", Receptor::CLIENTE, 1, {texto, texto, texto, texto}, [](Rede& r, int, const Variant& a) {
+        r.mensagem_chat.emit(txt(a, 0), txt(a, 1), txt(a, 2), txt(a, 3));
+    });
+    return t;
 }
 
 int64_t Rede::_agora_ms() {
@@ -122,7 +170,8 @@ bool Rede::hospedar(int porta, int maximo) {
     std::shared_ptr<engine::DtlsOptions> opcoes =
         tree ? Segredo::opcoes_do_servidor(tree->os(), tree->game_fs()) : nullptr;
     if (!opcoes) {
-        engine::Log::error("Rede: sem chave ou certificado. Rode `tools/gerar_certificado` uma vez.");
+        engine::Log::error("Rede: sem chave ou certificado. Rode `gerar_certificado` (ao lado de `quorim`, no "
+                           "servidor) uma vez.");
         return false;
     }
     std::optional<engine::NetAddress> local = engine::NetAddress::resolve(endereco_de_escuta, porta);
@@ -133,7 +182,7 @@ bool Rede::hospedar(int porta, int maximo) {
     std::string erro;
     int codigo = 0;
     if (local) {
-        _host = engine::NetHost::serve(opcoes, *local, tabela(), cfg, erro, codigo);
+        _host = engine::NetHost::serve(opcoes, *local, _chamadas.tabela(), cfg, erro, codigo);
     }
     if (!_host) {
         if (!local || erro == "socket") {
@@ -165,15 +214,16 @@ bool Rede::entrar(const std::string& endereco, int porta) {
     engine::NetHostConfig cfg = configuracao;
     cfg.protocol_version = VERSAO_DA_REDE;
     std::string erro;
+    int codigo = 0;
     if (remoto) {
-        _host = engine::NetHost::join(opcoes, *remoto, tabela(), cfg, erro);
+        _host = engine::NetHost::join(opcoes, *remoto, _chamadas.tabela(), cfg, erro, &codigo);
     }
     if (!_host) {
         if (!remoto || erro == "socket") {
             engine::Log::error(engine::format_printf("Rede: nao consegui falar com %s:%d",
                                                      {Variant(endereco), Variant(porta)}));
         } else {
-            engine::Log::error(engine::format_printf("Rede: DTLS do cliente nao subiu (erro %d).", {Variant(0)}));
+            engine::Log::error(engine::format_printf("Rede: DTLS do cliente nao subiu (erro %d).", {Variant(codigo)}));
         }
         return false;
     }
@@ -310,6 +360,16 @@ void Rede::retirar_corpo(int peer) {
     }
 }
 
+void Rede::desligar_peer(int peer) {
+    if (Papel::atual() == Papel::Qual::SERVIDOR && _host && _host->has_peer(peer)) {
+        _host->disconnect_peer(peer);
+    }
+}
+
+std::string Rede::endereco_de(int peer) const {
+    return (_host && _host->is_server()) ? _host->peer_address(peer) : std::string();
+}
+
 void Rede::dizer_o_nome(int peer, int64_t nome) {
     if (Papel::atual() == Papel::Qual::SERVIDOR) {
         chamar(peer, "voce_e", Variant::array({nome}));
@@ -350,84 +410,86 @@ void Rede::enviar_evento(int peer, const Variant& evento) {
 // Incoming calls.
 
 void Rede::_on_chamada(int peer, const engine::RpcCall& call) {
-    if (call.decl.mode == engine::RpcMode::AUTHORITY) {
-        _on_chamada_do_servidor(call.decl.name, call.args);  // the transport let these through only from peer 1
+    using Receptor = ChamadasDaRede::Receptor;
+    const ChamadasDaRede::Linha* l = _chamadas.linha(call.decl.name);
+    if (!l) {
+        // The transport checks arrivals against a table made from these same
+        // rows, so this is a table handed to the transport apart from them.
+        ++_sem_linha;
+        engine::Log::warning("Rede: chamada sem linha descartada: " + call.decl.name + " (peer " +
+                             std::to_string(peer) + ")");
         return;
     }
-    // Any-peer calls: only the authority acts, and only for a registered peer
-    // (the account request is answered even then, so the client learns why).
-    if (!Papel::manda()) {
-        return;
+    // Calls from the server reached here only from peer 1 (the transport
+    // checks that); what mirrors the world is the authority's own business.
+    // Calls from clients: only the authority acts, and only for a registered
+    // peer, except at the door (the account request is answered even then,
+    // so the client learns why).
+    switch (l->receptor) {
+        case Receptor::CLIENTE: break;
+        case Receptor::ESPELHO:
+            if (Papel::manda()) {
+                return;
+            }
+            break;
+        case Receptor::SERVIDOR:
+            if (!Papel::manda() || !_registrado(peer)) {
+                return;
+            }
+            break;
+        case Receptor::PORTA:
+            if (!Papel::manda()) {
+                return;
+            }
+            break;
     }
-    if (call.decl.name == "pedir_conta") {
-        _on_pedir_conta(peer, arg(call.args, 0));
-    } else if (_registrado(peer)) {
-        _on_pedido(peer, call.decl.name, call.args);
+    l->receber(*this, peer, call.args);
+}
+
+void Rede::_intencao_de(int peer, const Variant& pedido) {
+    if (tratar_intencao) {
+        tratar_intencao(peer, pedido);
     }
 }
 
-void Rede::_on_chamada_do_servidor(const std::string& nome, const Variant& a) {
-    if (nome == "responder_conta") {
-        conta_respondeu.emit(arg(a, 0));
-    } else if (nome == "responder_social") {
-        social_respondeu.emit(arg(a, 0));
-    } else if (nome == "ouvir") {
-        alguem_falou.emit(txt(a, 0), txt(a, 1));
-    } else if (nome == "voce_e") {
-        _on_voce_e(engine::as_int(arg(a, 0)).value_or(0));
-    } else if (nome == "receber_chat") {
-        mensagem_chat.emit(txt(a, 0), txt(a, 1), txt(a, 2), txt(a, 3));
-    } else if (Papel::manda()) {
-        return;  // the rest only mirrors the world, which the authority owns
-    } else if (nome == "quadro") {
-        const Variant q = Protocolo::desempacotar_quadro(vista(arg(a, 0)));
-        if (!q.empty()) {
-            quadro_recebido.emit(engine::read_int(q, "tique"), engine::read_array(q, "entidades"),
-                                 engine::read_array(q, "sumiram"));
-        }
-    } else if (nome == "detalhes_jogo") {
-        detalhes_recebidos.emit(arg(a, 0), arg(a, 1));
-    } else if (nome == "evento_jogo") {
-        evento_recebido.emit(arg(a, 0));
+void Rede::_on_pedir(int peer, const Variant& a) {
+    const Variant i = Protocolo::desempacotar_intencao(vista(arg(a, 0)));
+    if (!i.empty()) {
+        _intencao_de(peer, i);
     }
 }
 
-void Rede::_on_pedido(int peer, const std::string& nome, const Variant& a) {
-    if (nome == "pronto_para_mundo") {
-        _on_pronto_para_mundo(peer);
-    } else if (nome == "pedir_social") {
-        if (tratar_social) {
-            tratar_social(peer, arg(a, 0));
-        }
-    } else if (nome == "falar") {
-        if (tratar_fala) {
-            tratar_fala(peer, txt(a, 0));
-        }
-    } else if (!tratar_intencao) {
-        return;  // every other request goes to the world's handler
-    } else if (nome == "pedir") {
-        const Variant i = Protocolo::desempacotar_intencao(vista(arg(a, 0)));
-        if (!i.empty()) {
-            tratar_intencao(peer, i);
-        }
-    } else if (nome == "_pedir_operacao_npc") {
-        if (_tem_corpo(peer)) {
-            tratar_intencao(peer, Variant{{"npc_acao", arg(a, 0)}, {"valor", arg(a, 1)}, {"item", arg(a, 2)}});
-        }
-    } else if (nome == "habilidade_mirada") {
-        tratar_intencao(peer, Variant{{"tipo", Protocolo::HABILIDADE}, {"x", arg(a, 0)}, {"celula", arg(a, 1)}});
-    } else if (nome == "ajustar_slots") {
-        if (slots_validos(arg(a, 0))) {
-            tratar_intencao(peer, Variant{{"slots", arg(a, 0)}});
-        }
-    } else if (nome == "_item_remoto") {
-        const std::string acao = txt(a, 0);
-        if (std::find(std::begin(ACOES_DE_ITEM), std::end(ACOES_DE_ITEM), acao) != std::end(ACOES_DE_ITEM)) {
-            tratar_intencao(peer, Variant{{"item_acao", arg(a, 0)}, {"indice", arg(a, 1)}, {"item", arg(a, 2)},
-                                          {"quantidade", arg(a, 3)}});
-        }
-    } else if (nome == "_chat_remoto") {
-        tratar_intencao(peer, Variant{{"chat", arg(a, 0)}, {"texto", arg(a, 1)}, {"destino", arg(a, 2)}});
+void Rede::_on_pedir_social(int peer, const Variant& a) {
+    if (tratar_social) {
+        tratar_social(peer, arg(a, 0));
+    }
+}
+
+void Rede::_on_falar(int peer, const Variant& a) {
+    if (tratar_fala) {
+        tratar_fala(peer, txt(a, 0));
+    }
+}
+
+void Rede::_on_pedir_operacao_npc(int peer, const Variant& a) {
+    if (_tem_corpo(peer)) {
+        _intencao_de(peer, Variant{{"npc_acao", arg(a, 0)}, {"valor", arg(a, 1)}, {"item", arg(a, 2)}});
+    }
+}
+
+void Rede::_on_item_remoto(int peer, const Variant& a) {
+    const std::string acao = txt(a, 0);
+    if (std::find(std::begin(ACOES_DE_ITEM), std::end(ACOES_DE_ITEM), acao) != std::end(ACOES_DE_ITEM)) {
+        _intencao_de(peer, Variant{{"item_acao", arg(a, 0)}, {"indice", arg(a, 1)}, {"item", arg(a, 2)},
+                                   {"quantidade", arg(a, 3)}});
+    }
+}
+
+void Rede::_on_quadro(int, const Variant& a) {
+    const Variant q = Protocolo::desempacotar_quadro(vista(arg(a, 0)));
+    if (!q.empty()) {
+        quadro_recebido.emit(engine::read_int(q, "tique"), engine::read_array(q, "entidades"),
+                             engine::read_array(q, "sumiram"));
     }
 }
 
@@ -498,140 +560,3 @@ void Rede::_registrar_conta(const std::string& etapa, int peer) {
                                                           Variant(tree->os().clock().unix_seconds())}));
 }
 
-// Request senders.
-
-bool Rede::_para_o_servidor(const std::string& nome, const Variant& args) {
-    return _host && !_host->is_server() && _host->call(engine::NetHost::SERVER_PEER, nome, args);
-}
-
-void Rede::_intencao(int tipo, int64_t x, int64_t y) {
-    if (Papel::manda()) {
-        return;
-    }
-    const Protocolo::Bytes b = Protocolo::empacotar_intencao(static_cast<Protocolo::Intencao>(tipo), x, y);
-    if (!b.empty()) {
-        _para_o_servidor("pedir", Variant::array({bytes_de(b)}));
-    }
-}
-
-void Rede::pedir_andar(engine::Vector2i casa) { _intencao(Protocolo::ANDAR, casa.x, casa.y); }
-void Rede::pedir_atacar(int64_t id) { _intencao(Protocolo::ATACAR, id, 0); }
-void Rede::pedir_parar() { _intencao(Protocolo::PARAR, 0, 0); }
-void Rede::pedir_habilidade(int slot) { _intencao(Protocolo::HABILIDADE, slot, 0); }
-void Rede::pedir_interagir() { _intencao(Protocolo::INTERAGIR, 0, 0); }
-
-void Rede::operacao_npc(const std::string& acao, int64_t valor, const std::string& item) {
-    if (Papel::atual() == Papel::Qual::CLIENTE) {
-        _para_o_servidor("_pedir_operacao_npc", Variant::array({acao, valor, item}));
-    }
-}
-
-void Rede::agir_item(const std::string& acao, int64_t indice, const std::string& item, int64_t quantidade) {
-    if (!Papel::manda()) {
-        _para_o_servidor("_item_remoto", Variant::array({acao, indice, item, quantidade}));
-    }
-}
-
-void Rede::enviar_chat(const std::string& canal, const std::string& texto, const std::string& destino) {
-    if (!Papel::manda()) {
-        _para_o_servidor("_chat_remoto", Variant::array({canal, engine::utf8::left(texto, TETO_CHAT),
-                                                         engine::utf8::left(destino, TETO_DESTINO)}));
-    }
-}
-
-void Rede::dizer(const std::string& texto) {
-    if (Papel::manda()) {
-        return;
-    }
-    // TODO: clean through `limpar` of Conversa once it exists; until then
-    // only the surrounding blanks go, and the server checks the length.
-    const std::string_view limpo = engine::utf8::trim(texto);
-    if (!limpo.empty()) {
-        _para_o_servidor("falar", Variant::array({engine::utf8::left(limpo, TETO_CHAT)}));
-    }
-}
-
-void Rede::confirmar_mundo_pronto() {
-    if (Papel::atual() != Papel::Qual::CLIENTE || !_host) {
-        return;
-    }
-    if (meu_id > 0) {
-        _para_o_servidor("pronto_para_mundo", Variant::array());
-    } else {
-        _pronto_pendente = true;
-    }
-}
-
-void Rede::ajustar_slots(const Variant& slots) {
-    if (!Papel::manda()) {
-        _para_o_servidor("ajustar_slots", Variant::array({slots}));
-    }
-}
-
-void Rede::habilidade_mirada(int slot, engine::Vector2i celula) {
-    if (!Papel::manda()) {
-        _para_o_servidor("habilidade_mirada", Variant::array({slot, engine::make_cell(celula.x, celula.y)}));
-    }
-}
-
-void Rede::pedir_conta(const Variant& pedido) {
-    if (!Papel::manda()) {
-        _para_o_servidor("pedir_conta", Variant::array({pedido}));
-    }
-}
-
-void Rede::deslogar_personagem() {
-    if (Papel::atual() == Papel::Qual::CLIENTE) {
-        pedir_conta(Variant{{"o_que", "deslogar"}});
-    }
-}
-
-void Rede::entrar_na_conta(const std::string& nome, const std::string& senha) {
-    pedir_conta(Variant{{"o_que", "entrar"}, {"nome", nome}, {"senha", senha}});
-}
-
-void Rede::criar_a_conta(const std::string& nome, const std::string& senha) {
-    pedir_conta(Variant{{"o_que", "criar_conta"}, {"nome", nome}, {"senha", senha}});
-}
-
-void Rede::criar_o_personagem(const std::string& nome, const std::string& classe) {
-    pedir_conta(Variant{{"o_que", "criar_personagem"}, {"nome", nome}, {"classe", classe}});
-}
-
-void Rede::excluir_o_personagem(int64_t id) {
-    if (!conexao_ativa()) {
-        _registrar_conta("client_disconnected", 0);
-        conta_respondeu.emit(Variant{{"o_que", "erro"},
-                                     {"onde", "excluir_personagem"},
-                                     {"porque", UiLocale::source("TEXT_THE_SERVER_IS_UNAVAILABLE_TRY_AGAIN_SHORTLY")}});
-        return;
-    }
-    pedir_conta(Variant{{"o_que", "excluir_personagem"}, {"id", id}});
-}
-
-void Rede::escolher_o_personagem(int64_t id) { pedir_conta(Variant{{"o_que", "escolher"}, {"id", id}}); }
-
-void Rede::perguntar_quem(int64_t id) { _pedir_social(Variant{{"o_que", "quem"}, {"id", id}}); }
-void Rede::pedir_troca(int64_t id) { _pedir_social(Variant{{"o_que", "troca_convidar"}, {"id", id}}); }
-void Rede::aceitar_a_troca() { _pedir_social(Variant{{"o_que", "troca_aceitar"}}); }
-void Rede::oferecer_na_troca(const Variant& itens, int64_t ouro) {
-    _pedir_social(Variant{{"o_que", "troca_oferecer"}, {"itens", itens}, {"ouro", ouro}});
-}
-void Rede::confirmar_a_troca(int64_t revisao) {
-    _pedir_social(Variant{{"o_que", "troca_confirmar"}, {"revisao", revisao}});
-}
-void Rede::cancelar_a_troca() { _pedir_social(Variant{{"o_que", "troca_cancelar"}}); }
-void Rede::pedir_amigos() { _pedir_social(Variant{{"o_que", "amigos"}}); }
-void Rede::mudar_amigo(const std::string& nome, bool juntar) {
-    _pedir_social(Variant{{"o_que", "amigo_mudar"}, {"nome", nome}, {"juntar", juntar}});
-}
-
-void Rede::_pedir_social(const Variant& o_que) {
-    if (Papel::manda()) {
-        if (tratar_social) {
-            tratar_social(engine::NetHost::SERVER_PEER, o_que);
-        }
-        return;
-    }
-    _para_o_servidor("pedir_social", Variant::array({o_que}));
-}

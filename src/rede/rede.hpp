@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,18 @@
 #include "engine/net/net_host.hpp"
 #include "engine/net/rpc_table.hpp"
 #include "src/entities/components/loadout_component.hpp"
+#include "src/rede/chamadas_da_rede.hpp"
 #include "src/rede/protocolo.hpp"
+
+namespace engine {
+class Os;
+}  // namespace engine
 
 // The transport: a global singleton, idle in a solo game, hosting the game
 // service on the dedicated server and joining one server on a client. It owns
-// the peer table, declares every remote call, offers the request senders the
-// rest of the game calls, hands each request that passes its checks to the
+// the peer table, declares every remote call (one row each, with its handler,
+// in `chamadas`), offers the request senders the rest of the game calls
+// (rede_pedidos.cpp), hands each request that passes its checks to the
 // handler the server core installed, and emits a signal for each reply or
 // notice a client receives. It never names the server core.
 //
@@ -33,6 +40,12 @@ class Rede final : public engine::Node {
 public:
     static constexpr const char* NOME = "Rede";
     static constexpr int PORTA_PADRAO = 8412;
+    // The user argument that moves the port of the server and of the probe,
+    // so servers can run side by side ("--porta=8500").
+    static constexpr const char* ARGUMENTO_PORTA = "--porta=";
+    // Host name of the official game server, the login screen's last
+    // fallback; a deployment setting (the CMake cache entry QUORIM_SERVIDOR_OFICIAL).
+    static const char* const SERVIDOR_OFICIAL;
     static constexpr int MAXIMO_PADRAO = 64;
     static constexpr double QUADROS_POR_SEGUNDO = 20.0;
     static constexpr double REENVIO_COMPLETO = 2.0;
@@ -62,11 +75,19 @@ public:
     using TratadorDeFala = std::function<void(int, const std::string&)>;
 
     Rede();
+    // With another set of calls than the game's (tests); `chamadas` must
+    // outlive this node.
+    explicit Rede(const ChamadasDaRede& chamadas);
     ~Rede() override;
 
     static Rede* de(const engine::Node& node);
-    // Every remote call of the game, with its mode, transfer and channel.
+    // Every remote call of the game, one row each with its handler.
+    static const ChamadasDaRede& chamadas();
+    // The call table made from those rows, which both ends must share.
     static const engine::RpcTable& tabela();
+    // The port the user arguments ask for: `PORTA_PADRAO` without
+    // `ARGUMENTO_PORTA`, empty when the value is not a port (1 to 65535).
+    static std::optional<int> porta_pedida(const engine::Os& os);
 
     // Connection.
     bool hospedar(int porta = PORTA_PADRAO, int maximo = MAXIMO_PADRAO);
@@ -84,6 +105,13 @@ public:
     void retirar_corpo(int peer);
     void dizer_o_nome(int peer, int64_t nome);
     Jogador* jogador(int peer);
+    // Closes one peer's connection (server); it leaves the peer table as any
+    // leaving peer does, with `jogador_saiu` first.
+    void desligar_peer(int peer);
+    // "host:port" of a connected peer (server); empty for anyone else.
+    std::string endereco_de(int peer) const;
+    // Calls that arrived with no row to handle them, dropped.
+    int64_t chamadas_sem_linha() const { return _sem_linha; }
 
     // Replies and notices (server).
     void responder(int peer, const engine::Variant& o_que);
@@ -161,9 +189,15 @@ public:
 private:
     void _process(double delta) override;
     void _on_evento(engine::NetEvent& e);
+    static ChamadasDaRede _montar_chamadas();
     void _on_chamada(int peer, const engine::RpcCall& call);
-    void _on_chamada_do_servidor(const std::string& nome, const engine::Variant& args);
-    void _on_pedido(int peer, const std::string& nome, const engine::Variant& args);
+    void _intencao_de(int peer, const engine::Variant& pedido);
+    void _on_pedir(int peer, const engine::Variant& args);
+    void _on_pedir_social(int peer, const engine::Variant& args);
+    void _on_falar(int peer, const engine::Variant& args);
+    void _on_pedir_operacao_npc(int peer, const engine::Variant& args);
+    void _on_item_remoto(int peer, const engine::Variant& args);
+    void _on_quadro(int peer, const engine::Variant& args);
     void _on_pedir_conta(int peer, const engine::Variant& pedido);
     void _on_voce_e(int64_t id);
     void _on_pronto_para_mundo(int peer);
@@ -175,6 +209,8 @@ private:
     void _registrar_conta(const std::string& etapa, int peer);
     int64_t _agora_ms();
 
+    const ChamadasDaRede& _chamadas;
+    int64_t _sem_linha = 0;
     std::unique_ptr<engine::NetHost> _host;
     uint64_t _geracao = 0;  // grows with every new or closed transport
     int _proximo_peer = 2;  // carried across hostings of one run

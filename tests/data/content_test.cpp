@@ -1,13 +1,21 @@
 // The shipped content under data/: every file loads without a single report,
-// and the references between files hold.
+// the references between files hold, and every picture, sound, animation set
+// and scene a file names is one the build draws or the game can make.
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/variant.hpp"
+#include "engine/os/files.hpp"
 #include "engine/os/game_fs.hpp"
+#include "engine/render/animation_set.hpp"
+#include "engine/render/image_info.hpp"
+#include "engine/world2d/scene_registry.hpp"
 #include "src/core/ability_data.hpp"
 #include "src/core/attack_data.hpp"
 #include "src/core/character_class.hpp"
@@ -27,7 +35,11 @@
 #include "src/core/world_rules.hpp"
 #include "src/outfits/outfit_definition.hpp"
 #include "src/outfits/outfits.hpp"
+#include "src/combat/combat_scenes.hpp"
+#include "src/combat/hit_spark.hpp"
+#include "src/world/world_classes.hpp"
 #include "tests/support/data_folder.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace {
 
@@ -362,6 +374,154 @@ TEST_F(Content, each_class_starts_in_a_valid_outfit) {
         ASSERT_NE(roupa, nullptr);
         EXPECT_EQ(roupa->mask, std::string("assets/sprites/classes/") + id + "_mask.png");
         EXPECT_EQ(roupa->frames, registry.character_class(id)->sprite_frames);
+    }
+}
+
+// Scene paths the data names ahead of the work that registers them, each with
+// the work it waits for. A path leaves this list the moment its scene exists:
+// the test fails for a path listed here that the game can already make. So
+// `register_game_scenes` must register every scene the game registers:
+// whoever adds a scene registration adds it there too.
+const std::map<std::string, std::string, std::less<>> SCENES_EXPECTED_LATER = {
+    {"src/boss/anubis/anubis", "the boss's behaviour"},
+};
+
+void register_game_scenes(engine::SceneRegistry& cenas) {
+    registrar_classes_do_mundo(cenas);
+    CombatScenes::registrar(cenas);
+}
+
+// The animation of the hit spark's frames an impact name asks for, as
+// "<frames>#<animation>"; "physical" is the spark of any attack that names none.
+const std::string SPARKS = std::string(HitSpark::FRAMES) + "#";
+std::string spark_of(const std::string& impacto) { return SPARKS + impacto; }
+
+// Every text anywhere in `v` that names a game file ("assets/...") or a
+// scene ("src/..."), and the spark of every impact name, with the file it
+// was found in.
+void named_in(const engine::Variant& v, const std::string& file, std::map<std::string, std::set<std::string>>& out) {
+    if (v.is_string()) {
+        const std::string& texto = v.get_ref<const std::string&>();
+        if (texto.starts_with("assets/") || texto.starts_with("src/")) {
+            out[texto].insert(file);
+        }
+    } else if (v.is_object()) {
+        for (const auto& [chave, filho] : v.items()) {
+            if (chave == "impact_effect" && filho.is_string()) {
+                out[spark_of(filho.get_ref<const std::string&>())].insert(file);
+            }
+            named_in(filho, file, out);
+        }
+    } else if (v.is_array()) {
+        for (const engine::Variant& filho : v) {
+            named_in(filho, file, out);
+        }
+    }
+}
+
+// What a name points at is missing; empty when it is there.
+std::string missing(const engine::GameFs& jogo, const engine::SceneRegistry& cenas, const std::string& nome) {
+    if (nome.starts_with("src/")) {
+        return cenas.has_scene(nome) ? "" : "no scene";
+    }
+    if (const std::size_t marca = nome.find('#'); marca != std::string::npos) {
+        std::string erro;
+        const auto set = engine::AnimationSet::load(jogo, nome.substr(0, marca), &erro);
+        if (!set) {
+            return "no animation set (" + erro + ")";
+        }
+        return set->has_animation(nome.substr(marca + 1)) ? "" : "no animation " + nome.substr(marca + 1);
+    }
+    if (nome.ends_with(".anim.json")) {
+        std::string erro;
+        const auto set = engine::AnimationSet::load(jogo, nome, &erro);
+        if (!set) {
+            return "no animation set (" + erro + ")";
+        }
+        return engine::read_image_size(jogo, set->get_texture()) ? "" : "its sheet " + set->get_texture() + " is missing";
+    }
+    if (nome.ends_with(".png")) {
+        return engine::read_image_size(jogo, nome) ? "" : "no picture";
+    }
+    return jogo.exists(nome) ? "" : "no file";
+}
+
+TEST_F(Content, every_picture_sound_animation_and_scene_named_exists) {
+    std::map<std::string, std::set<std::string>> nomes;
+    for (const std::string& caminho : all_files()) {
+        if (caminho.starts_with("data/localization/")) {
+            continue;  // texts, not references
+        }
+        const auto texto = engine::files::read(fs::path(QUORIM_SOURCE_DIR) / caminho);
+        const auto dados = texto ? engine::parse_json(*texto) : std::nullopt;
+        ASSERT_TRUE(dados) << caminho;
+        named_in(*dados, caminho, nomes);
+    }
+    ASSERT_GT(nomes.size(), 100u);
+    const auto faiscas = std::count_if(nomes.begin(), nomes.end(),
+                                       [](const auto& n) { return n.first.starts_with(SPARKS); });
+    EXPECT_GE(faiscas, 3) << "the impact names of the attacks and spells are read";
+    nomes[spark_of("physical")].insert("the default of every attack");
+
+    // The build's game data: the authored files and what the art tool drew.
+    engine::GameFs jogo;
+    ASSERT_TRUE(jogo.add_base(QUORIM_GAME_DATA_DIR));
+    engine::SceneRegistry cenas(jogo);
+    register_game_scenes(cenas);
+    LogCapture log;  // a failed look-up is reported here, and that is what this test asks
+    for (const auto& [nome, onde] : nomes) {
+        SCOPED_TRACE(nome + " named in " + *onde.begin());
+        const std::string falta = missing(jogo, cenas, nome);
+        const auto depois = SCENES_EXPECTED_LATER.find(nome);
+        if (depois == SCENES_EXPECTED_LATER.end()) {
+            EXPECT_EQ(falta, "");
+        } else {
+            EXPECT_NE(falta, "") << "the scene exists now: take it off the list (it waited for " << depois->second << ")";
+        }
+    }
+    for (const auto& [nome, assunto] : SCENES_EXPECTED_LATER) {
+        EXPECT_TRUE(nomes.contains(nome)) << nome << " is named by no data file any more (" << assunto << ")";
+    }
+}
+
+// The checker itself: each kind of miss is told apart, and what is there
+// passes. A set of frames in a folder of the test's own names a sheet that
+// nothing drew.
+TEST(ContentCheck, tells_each_kind_of_miss) {
+    engine::testing::TempFolder pasta;
+    fs::create_directories(pasta / "assets/fx");
+    engine::files::write(pasta / "assets/fx/sem_folha.anim.json",
+                         R"({"texture": "assets/fx/sem_folha.png", "frame_width": 48, "frame_height": 48,
+                             "animations": {"default": {"frames": [[0, 0]], "fps": 10, "loop": false}}})");
+    engine::GameFs jogo;
+    ASSERT_TRUE(jogo.add_base(pasta.path()));
+    ASSERT_TRUE(jogo.add_base(QUORIM_GAME_DATA_DIR));
+    engine::SceneRegistry cenas(jogo);
+    register_game_scenes(cenas);
+    struct Caso {
+        const char* nome;
+        std::string caminho;
+        std::string_view comeco;  // of the answer; empty when nothing is missing
+    };
+    const Caso CASOS[] = {
+        {"a drawn picture", "assets/icons/items/gold.png", ""},
+        {"a drawn set", "assets/fx/explosion.anim.json", ""},
+        {"a spark the frames hold", spark_of("magic"), ""},
+        {"a spark the frames lack", spark_of("acido"), "no animation acido"},
+        {"a registered scene", "src/combat/projectiles/arrow", ""},
+        {"a sound", "assets/audio/sfx/golpe_fisico.wav", ""},
+        {"a picture nobody drew", "assets/fx/nenhum.png", "no picture"},
+        {"a set nobody drew", "assets/fx/nenhum.anim.json", "no animation set"},
+        {"a set whose sheet is missing", "assets/fx/sem_folha.anim.json", "its sheet assets/fx/sem_folha.png"},
+        {"a sound nobody made", "assets/audio/sfx/nenhum.wav", "no file"},
+        {"a scene nobody registered", "src/combat/nenhum", "no scene"},
+    };
+    LogCapture log;
+    for (const Caso& c : CASOS) {
+        SCOPED_TRACE(c.nome);
+        const std::string falta = missing(jogo, cenas, c.caminho);
+        EXPECT_TRUE(falta.starts_with(c.comeco)) << falta;
+        EXPECT_EQ(falta.empty(), c.comeco.empty()) << falta;
     }
 }
 

@@ -807,6 +807,18 @@ void folha(Saida& saida, const std::string& pasta, const Especie& e, bool com_ma
     saida.file(base + ".anim.json", animation_set_json(base + ".png", q, q, anims));
 }
 
+// One still picture of a person standing, facing the viewer, at `escala`
+// times the size of a cell.
+void em_pe(Saida& saida, const std::string& caminho, Humanoide h, int escala) {
+    h.mascara = false;
+    const int lado = escala * CELL;
+    Canvas c(lado, lado);
+    Pincel p(c, escala);
+    desenhar_humanoide(p, h, Pose{});
+    c.outline(lado, lado, rgb(22, 18, 24));
+    saida.png(caminho, c.pixels());
+}
+
 }  // namespace
 
 std::string animation_set_json(const std::string& texture, int frame_w, int frame_h,
@@ -828,6 +840,11 @@ std::string animation_set_json(const std::string& texture, int frame_w, int fram
 }
 
 void gerar_corpos(Saida& saida) {
+    // The class cards' portraits: the class standing, at twice its size.
+    constexpr int PORTRAIT_SCALE = 2;
+    for (const Classe& k : classes()) {
+        em_pe(saida, std::string("assets/sprites/classes/") + k.id + "_portrait.png", k.h, PORTRAIT_SCALE);
+    }
     for (const Classe& k : classes()) {
         folha(saida, "assets/sprites/classes/", humanoide(k.id, k.h, CELL, true), true);
     }
@@ -835,11 +852,7 @@ void gerar_corpos(Saida& saida) {
         folha(saida, "assets/sprites/monsters/", e, false);
     }
     for (const Morador& m : moradores()) {
-        Canvas c(CELL, CELL);
-        Pincel p(c, 1.0);
-        desenhar_humanoide(p, m.h, Pose{});
-        c.outline(CELL, CELL, rgb(22, 18, 24));
-        saida.png(std::string("assets/sprites/npcs/") + m.id + ".png", c.pixels());
+        em_pe(saida, std::string("assets/sprites/npcs/") + m.id + ".png", m.h, 1);
     }
 }
 

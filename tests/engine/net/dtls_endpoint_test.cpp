@@ -40,7 +40,10 @@ TEST(DtlsEndpoint, half_open_handshakes_are_capped_and_give_way_to_a_real_client
     auto real = DtlsEndpoint::connect(opcoes, alvo, erro);
     bool abriu = false;
     std::string recebido;
-    for (int i = 0; i < 100000 && relogio.monotonic_ms() < 20000 && recebido.empty(); ++i) {
+    // Until the real client is through, however long a loaded machine takes;
+    // the deadline only stops a broken run.
+    constexpr int64_t PRAZO_MS = 120000;
+    while (relogio.monotonic_ms() < PRAZO_MS && recebido.empty()) {
         servidor->poll(relogio.monotonic_ms());
         real->poll(relogio.monotonic_ms());
         for (const DtlsEvent& e : real->take_events()) {

@@ -12,9 +12,11 @@
 namespace engine {
 namespace {
 
-// Real DTLS over 127.0.0.1 on a port the system picks. Every wait is a
-// bounded loop of polls that stops by itself; the wall-clock guard is only a
-// safety stop.
+// Real DTLS over 127.0.0.1 on a port the system picks. Every wait polls until
+// its condition holds; its deadline is a safety stop far above any wait here,
+// so a loaded machine makes a wait longer, never a failure. A wait is never
+// cut by a count of polls: waiting for a time-out needs real time to pass, and
+// a fast machine gets through many polls before it does.
 class NetHostTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -55,7 +57,8 @@ protected:
     // Polls every host until `pronto` holds, gathering what each reports.
     template <class Cond>
     bool rodar(std::vector<NetHost*> hosts, Cond pronto) {
-        for (int i = 0; i < 200000 && _relogio.monotonic_ms() < 20000; ++i) {
+        const int64_t prazo = _relogio.monotonic_ms() + PRAZO_MS;
+        while (_relogio.monotonic_ms() < prazo) {
             for (NetHost* h : hosts) {
                 h->poll(_relogio.monotonic_ms());
                 for (NetEvent& e : h->take_events()) {
@@ -93,6 +96,8 @@ protected:
         }
         return {};
     }
+
+    static constexpr int64_t PRAZO_MS = 120000;
 
     static inline KeyAndCertificate _certo;
     static inline KeyAndCertificate _outro;

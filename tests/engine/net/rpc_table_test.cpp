@@ -1,5 +1,6 @@
 #include "engine/net/rpc_table.hpp"
 
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -82,6 +83,42 @@ TEST(RpcTable, the_hash_follows_the_contract_not_the_order) {
         c.declare(d);
     }
     EXPECT_NE(a.hash(), c.hash());
+}
+
+TEST(RpcTable, trailing_arguments_with_defaults_may_be_left_out) {
+    RpcTable t;
+    ASSERT_TRUE(t.declare({"npc", RpcMode::ANY_PEER, RpcTransfer::RELIABLE, 1,
+                           {{RpcKind::TEXT, 24}, {RpcKind::INT, 0, Variant(0)}, {RpcKind::TEXT, 80, Variant("")}}}));
+    struct Caso {
+        const char* nome;
+        Variant chamada;
+        std::optional<Variant> chega;
+    };
+    const Caso CASOS[] = {
+        {"completa", Variant::array({"npc", "vender", 3, "pocao"}), Variant::array({"vender", 3, "pocao"})},
+        {"sem o item", Variant::array({"npc", "vender", 3}), Variant::array({"vender", 3, ""})},
+        {"so a acao", Variant::array({"npc", "interagir"}), Variant::array({"interagir", 0, ""})},
+        {"sem a acao", Variant::array({"npc"}), std::nullopt},
+        {"argumento a mais", Variant::array({"npc", "a", 1, "b", 2}), std::nullopt},
+        {"padrao no lugar errado", Variant::array({"npc", "a", "b"}), std::nullopt},
+    };
+    for (const Caso& c : CASOS) {
+        SCOPED_TRACE(c.nome);
+        std::string motivo;
+        const std::optional<RpcCall> call = t.decode(cru(c.chamada), 2, motivo);
+        ASSERT_EQ(call.has_value(), c.chega.has_value()) << motivo;
+        if (call) {
+            EXPECT_EQ(call->args, *c.chega);
+        }
+    }
+    // A default before a required argument could never be left out.
+    EXPECT_FALSE(t.declare({"torto", RpcMode::ANY_PEER, RpcTransfer::RELIABLE, 0,
+                            {{RpcKind::INT, 0, Variant(1)}, {RpcKind::INT}}}));
+    // Defaults are part of the contract both ends must share.
+    RpcTable sem_padrao;
+    sem_padrao.declare({"npc", RpcMode::ANY_PEER, RpcTransfer::RELIABLE, 1,
+                        {{RpcKind::TEXT, 24}, {RpcKind::INT}, {RpcKind::TEXT, 80}}});
+    EXPECT_NE(t.hash(), sem_padrao.hash());
 }
 
 }  // namespace

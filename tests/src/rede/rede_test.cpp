@@ -1,11 +1,13 @@
 #include "src/rede/rede.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/net/wire_value.hpp"
 #include "engine/os/fake_os.hpp"
@@ -153,6 +155,8 @@ TEST_F(RedeTest, the_server_hands_only_requests_that_pass_their_checks_to_its_ha
         {"item usar", "_item_remoto", Variant::array({"usar", 3, "pocao", 1}), true},
         {"item vender", "_item_remoto", Variant::array({"vender", 3, "pocao", 1}), false},
         {"item de 81", "_item_remoto", Variant::array({"usar", 3, de(81), 1}), false},
+        {"item sem quantidade", "_item_remoto", Variant::array({"gold", 0, "gold"}), true},
+        {"item so com a acao", "_item_remoto", Variant::array({"usar"}), false},
         {"indice real", "_item_remoto", Variant::array({"usar", 3.5, "pocao", 1}), false},
         {"npc sem corpo", "_pedir_operacao_npc", Variant::array({"comprar", 0, "pocao"}), false},
         {"mirar", "habilidade_mirada", Variant::array({1, engine::make_cell(4, 5)}), true},
@@ -198,6 +202,15 @@ TEST_F(RedeTest, the_server_hands_only_requests_that_pass_their_checks_to_its_ha
     ASSERT_TRUE(c->call(1, "pronto_para_mundo", Variant::array()));
     ASSERT_TRUE(rodar(c.get(), [&] { return rede->jogador(2)->pronto; }));
     EXPECT_EQ(intencoes.back().second, (Variant{{"npc_acao", "comprar"}, {"valor", 0}, {"item", "pocao"}}));
+    // The shorter forms arrive with their defaults in place.
+    ASSERT_TRUE(c->call(1, "_pedir_operacao_npc", Variant::array({"interagir"})));
+    ASSERT_TRUE(rodar(c.get(), [&] { return engine::read_text(intencoes.back().second, "npc_acao") == "interagir"; }));
+    EXPECT_EQ(intencoes.back().second, (Variant{{"npc_acao", "interagir"}, {"valor", 0}, {"item", ""}}));
+    bool sem_quantidade = false;
+    for (const auto& [peer, v] : intencoes) {
+        sem_quantidade = sem_quantidade || (engine::read_text(v, "item_acao") == "gold" && engine::read_int(v, "quantidade") == 1);
+    }
+    EXPECT_TRUE(sem_quantidade);
 
     // Leaving: heard while the body still exists, freed at the end of the frame.
     bool corpo_ao_sair = false;
@@ -206,6 +219,99 @@ TEST_F(RedeTest, the_server_hands_only_requests_that_pass_their_checks_to_its_ha
     c.reset();
     ASSERT_TRUE(rodar(nullptr, [&] { return rede->peers().empty() && !ref.get(); }));
     EXPECT_TRUE(corpo_ao_sair);
+}
+
+TEST_F(RedeTest, the_server_knows_a_peers_address_and_can_close_one_peer) {
+    ASSERT_TRUE(rede->hospedar(0));
+    auto c = cliente_cru();
+    ASSERT_TRUE(rodar(c.get(), [&] { return c->is_connected() && !rede->peers().empty(); }));
+    EXPECT_EQ(rede->endereco_de(2).rfind("127.0.0.1:", 0), 0u) << rede->endereco_de(2);
+    EXPECT_EQ(rede->endereco_de(7), "");
+    std::vector<int> sairam;
+    rede->jogador_saiu.connect([&](int p) { sairam.push_back(p); });
+    rede->desligar_peer(7);  // nobody: nothing happens
+    rede->desligar_peer(2);
+    ASSERT_TRUE(rodar(c.get(), [&] { return rede->peers().empty() && !c->is_connected(); }));
+    EXPECT_EQ(sairam, std::vector<int>{2});
+    EXPECT_EQ(rede->endereco_de(2), "");
+}
+
+// A row of a table of the test's own: declared once with its handler, it is
+// dispatched like the game's; a call with no row never reaches a handler.
+TEST_F(RedeTest, a_row_is_all_a_call_needs_and_a_call_without_one_is_dropped) {
+    ChamadasDaRede chamadas;
+    std::vector<std::pair<int, Variant>> ouvidos;
+    ASSERT_TRUE(chamadas.declarar({"eco", ChamadasDaRede::Receptor::SERVIDOR, 1, engine::RpcTransfer::RELIABLE,
+                                   {{engine::RpcKind::TEXT, 8}, {engine::RpcKind::INT, 0, Variant(5)}},
+                                   [&](Rede&, int p, const Variant& a) { ouvidos.emplace_back(p, a); }}));
+    EXPECT_FALSE(chamadas.declarar({"mudo", ChamadasDaRede::Receptor::SERVIDOR, 1, engine::RpcTransfer::RELIABLE,
+                                    {}, nullptr}));  // no handler, no call
+    EXPECT_FALSE(chamadas.tabela().find("mudo"));
+    EXPECT_FALSE(chamadas.declarar({"eco", ChamadasDaRede::Receptor::CLIENTE, 0, engine::RpcTransfer::RELIABLE,
+                                    {}, [](Rede&, int, const Variant&) {}}));  // declared once
+
+    engine::SceneTree arvore;
+    arvore.set_os(os);
+    arvore.set_game_fs(fs);
+    Rede* propria = arvore.add_singleton(std::make_unique<Rede>(chamadas));
+    propria->endereco_de_escuta = "127.0.0.1";
+    ASSERT_TRUE(propria->hospedar(0));
+    std::string erro;
+    auto c = engine::NetHost::join(Segredo::opcoes_do_cliente(os, fs),
+                                   *engine::NetAddress::resolve("127.0.0.1", propria->porta_local()), chamadas.tabela(),
+                                   rede_cfg(), erro);
+    ASSERT_TRUE(c) << erro;
+    std::vector<std::string> avisos;
+    engine::Log::set_sink([&](engine::LogLevel, std::string_view m) { avisos.emplace_back(m); });
+    auto passo = [&](auto pronto) {
+        for (int i = 0; i < 3000; ++i) {
+            os.manual_clock.advance_ms(PASSO_MS);
+            arvore.step(static_cast<double>(PASSO_MS) / 1000.0);
+            c->poll(os.manual_clock.monotonic_ms());
+            c->take_events();
+            if (pronto()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(passo([&] { return c->is_connected() && !propria->peers().empty(); }));
+    ASSERT_TRUE(c->call_raw(1, 1, true, *engine::encode_wire_value(Variant::array({"pedir", "x"}))));
+    ASSERT_TRUE(c->call(1, "eco", Variant::array({"oi"})));
+    ASSERT_TRUE(passo([&] { return !ouvidos.empty(); }));
+    engine::Log::set_sink(nullptr);
+    EXPECT_EQ(ouvidos[0], (std::pair<int, Variant>{2, Variant::array({"oi", 5})}));
+    EXPECT_EQ(ouvidos.size(), 1u);
+    bool motivo = false;
+    for (const std::string& a : avisos) {
+        motivo = motivo || a.find("unknown call") != std::string::npos;
+    }
+    EXPECT_TRUE(motivo);
+    propria->desligar();
+}
+
+TEST(RedePorta, the_port_comes_from_the_user_arguments) {
+    struct Caso {
+        const char* nome;
+        std::vector<std::string> args;
+        std::optional<int> porta;
+    };
+    const Caso CASOS[] = {
+        {"sem argumento", {"--servidor"}, Rede::PORTA_PADRAO},
+        {"outra porta", {"--servidor", "--porta=8500"}, 8500},
+        {"depois de --", {"--", "--porta=9000"}, 9000},
+        {"vazia", {"--porta="}, std::nullopt},
+        {"zero", {"--porta=0"}, std::nullopt},
+        {"grande demais", {"--porta=65536"}, std::nullopt},
+        {"nao e numero", {"--porta=abc"}, std::nullopt},
+        {"numero com resto", {"--porta=80x"}, std::nullopt},
+        {"negativa", {"--porta=-1"}, std::nullopt},
+    };
+    for (const Caso& c : CASOS) {
+        SCOPED_TRACE(c.nome);
+        const engine::FakeOs os(c.args);
+        EXPECT_EQ(Rede::porta_pedida(os), c.porta);
+    }
 }
 
 TEST_F(RedeTest, replies_carry_the_translation_packet_only_where_they_should) {
