@@ -79,8 +79,7 @@ double MonsterAI::step_time() const { return CASA / std::max(1.0, behavior ? beh
 engine::Node2D* MonsterAI::_corpo() const { return dynamic_cast<engine::CharacterBody2D*>(get_parent()); }
 
 bool MonsterAI::_vivo() const {
-    const auto* corpo = dynamic_cast<const Corpo*>(get_parent());
-    return !corpo || corpo->is_alive();
+    return !_dono || _dono->is_alive();
 }
 
 Celula MonsterAI::_aqui() const {
@@ -96,17 +95,23 @@ void MonsterAI::_ready() {
         return;
     }
     _home = corpo->get_global_position();
+    _dono = dynamic_cast<const Corpo*>(corpo);
     if (MovementComponent* m = movement.get(); m && behavior) {
         m->duracao_do_passo = step_time();
     }
 }
 
 bool MonsterAI::valido(const Node* jogador) const {
+    const MovementComponent* m = movement.get();
+    return _valido_em(jogador, m ? m->mapa() : Grid::mapa_de(get_parent()));
+}
+
+bool MonsterAI::_valido_em(const Node* jogador, const Node* mapa) const {
     if (!jogador || jogador->is_queued_for_deletion() || Arbitro::invisivel(jogador) ||
         engine::as_bool(jogador->get_meta("admin_ignore_aggro")).value_or(false)) {
         return false;
     }
-    return Grid::mesmo_mapa(const_cast<Node*>(jogador), get_parent()) && Arbitro::vivo(jogador);
+    return mapa && Grid::mapa_de(const_cast<Node*>(jogador)) == mapa && Arbitro::vivo(jogador);
 }
 
 bool MonsterAI::_provocado() const { return _provocacao > 0.0 && valido(_provocador.get()); }
@@ -182,15 +187,18 @@ Node* MonsterAI::_achar_jogador() {
     }
     engine::SceneTree* tree = get_tree();
     const MovementComponent* m = movement.get();
+    const Node* mapa = m ? m->mapa() : nullptr;
     const Celula aqui = _aqui();
     const int visao = sight_cells();
     if (tree) {
         for (Node* p : tree->get_nodes_in_group(Const::GROUP_PLAYER)) {
-            if (p == atual || !valido(p)) {
+            // Distance first: it is cheap and rules out most players.
+            const auto* corpo_dele = dynamic_cast<const engine::Node2D*>(p);
+            if (p == atual || !corpo_dele) {
                 continue;
             }
-            const Celula ali = Grid::celula_logica_de(p);
-            if (Grid::distancia(aqui, ali) > visao || !Grid::linha_livre(m ? m->mapa() : nullptr, aqui, ali)) {
+            const Celula ali = Grid::celula_de(corpo_dele->get_global_position());
+            if (Grid::distancia(aqui, ali) > visao || !_valido_em(p, mapa) || !Grid::linha_livre(mapa, aqui, ali)) {
                 continue;
             }
             if (const double d = distancia2_px(p, corpo); d < a_bater) {
@@ -254,7 +262,7 @@ double MonsterAI::_fator() const {
 
 void MonsterAI::_physics_process(double delta) {
     MovementComponent* m = movement.get();
-    if (_inerte || !behavior || !_corpo() || !m || !_vivo() || !Papel::manda()) {
+    if (_inerte || !is_node_ready() || !behavior || !m || !_vivo() || !Papel::manda()) {
         return;
     }
     _repensar = std::max(0.0, _repensar - delta);

@@ -15,6 +15,7 @@ class Node2D;
 }  // namespace engine
 
 class CharacterVisual;
+class Corpo;
 class CombatComponent;
 class MonsterBehaviorData;
 class MovementComponent;
@@ -80,6 +81,7 @@ private:
     void _physics_process(double delta) override;
 
     engine::Node2D* _corpo() const;
+    bool _valido_em(const engine::Node* jogador, const engine::Node* mapa) const;
     bool _vivo() const;
     Grid::Celula _aqui() const;
     bool _em_casa() const;
@@ -93,6 +95,8 @@ private:
     void _largar_caminho();
 
     bool _inerte = false;
+    // The parent owns this brain, so it outlives it; asked whether it lives every step.
+    const Corpo* _dono = nullptr;
     engine::Vector2 _home;
     engine::WeakRef<engine::Node> _atual;
     engine::WeakRef<engine::Node> _atacante;

@@ -9,6 +9,7 @@
 #include "engine/os/game_fs.hpp"
 #include "src/combat/pvp_combat.hpp"
 #include "src/world/world_classes.hpp"
+#include "tests/src/admin/diario_de_teste.hpp"
 #include "tests/src/entities/monster/cena_de_monstros.hpp"
 
 namespace {
@@ -165,6 +166,42 @@ TEST(ItemDrop, collect_needs_reach_and_undoes_a_failed_commit) {
     EXPECT_FALSE(esquina->collect(ana));
     EXPECT_TRUE(perto->collect(ana));
     EXPECT_EQ(ana->mochila->count_of(pedra.get()), 1);
+}
+
+TEST(ItemDrop, the_journal_of_the_ground_adds_up) {
+    CenaDeMonstros c;
+    DiarioDeTeste diario(c.os);
+    JogadorDeCena* ana = c.jogador("Ana", {1, 1});
+    {
+        const ControlAudit::Scope contexto = ControlAudit::begin("monster_drop", engine::Variant{{"flow", "mint"}});
+        pilha(c, {5, 5}, 1600);
+    }
+    c.passar(1.0 / 60.0);
+    ana->ir({4, 4});  // onto the second pile
+    c.passar(0.3);
+    EXPECT_EQ(ana->mochila->gold, 500);
+
+    auto soma = [&] {
+        int64_t total = 0;
+        for (const engine::Variant& linha : diario.linhas_de("gold")) {
+            total += engine::read_int(linha, "amount");
+        }
+        return total;
+    };
+    EXPECT_EQ(soma(), 1100);
+    const std::vector<engine::Variant> linhas = diario.linhas_de("gold");
+    ASSERT_FALSE(linhas.empty());
+    EXPECT_EQ(engine::read_text(linhas[0], "origin"), "monster_drop");
+    EXPECT_EQ(engine::read_text(linhas[0], "flow"), "mint");
+    EXPECT_EQ(engine::read_int(linhas[0], "after"), 1600);
+    EXPECT_EQ(engine::read_text(linhas[0], "wallet"), "ground");
+    EXPECT_EQ(engine::read_text(linhas[1], "origin"), "ground_split");
+
+    for (ItemDrop* p : c.lista_de_pilhas()) {
+        p->queue_free();
+    }
+    c.passar(1.0 / 60.0);
+    EXPECT_EQ(soma(), 0);
 }
 
 TEST(ItemDrop, blinks_near_its_end_and_expires) {
