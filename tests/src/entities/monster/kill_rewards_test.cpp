@@ -9,6 +9,7 @@
 
 #include "src/parties/parties.hpp"
 #include "tests/src/entities/monster/cena_de_monstros.hpp"
+#include "tests/src/parties/sala_de_teste.hpp"
 
 namespace {
 
@@ -16,32 +17,7 @@ using engine::Node;
 using teste::CenaDeMonstros;
 using teste::JogadorDeCena;
 
-// The parties' room over the scene's players, by peer.
-class SalaDeTeste final : public Parties::Sala {
-public:
-    std::vector<int> peers() const override {
-        std::vector<int> todos;
-        for (const auto& [peer, corpo] : corpos) {
-            todos.push_back(peer);
-        }
-        return todos;
-    }
-    Node* corpo_de(int peer) const override {
-        const auto it = corpos.find(peer);
-        return it == corpos.end() ? nullptr : it->second;
-    }
-    void avisar(int, const engine::Variant&) override {}
-    Parties::Ficha ficha(Node& corpo) const override {
-        Parties::Ficha f;
-        f.vivo = true;
-        f.nome = corpo.get_name();
-        return f;
-    }
-    void gain_experience(Node& corpo, int64_t amount) override { ganhos[corpo.get_name()] += amount; }
-
-    std::map<int, Node*> corpos;
-    std::map<std::string, int64_t> ganhos;
-};
+using teste::SalaDeTeste;
 
 struct CenaDeCredito : CenaDeMonstros {
     CenaDeCredito() {
@@ -56,6 +32,10 @@ struct CenaDeCredito : CenaDeMonstros {
     JogadorDeCena* par(std::string_view nome, int peer, Grid::Celula c) {
         JogadorDeCena* j = jogador(nome, c);
         sala->corpos[peer] = j;
+        Parties::Ficha f;
+        f.vivo = true;
+        f.nome = std::string(nome);
+        sala->fichas[j] = f;
         return j;
     }
     Parties* parties = nullptr;
@@ -99,8 +79,10 @@ TEST(KillRewards, a_party_counts_as_one_and_its_members_own_the_loot) {
     EXPECT_EQ(donos, (std::vector<std::string>{"M1", "M2"}));
     EXPECT_EQ(s->stats->experience, 50);
     int64_t do_grupo = 0;
-    for (const auto& [nome, xp] : c.sala->ganhos) {
-        do_grupo += xp;
+    for (const auto& [corpo, ganhos] : c.sala->ganhos) {
+        for (const int64_t xp : ganhos) {
+            do_grupo += xp;
+        }
     }
     EXPECT_GE(do_grupo, 60);  // the party's pool, with its bonus
 }

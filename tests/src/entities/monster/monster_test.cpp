@@ -181,6 +181,16 @@ TEST(Monster, a_drop_scene_that_makes_no_pile_stops_the_loot) {
 
 // --- AI
 
+// A species whose behaviour is the default one changed by `ajustar`.
+template <class F>
+std::shared_ptr<MonsterData> afinada(F&& ajustar) {
+    auto d = CenaDeMonstros::especie(100);
+    auto b = std::make_shared<MonsterBehaviorData>();
+    ajustar(*b);
+    d->behavior = b;
+    return d;
+}
+
 struct CenaDeCaca : CenaDeMonstros {
     explicit CenaDeCaca(std::shared_ptr<MonsterData> d = especie(100)) {
         lobo = monstro({5, 10}, std::move(d));
@@ -251,12 +261,7 @@ TEST(MonsterAI, keeps_its_player_unless_a_newcomer_is_much_closer) {
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
-        auto d = CenaDeMonstros::especie(100);
-        d->behavior = [] {
-            auto b = std::make_shared<MonsterBehaviorData>();
-            b->move_speed = 0.01;  // stays put while choosing
-            return b;
-        }();
+        auto d = afinada([](MonsterBehaviorData& b) { b.move_speed = 0.01; });  // stays put while choosing
         CenaDeCaca c(d);
         // Its first step, 48 s long, takes it to (6, 10) at once.
         JogadorDeCena* ana = c.jogador("Ana", {12, 10});
@@ -270,13 +275,11 @@ TEST(MonsterAI, keeps_its_player_unless_a_newcomer_is_much_closer) {
 }
 
 TEST(MonsterAI, retaliates_beyond_sight_for_six_seconds) {
-    auto d = CenaDeMonstros::especie(1000);
-    d->behavior = [] {
-        auto b = std::make_shared<MonsterBehaviorData>();
-        b->move_speed = 0.01;
-        b->leash_radius = 2000.0;
-        return b;
-    }();
+    auto d = afinada([](MonsterBehaviorData& b) {
+        b.move_speed = 0.01;
+        b.leash_radius = 2000.0;
+    });
+    d->max_health = 1000;
     CenaDeCaca c(d);
     JogadorDeCena* ana = c.jogador("Ana", {15, 10});  // 10 cells
     c.passar(0.6);
@@ -291,12 +294,9 @@ TEST(MonsterAI, retaliates_beyond_sight_for_six_seconds) {
 }
 
 TEST(MonsterAI, flees_low_on_health_within_its_leash) {
-    auto d = CenaDeMonstros::especie(100);
-    d->behavior = [] {
-        auto b = std::make_shared<MonsterBehaviorData>();
-        b->flee_below = 0.3;
-        return b;
-    }();
+    auto d = afinada([](MonsterBehaviorData& b) {
+        b.flee_below = 0.3;
+    });
     CenaDeCaca c(d);
     JogadorDeCena* ana = c.jogador("Ana", {7, 10});
     c.lobo->receive_damage(70, ana);
@@ -309,13 +309,10 @@ TEST(MonsterAI, flees_low_on_health_within_its_leash) {
 }
 
 TEST(MonsterAI, kites_inside_its_comfort_band) {
-    auto d = CenaDeMonstros::especie(100);
-    d->behavior = [] {
-        auto b = std::make_shared<MonsterBehaviorData>();
-        b->comfort_distance = 96.0;  // 2 cells
-        b->preferred_distance = 144.0;
-        return b;
-    }();
+    auto d = afinada([](MonsterBehaviorData& b) {
+        b.comfort_distance = 96.0;  // 2 cells
+        b.preferred_distance = 144.0;
+    });
     CenaDeCaca c(d);
     JogadorDeCena* ana = c.jogador("Ana", {6, 10});
     c.passar(0.5);  // the next search
@@ -329,12 +326,9 @@ TEST(MonsterAI, kites_inside_its_comfort_band) {
 }
 
 TEST(MonsterAI, dashes_then_cools_down) {
-    auto d = CenaDeMonstros::especie(100);
-    d->behavior = [] {
-        auto b = std::make_shared<MonsterBehaviorData>();
-        b->dash_range = 240.0;  // 5 cells
-        return b;
-    }();
+    auto d = afinada([](MonsterBehaviorData& b) {
+        b.dash_range = 240.0;  // 5 cells
+    });
     CenaDeCaca c(d);
     c.jogador("Ana", {9, 10});
     c.passar(0.5);
