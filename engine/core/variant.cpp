@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -34,6 +36,28 @@ std::string dump_json(const Variant& valor, bool indented) {
         // Only reachable through allocation failure inside the serialiser.
         return "null";
     }
+}
+
+bool nests_deeper_than(const Variant& valor, std::size_t limite) {
+    std::vector<std::pair<const Variant*, std::size_t>> pilha{{&valor, 0}};
+    while (!pilha.empty()) {
+        const auto [v, nivel] = pilha.back();
+        pilha.pop_back();
+        if (!v->is_structured()) {
+            continue;
+        }
+        if (nivel >= limite) {
+            return true;
+        }
+        for (const Variant& filho : *v) {
+            pilha.emplace_back(&filho, nivel + 1);
+        }
+    }
+    return false;
+}
+
+void append_new_field(Variant& dict, std::string key, Variant value) {
+    dict.get_ref<Variant::object_t&>().Variant::object_t::Container::emplace_back(std::move(key), std::move(value));
 }
 
 std::optional<int64_t> as_int(const Variant& valor) {

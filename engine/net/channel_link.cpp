@@ -32,8 +32,9 @@ std::string data_chunk(Chunk kind, int channel, uint32_t seq, uint16_t index, ui
 }  // namespace
 
 ChannelLink::ChannelLink(ChannelConfig config, int64_t now_ms)
-    : _config(config), _last_heard_ms(now_ms), _last_sent_ms(now_ms) {
+    : _config(config), _last_heard_ms(now_ms), _last_sent_ms(now_ms), _progress_ms(now_ms) {
     _config.channels = std::clamp(_config.channels, 1, 255);
+    _config.max_unacked_bytes = std::max(_config.max_unacked_bytes, _config.max_send);
     _config.max_datagram = std::max(_config.max_datagram, MIN_DATAGRAM);
     _channels.resize(static_cast<std::size_t>(_config.channels));
 }
@@ -56,6 +57,10 @@ bool ChannelLink::send(int channel, bool reliable, std::string_view message) {
     if (n > 0xFFFF) {
         return false;
     }
+    if (reliable && message.size() > _config.max_unacked_bytes - _unacked_bytes) {
+        _overflowed = true;
+        return false;
+    }
     Channel& c = _channels[static_cast<std::size_t>(channel)];
     const uint32_t unreliable_seq = c.next_unreliable++;
     for (std::size_t i = 0; i < n; ++i) {
@@ -66,6 +71,7 @@ bool ChannelLink::send(int channel, bool reliable, std::string_view message) {
             o.index = static_cast<uint16_t>(i);
             o.count = static_cast<uint16_t>(n);
             o.data = std::string(pedaco);
+            _unacked_bytes += o.data.size();
             c.unacked.push_back(std::move(o));
         } else {
             c.unreliable_out.push_back(data_chunk(UNRELIABLE, channel, unreliable_seq, static_cast<uint16_t>(i),
@@ -236,6 +242,8 @@ void ChannelLink::_acknowledge(Channel& c, uint32_t seq, int64_t now_ms) {
         const int64_t amostra = std::max<int64_t>(0, now_ms - it->sent_ms);
         _srtt_ms = (_srtt_ms * 7 + amostra) / 8;
     }
+    _unacked_bytes -= it->data.size();
+    _progress_ms = now_ms;
     c.unacked.erase(it);
 }
 
@@ -243,7 +251,18 @@ int64_t ChannelLink::_resend_after_ms() const {
     return std::clamp<int64_t>(_srtt_ms * 2 + 10, MIN_RESEND_MS, MAX_RESEND_MS);
 }
 
+bool ChannelLink::timed_out(int64_t now_ms) const {
+    if (now_ms - _last_heard_ms >= _config.timeout_ms) {
+        return true;
+    }
+    // Pings alone are no sign of life while our data waits unacknowledged.
+    return unacked() > 0 && now_ms - _progress_ms >= _config.timeout_ms;
+}
+
 std::vector<std::string> ChannelLink::poll(int64_t now_ms) {
+    if (unacked() == 0) {
+        _progress_ms = now_ms;
+    }
     std::vector<std::string> chunks;
     for (std::size_t ch = 0; ch < _channels.size(); ++ch) {
         Channel& c = _channels[ch];

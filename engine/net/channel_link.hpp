@@ -21,6 +21,10 @@ struct ChannelConfig {
     std::size_t max_send = 1024 * 1024;        // the largest message this side sends
     int64_t keepalive_ms = 1000;              // something goes out at least this often
     int64_t timeout_ms = 15000;               // a peer silent this long is gone
+    // Reliable bytes sent and not yet acknowledged. A peer that keeps the
+    // link alive but never acknowledges would otherwise grow the resend
+    // queue without end; never below `max_send`, so one message always fits.
+    std::size_t max_unacked_bytes = 2 * 1024 * 1024;
 };
 
 // One message handed up by a channel, whole and in its channel's order.
@@ -38,12 +42,16 @@ struct ChannelMessage {
 // than one already delivered is dropped; fragments are all or nothing).
 // Nothing here reads a clock: the caller passes the time, so tests step it.
 // A datagram that does not parse, or a message over the reassembly cap, makes
-// `receive` answer false and the caller drops the peer.
+// `receive` answer false and the caller drops the peer. A reliable message
+// that would take the unacknowledged bytes past their cap is refused and
+// marks the link `overflowed`; a link whose acknowledgements stop moving for
+// the time-out, while data waits, counts as silent even if it keeps pinging.
 class ChannelLink final {
 public:
     explicit ChannelLink(ChannelConfig config = {}, int64_t now_ms = 0);
 
-    // False for a channel that does not exist or a message over `max_send`.
+    // False for a channel that does not exist, a message over `max_send`, or a
+    // reliable one past the unacknowledged cap (which also sets `overflowed`).
     bool send(int channel, bool reliable, std::string_view message);
     bool receive(std::string_view datagram, int64_t now_ms);
     // The datagrams to put on the wire now: acknowledgements, resends, new
@@ -51,9 +59,12 @@ public:
     std::vector<std::string> poll(int64_t now_ms);
     std::vector<ChannelMessage> take_received();
 
-    bool timed_out(int64_t now_ms) const { return now_ms - _last_heard_ms >= _config.timeout_ms; }
-    // Reliable fragments sent but not yet acknowledged, over every channel.
+    bool timed_out(int64_t now_ms) const;
+    bool overflowed() const { return _overflowed; }
+    // Reliable fragments sent but not yet acknowledged, over every channel,
+    // and their payload bytes.
     std::size_t unacked() const;
+    std::size_t unacked_bytes() const { return _unacked_bytes; }
     int64_t rtt_ms() const { return _srtt_ms; }
     const ChannelConfig& config() const { return _config; }
 
@@ -111,6 +122,9 @@ private:
     std::vector<ChannelMessage> _received;
     int64_t _last_heard_ms = 0;
     int64_t _last_sent_ms = 0;
+    int64_t _progress_ms = 0;  // the last time nothing waited for an acknowledgement, or one arrived
+    std::size_t _unacked_bytes = 0;
+    bool _overflowed = false;
     int64_t _srtt_ms = 100;  // a first guess until the link measures itself
 };
 

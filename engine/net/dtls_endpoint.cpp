@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace engine {
 
@@ -72,25 +73,46 @@ long DtlsEndpoint::_bio_ctrl(bio_st*, int cmd, long, void*) {
     }
 }
 
+// The cookie binds the address to this very hello: its random and session
+// id, which a client repeats in the hello that carries the cookie back.
+bool DtlsEndpoint::_cookie_under(const Session& s, const std::string& segredo, unsigned char* cookie,
+                                 unsigned int* len) {
+    constexpr std::size_t RANDOM_AT = 13 + 12 + 2;  // record header, handshake header, client_version
+    constexpr std::size_t RANDOM_BYTES = 32;
+    const std::string_view hello = s.hello;
+    std::string dados = s.addr.key();
+    if (hello.size() >= RANDOM_AT + RANDOM_BYTES + 1) {
+        const std::size_t sid = std::min<std::size_t>(static_cast<uint8_t>(hello[RANDOM_AT + RANDOM_BYTES]),
+                                                      hello.size() - (RANDOM_AT + RANDOM_BYTES + 1));
+        dados.append(hello.substr(RANDOM_AT, RANDOM_BYTES + 1 + sid));
+    }
+    return HMAC(EVP_sha256(), segredo.data(), static_cast<int>(segredo.size()),
+                reinterpret_cast<const unsigned char*>(dados.data()), dados.size(), cookie, len) != nullptr;
+}
+
 int DtlsEndpoint::_make_cookie(ssl_st* ssl, unsigned char* cookie, unsigned int* len) {
+    auto* s = static_cast<Session*>(SSL_get_ex_data(ssl, EX_SESSION));
+    if (!s || !_cookie_under(*s, s->dono->_segredo, cookie, len)) {
+        return 0;
+    }
+    ++s->dono->_stats.cookies_sent;
+    return 1;
+}
+
+int DtlsEndpoint::_check_cookie(ssl_st* ssl, const unsigned char* cookie, unsigned int len) {
     auto* s = static_cast<Session*>(SSL_get_ex_data(ssl, EX_SESSION));
     if (!s) {
         return 0;
     }
-    const std::string chave = s->addr.key();
-    const std::string& segredo = s->dono->_segredo;
-    return HMAC(EVP_sha256(), segredo.data(), static_cast<int>(segredo.size()),
-                reinterpret_cast<const unsigned char*>(chave.data()), chave.size(), cookie, len) != nullptr;
-}
-
-int DtlsEndpoint::_check_cookie(ssl_st* ssl, const unsigned char* cookie, unsigned int len) {
-    unsigned char esperado[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    if (!_make_cookie(ssl, esperado, &n) || n != len || CRYPTO_memcmp(esperado, cookie, n) != 0) {
-        return 0;
+    for (const std::string* segredo : {&s->dono->_segredo, &s->dono->_segredo_anterior}) {
+        unsigned char esperado[EVP_MAX_MD_SIZE];
+        unsigned int n = 0;
+        if (!segredo->empty() && _cookie_under(*s, *segredo, esperado, &n) && n == len &&
+            CRYPTO_memcmp(esperado, cookie, n) == 0) {
+            return 1;
+        }
     }
-    static_cast<Session*>(SSL_get_ex_data(ssl, EX_SESSION))->cookie_ok = true;
-    return 1;
+    return 0;
 }
 
 bool DtlsEndpoint::_make_bio_method() {
@@ -119,6 +141,11 @@ std::unique_ptr<DtlsEndpoint> DtlsEndpoint::listen(std::shared_ptr<DtlsOptions> 
     }
     SSL_CTX_set_cookie_generate_cb(e->_options->ctx(), _make_cookie);
     SSL_CTX_set_cookie_verify_cb(e->_options->ctx(), _check_cookie);
+    if (!e->_new_gatekeeper()) {
+        codigo = static_cast<int>(ERR_peek_last_error() & 0x7fffffff);
+        erro = "dtls";
+        return nullptr;
+    }
     return e;
 }
 
@@ -135,11 +162,15 @@ std::unique_ptr<DtlsEndpoint> DtlsEndpoint::connect(std::shared_ptr<DtlsOptions>
         erro = "socket";
         return nullptr;
     }
-    if (!e->_options || e->_options->is_server() || !e->_make_bio_method() || !e->_new_session(remote, 0)) {
+    std::unique_ptr<Session> s = e->_options && !e->_options->is_server() && e->_make_bio_method()
+                                     ? e->_make_session(remote)
+                                     : nullptr;
+    if (!s) {
         saida = static_cast<int>(ERR_peek_last_error() & 0x7fffffff);
         erro = "dtls: " + DtlsOptions::openssl_errors();
         return nullptr;
     }
+    e->_drive(*e->_adopt(std::move(s), 0));  // a client's first flight goes out at once
     return e;
 }
 
@@ -148,15 +179,16 @@ DtlsEndpoint::~DtlsEndpoint() {
         SSL_free(s->ssl);
     }
     _sessions.clear();
+    if (_porteiro) {
+        SSL_free(_porteiro->ssl);
+    }
     BIO_meth_free(_method);
 }
 
-DtlsEndpoint::Session* DtlsEndpoint::_new_session(const NetAddress& addr, int64_t now_ms) {
+std::unique_ptr<DtlsEndpoint::Session> DtlsEndpoint::_make_session(const NetAddress& addr) {
     auto s = std::make_unique<Session>();
     s->dono = this;
-    s->id = _next_id++;
     s->addr = addr;
-    s->started_ms = now_ms;
     s->ssl = SSL_new(_options->ctx());
     BIO* bio = s->ssl ? BIO_new(_method) : nullptr;
     if (!bio) {
@@ -178,10 +210,32 @@ DtlsEndpoint::Session* DtlsEndpoint::_new_session(const NetAddress& addr, int64_
         }
         SSL_set_connect_state(s->ssl);
     }
+    return s;
+}
+
+bool DtlsEndpoint::_new_gatekeeper() {
+    _porteiro = _make_session(NetAddress{});
+    return _porteiro != nullptr;
+}
+
+int DtlsEndpoint::_take_id() {
+    // Ids wrap after 2^31 sessions instead of overflowing, skipping live ones.
+    for (;;) {
+        const int id = _next_id;
+        _next_id = _next_id == std::numeric_limits<int>::max() ? 1 : _next_id + 1;
+        if (_sessions.find(id) == _sessions.end()) {
+            return id;
+        }
+    }
+}
+
+DtlsEndpoint::Session* DtlsEndpoint::_adopt(std::unique_ptr<Session> s, int64_t now_ms) {
+    s->id = _take_id();
+    s->started_ms = now_ms;
+    s->heard_ms = now_ms;
     Session* bruto = s.get();
-    _by_address[addr.key()] = bruto->id;
+    _by_address[bruto->addr.key()] = bruto->id;
     _sessions.emplace(bruto->id, std::move(s));
-    _drive(*bruto);  // a client's first flight goes out at once
     return bruto;
 }
 
@@ -211,6 +265,7 @@ void DtlsEndpoint::_drive(Session& s) {
             }
         }
         s.established = true;
+        s.hello.clear();
         _events.push_back({DtlsEvent::Kind::OPENED, s.id, {}});
     }
     std::string buf(MAX_RECORD, '\0');
@@ -236,29 +291,68 @@ int DtlsEndpoint::handshakes_in_progress() const {
                                           [](const auto& par) { return !par.second->established; }));
 }
 
-bool DtlsEndpoint::_room_for_handshake() {
-    const int abertas = session_count() - handshakes_in_progress();
-    if (abertas >= _limits.max_sessions) {
-        return false;
-    }
-    if (handshakes_in_progress() < _limits.max_handshakes) {
-        return true;
-    }
-    // Full: the oldest handshake that never proved its address gives way,
-    // so a flood of forged addresses cannot lock real clients out.
+void DtlsEndpoint::_evict_quietest(const std::string& host) {
     Session* velho = nullptr;
     for (auto& [id, s] : _sessions) {
-        if (!s->established && !s->cookie_ok && (!velho || s->started_ms < velho->started_ms)) {
+        if (!s->established && (host.empty() || s->addr.host_key() == host) &&
+            (!velho || s->heard_ms < velho->heard_ms)) {
             velho = s.get();
         }
     }
-    if (!velho) {
+    if (velho) {
+        ++_stats.handshakes_evicted;
+        _by_address.erase(velho->addr.key());
+        SSL_free(velho->ssl);
+        _sessions.erase(velho->id);
+    }
+}
+
+bool DtlsEndpoint::_room_for_handshake(const NetAddress& addr) {
+    const int andamento = handshakes_in_progress();
+    if (session_count() - andamento >= _limits.max_sessions) {
         return false;
     }
-    _by_address.erase(velho->addr.key());
-    SSL_free(velho->ssl);
-    _sessions.erase(velho->id);
-    return true;
+    const std::string host = addr.host_key();
+    const int do_host = static_cast<int>(std::count_if(_sessions.begin(), _sessions.end(), [&](const auto& par) {
+        return !par.second->established && par.second->addr.host_key() == host;
+    }));
+    if (do_host >= std::max(_limits.max_handshakes_per_host, 1)) {
+        _evict_quietest(host);  // a host competes with itself first
+    } else if (andamento >= std::max(_limits.max_handshakes, 1)) {
+        _evict_quietest(do_host > 0 ? host : std::string());
+    }
+    return handshakes_in_progress() < std::max(_limits.max_handshakes, 1);
+}
+
+void DtlsEndpoint::_on_unknown(const NetAddress& de, std::string datagram, int64_t now_ms) {
+    if (!looks_like_client_hello(datagram) || (!_porteiro && !_new_gatekeeper())) {
+        return;  // noise from an unknown address costs nothing
+    }
+    _porteiro->addr = de;
+    _porteiro->hello = datagram;
+    _porteiro->inbox.clear();
+    _porteiro->inbox.push_back(std::move(datagram));
+    BIO_ADDR* de_onde = BIO_ADDR_new();
+    ERR_clear_error();
+    // Answers a hello without a valid cookie by itself and keeps nothing.
+    const int r = de_onde ? DTLSv1_listen(_porteiro->ssl, de_onde) : -1;
+    BIO_ADDR_free(de_onde);
+    _porteiro->inbox.clear();
+    if (r <= 0) {
+        ERR_clear_error();
+        return;
+    }
+    // The address answered its cookie: it can receive, so it may have a
+    // session, and the gatekeeper's state (the hello it buffered) becomes it.
+    std::unique_ptr<Session> s = std::move(_porteiro);
+    _new_gatekeeper();  // when this fails, the next unknown datagram tries again
+    if (!_room_for_handshake(de)) {
+        ++_stats.hellos_turned_away;
+        SSL_free(s->ssl);
+        return;
+    }
+    ++_stats.handshakes_started;
+    _drive(*_adopt(std::move(s), now_ms));
 }
 
 void DtlsEndpoint::_read_socket(int64_t now_ms) {
@@ -266,21 +360,47 @@ void DtlsEndpoint::_read_socket(int64_t now_ms) {
     int lidos = 0;
     for (std::optional<std::string> d = _socket.receive(de); d; d = ++lidos < MAX_READS_PER_POLL ? _socket.receive(de) : std::nullopt) {
         auto it = _by_address.find(de.key());
-        Session* s = nullptr;
-        if (it != _by_address.end()) {
-            s = _sessions[it->second].get();
-        } else if (_options->is_server() && looks_like_client_hello(*d) && _room_for_handshake()) {
-            s = _new_session(de, now_ms);
-        }
-        if (!s || s->inbox.size() >= INBOX_CAP) {
+        if (it == _by_address.end()) {
+            if (_options->is_server()) {
+                _on_unknown(de, std::move(*d), now_ms);
+            }
             continue;
         }
-        s->inbox.push_back(std::move(*d));
-        _drive(*s);
+        Session& s = *_sessions[it->second];
+        if (s.inbox.size() >= INBOX_CAP) {
+            continue;
+        }
+        s.heard_ms = now_ms;
+        s.inbox.push_back(std::move(*d));
+        _drive(s);
     }
 }
 
+void DtlsEndpoint::_rotate_secret(int64_t now_ms) {
+    if (!_options->is_server()) {
+        return;
+    }
+    if (_segredo_desde_ms < 0) {
+        _segredo_desde_ms = now_ms;
+    }
+    if (!_segredo_anterior.empty() && now_ms - _segredo_desde_ms >= _limits.cookie_grace_ms) {
+        OPENSSL_cleanse(_segredo_anterior.data(), _segredo_anterior.size());
+        _segredo_anterior.clear();
+    }
+    if (now_ms - _segredo_desde_ms < _limits.cookie_rotation_ms) {
+        return;
+    }
+    std::string novo(SECRET_BYTES, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(novo.data()), static_cast<int>(SECRET_BYTES)) != 1) {
+        return;  // keep the current secret rather than go without one
+    }
+    _segredo_anterior = std::move(_segredo);
+    _segredo = std::move(novo);
+    _segredo_desde_ms = now_ms;
+}
+
 void DtlsEndpoint::poll(int64_t now_ms) {
+    _rotate_secret(now_ms);
     _read_socket(now_ms);
     for (auto& [id, s] : _sessions) {
         if (s->established) {
@@ -288,6 +408,7 @@ void DtlsEndpoint::poll(int64_t now_ms) {
         }
         if (s->started_ms == 0 && !_options->is_server()) {
             s->started_ms = now_ms;  // a client's clock starts at its first poll
+            s->heard_ms = now_ms;
         }
         if (now_ms - s->started_ms >= _limits.handshake_timeout_ms) {
             _fail(*s, "handshake not answered");
@@ -339,6 +460,20 @@ void DtlsEndpoint::close(int session) {
 std::string DtlsEndpoint::address_of(int session) const {
     auto it = _sessions.find(session);
     return it == _sessions.end() ? std::string() : it->second->addr.text();
+}
+
+std::string DtlsEndpoint::host_of(int session) const {
+    auto it = _sessions.find(session);
+    return it == _sessions.end() ? std::string() : it->second->addr.host_key();
+}
+
+std::string DtlsEndpoint::cipher_of(int session) const {
+    auto it = _sessions.find(session);
+    if (it == _sessions.end() || !it->second->established) {
+        return {};
+    }
+    const char* nome = SSL_get_cipher_name(it->second->ssl);
+    return nome ? nome : "";
 }
 
 }  // namespace engine

@@ -18,13 +18,24 @@ X509* read_certificate(std::string_view pem) {
     return x;
 }
 
+// Forward secrecy and authenticated encryption only: static-RSA key exchange
+// and CBC with SHA-1 are never offered nor accepted, whatever the peer asks.
+constexpr const char* CIPHERS =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
+    "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
+    "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
+
 SSL_CTX* new_context(bool server) {
     SSL_CTX* ctx = SSL_CTX_new(server ? DTLS_server_method() : DTLS_client_method());
     if (!ctx) {
         return nullptr;
     }
+    // No renegotiation, and no session tickets or cache: a client always does
+    // a full handshake, so there is no ticket key to guard and rotate.
+    SSL_CTX_set_options(ctx, SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_TICKET | SSL_OP_CIPHER_SERVER_PREFERENCE);
+    SSL_CTX_set_session_cache_mode(ctx, SSL_SESS_CACHE_OFF);
     if (SSL_CTX_set_min_proto_version(ctx, DTLS1_2_VERSION) != 1 ||
-        SSL_CTX_set_max_proto_version(ctx, DTLS1_2_VERSION) != 1) {
+        SSL_CTX_set_max_proto_version(ctx, DTLS1_2_VERSION) != 1 || SSL_CTX_set_cipher_list(ctx, CIPHERS) != 1) {
         SSL_CTX_free(ctx);
         return nullptr;
     }

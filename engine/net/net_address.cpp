@@ -1,6 +1,7 @@
 #include "engine/net/net_address.hpp"
 
 #include <netdb.h>
+#include <netinet/in.h>
 
 #include <cstring>
 
@@ -8,6 +9,18 @@ namespace engine {
 
 std::string NetAddress::key() const {
     return std::string(reinterpret_cast<const char*>(&ss), len);
+}
+
+std::string NetAddress::host_key() const {
+    if (ss.ss_family == AF_INET && len >= sizeof(sockaddr_in)) {
+        const auto* a = reinterpret_cast<const sockaddr_in*>(&ss);
+        return "4" + std::string(reinterpret_cast<const char*>(&a->sin_addr), sizeof a->sin_addr);
+    }
+    if (ss.ss_family == AF_INET6 && len >= sizeof(sockaddr_in6)) {
+        const auto* a = reinterpret_cast<const sockaddr_in6*>(&ss);
+        return "6" + std::string(reinterpret_cast<const char*>(&a->sin6_addr), sizeof a->sin6_addr);
+    }
+    return key();
 }
 
 std::string NetAddress::text() const {

@@ -12,7 +12,8 @@ struct NetAddress {
     sockaddr_storage ss{};
     socklen_t len = 0;
 
-    std::string key() const;  // the raw bytes, for tables and cookies
+    std::string key() const;       // the raw bytes, for tables and cookies
+    std::string host_key() const;  // the host's address without the port, for caps per host
     std::string text() const; // "127.0.0.1:8412", for diagnostics
     bool operator==(const NetAddress& o) const { return key() == o.key(); }
 

@@ -1,6 +1,7 @@
 #include "engine/net/net_host.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "engine/core/log.hpp"
@@ -35,8 +36,12 @@ std::unique_ptr<NetHost> NetHost::serve(std::shared_ptr<DtlsOptions> options, co
     h->_table = table;
     h->_config.channels.max_message = config.max_from_client;
     h->_config.channels.max_send = config.max_from_server;
-    // Room for every peer plus a few to be told the server is full.
-    h->_config.dtls.max_sessions = std::max(config.dtls.max_sessions, config.max_peers + 8);
+    // Room for every peer, for the sessions not yet introduced, and one more,
+    // so a handshake can always finish while the oldest stranger gives way.
+    h->_config.max_unintroduced = std::max(config.max_unintroduced, 1);
+    h->_config.max_unintroduced_per_host = std::max(config.max_unintroduced_per_host, 1);
+    h->_config.dtls.max_sessions =
+        std::max(config.dtls.max_sessions, config.max_peers + h->_config.max_unintroduced + 1);
     h->_dtls = DtlsEndpoint::listen(std::move(options), local, h->_config.dtls, erro, codigo);
     return h->_dtls ? std::move(h) : nullptr;
 }
@@ -102,9 +107,11 @@ void NetHost::_check_times(int64_t now_ms) {
     for (auto& [session, c] : _conns) {
         if (c.close_at_ms >= 0 && now_ms >= c.close_at_ms) {
             cair.emplace_back(session, "recusado");
+        } else if (c.link.overflowed()) {
+            cair.emplace_back(session, "resend queue full");
         } else if (c.link.timed_out(now_ms)) {
             cair.emplace_back(session, "silencio");
-        } else if (_server && c.peer == 0 && c.close_at_ms < 0 && now_ms - c.opened_ms >= _config.connect_timeout_ms) {
+        } else if (_server && c.peer == 0 && c.close_at_ms < 0 && now_ms - c.opened_ms >= _config.hello_timeout_ms) {
             cair.emplace_back(session, "no hello");
         }
     }
@@ -114,11 +121,42 @@ void NetHost::_check_times(int64_t now_ms) {
     }
 }
 
+// Before a new session joins the ones not yet introduced, the oldest of its
+// own host gives way when that host is at its cap, else the oldest of all
+// when they are at theirs; one still within its grace keeps its place (the
+// caps then stretch for a moment, bounded by the DTLS session cap).
+void NetHost::_make_room_for(const std::string& host) {
+    for (int rodada = 0; rodada < 2; ++rodada) {
+        const bool do_host = rodada == 0;
+        int n = 0;
+        const Conn* velho = nullptr;
+        for (const auto& [session, c] : _conns) {
+            if (c.peer == 0 && (!do_host || c.host == host)) {
+                ++n;
+                velho = (!velho || c.opened_ms < velho->opened_ms) ? &c : velho;
+            }
+        }
+        const int teto = do_host ? _config.max_unintroduced_per_host : _config.max_unintroduced;
+        if (velho && n >= teto && _agora - velho->opened_ms >= _config.unintroduced_grace_ms) {
+            const int s = velho->session;
+            _dtls->close(s);
+            _drop(s, "no hello");
+        }
+    }
+}
+
 void NetHost::_on_opened(int session, int64_t now_ms) {
+    const std::string host = _dtls->host_of(session);
+    if (_server) {
+        _make_room_for(host);
+    }
     Conn c{session, ChannelLink(_config.channels, now_ms)};
+    c.host = host;
     c.opened_ms = now_ms;
     c.fichas = _config.datagram_burst;
     c.fichas_ms = now_ms;
+    c.chamadas = _config.call_burst;
+    c.chamadas_ms = now_ms;
     auto [it, novo] = _conns.emplace(session, std::move(c));
     if (!_server) {
         it->second.link.send(0, true, hello(_config.protocol_version, _table.hash()));
@@ -138,6 +176,23 @@ bool NetHost::_spend(Conn& c, int64_t now_ms) {
     }
     c.fichas -= 1.0;
     return true;
+}
+
+bool NetHost::_spend_call(Conn& c) {
+    if (!_server) {
+        return true;
+    }
+    const double passou = static_cast<double>(std::max<int64_t>(0, _agora - c.chamadas_ms)) / 1000.0;
+    c.chamadas_ms = _agora;
+    c.chamadas = std::min(_config.call_burst, c.chamadas + passou * _config.calls_per_second);
+    c.excesso = std::max(0.0, c.excesso - passou * _config.calls_per_second);
+    if (c.chamadas >= 1.0) {
+        c.chamadas -= 1.0;
+        return true;
+    }
+    ++_acima_do_orcamento;
+    c.excesso += 1.0;
+    return false;
 }
 
 void NetHost::_on_datagram(int session, const std::string& data, int64_t now_ms) {
@@ -195,7 +250,17 @@ void NetHost::_on_message(Conn& c, const ChannelMessage& m) {
         ++_descartadas;
         return;
     }
+    if (!_spend_call(c)) {
+        if (c.excesso > _config.call_excess) {
+            Log::warning("Net: peer " + std::to_string(c.peer) + " disconnected: too many calls");
+            const int s = c.session;
+            _dtls->close(s);
+            _drop(s, "too many calls");
+        }
+        return;
+    }
     std::string motivo;
+    ++_decodificadas;
     std::optional<RpcCall> call = _table.decode(corpo, c.peer, motivo);
     if (!call || call->decl.channel != m.channel ||
         (call->decl.transfer == RpcTransfer::RELIABLE) != m.reliable) {
@@ -224,6 +289,9 @@ void NetHost::_on_hello(Conn& c, std::string_view corpo) {
         _refuse(c, "other call table: update the game");
     } else if (static_cast<int>(peers().size()) >= _config.max_peers) {
         _refuse(c, "server full");
+    } else if (_next_peer == std::numeric_limits<int>::max()) {
+        // Numbers are never reused in a run; after 2^31 of them a restart gives new ones.
+        _refuse(c, "no peer numbers left: restart the server");
     } else {
         c.peer = _next_peer++;
         std::string w(1, WELCOME);
@@ -327,6 +395,15 @@ void NetHost::disconnect_peer(int peer) {
             return;
         }
     }
+}
+
+std::size_t NetHost::unacked_bytes(int peer) const {
+    for (const auto& [session, c] : _conns) {
+        if (c.peer == peer) {
+            return c.link.unacked_bytes();
+        }
+    }
+    return 0;
 }
 
 bool NetHost::is_connected() const {

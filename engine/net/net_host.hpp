@@ -30,8 +30,23 @@ struct NetHostConfig {
     int first_peer = 2;
     uint32_t protocol_version = 1;
     int64_t connect_timeout_ms = 10000;     // a connection not up by then is refused
+    int64_t hello_timeout_ms = 3000;        // a session that has not said hello by then is dropped
+    // Sessions up but not yet introduced by their hello (refused ones waiting
+    // to hear why count too), in all and per host: past either cap the oldest
+    // gives way once it has had `unintroduced_grace_ms` to speak, so silent
+    // sessions cannot hold every slot and a client mid-hello is never cut.
+    int max_unintroduced = 16;
+    int max_unintroduced_per_host = 4;
+    int64_t unintroduced_grace_ms = 1000;
     double datagrams_per_second = 400.0;    // per client, far above what a game client sends
     double datagram_burst = 800.0;
+    // Calls per client, counted before they are decoded: a datagram holds
+    // dozens of small calls, so the datagram cap alone lets thousands through.
+    // Calls over the budget are dropped and counted; a client whose dropped
+    // calls outrun the budget's refill by `call_excess` is disconnected.
+    double calls_per_second = 100.0;
+    double call_burst = 200.0;
+    double call_excess = 400.0;
     std::size_t max_from_client = 64 * 1024;
     std::size_t max_from_server = 1024 * 1024;
     ChannelConfig channels;
@@ -47,7 +62,10 @@ struct NetHostConfig {
 // before its hello is accepted reaches the owner. Remote calls go by name
 // through the table, on the channel and transfer it declares, and arrive
 // checked; a failed check is counted and dropped. A client link over its
-// datagram rate cap loses the excess. Polled once per frame on the main thread.
+// datagram rate cap loses the excess; calls past a client's call budget are
+// dropped, and one that keeps at it is disconnected. A peer whose resend
+// queue passes its cap, or that stops acknowledging, is dropped with the
+// reason. Polled once per frame on the main thread.
 class NetHost final {
 public:
     static constexpr int SERVER_PEER = RpcTable::AUTHORITY_PEER;
@@ -87,6 +105,12 @@ public:
     int next_peer() const { return _next_peer; }
     int64_t dropped_calls() const { return _descartadas; }
     int64_t dropped_datagrams() const { return _excesso; }
+    int64_t calls_over_budget() const { return _acima_do_orcamento; }
+    int64_t calls_decoded() const { return _decodificadas; }
+    // Bytes waiting for an acknowledgement towards one peer (0 for none).
+    std::size_t unacked_bytes(int peer) const;
+    const DtlsEndpoint::Stats& dtls_stats() const { return _dtls->stats(); }
+    int sessions() const { return _dtls->session_count(); }
 
 private:
     struct Conn {
@@ -95,8 +119,12 @@ private:
         int peer = 0;  // 0 until the hello is accepted
         int64_t opened_ms = 0;
         int64_t close_at_ms = -1;  // a refused peer gets time to hear why
+        std::string host{};
         double fichas = 0.0;
         int64_t fichas_ms = 0;
+        double chamadas = 0.0;  // the call budget left
+        double excesso = 0.0;   // calls dropped over it, draining at the budget's rate
+        int64_t chamadas_ms = 0;
         int64_t descartes = 0;
     };
 
@@ -110,6 +138,8 @@ private:
     void _drop(int session, const std::string& motivo);
     void _fail(const std::string& motivo);
     bool _spend(Conn& c, int64_t now_ms);
+    bool _spend_call(Conn& c);
+    void _make_room_for(const std::string& host);
     void _check_times(int64_t now_ms);
     Conn* _conn_of_peer(int peer);
     const Conn* _conn_of_peer(int peer) const;
@@ -127,6 +157,8 @@ private:
     int64_t _started_ms = -1;
     int64_t _descartadas = 0;
     int64_t _excesso = 0;
+    int64_t _acima_do_orcamento = 0;
+    int64_t _decodificadas = 0;
 };
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/utf8.hpp"
-#include "engine/net/wire_value.hpp"
 
 namespace engine {
 
@@ -26,7 +25,11 @@ std::string check_arg(const RpcArg& a, const Variant& v) {
                 return "not bytes";
             }
             return (a.max > 0 && v.get_binary().size() > a.max) ? "too many bytes" : "";
-        case RpcKind::DICT: return v.is_object() ? "" : "not a dictionary";
+        case RpcKind::DICT:
+            if (!v.is_object()) {
+                return "not a dictionary";
+            }
+            return (a.max > 0 && v.size() > a.max) ? "too many keys" : "";
         case RpcKind::LIST:
             if (!v.is_array()) {
                 return "not a list";
@@ -107,6 +110,9 @@ uint32_t RpcTable::hash() const {
                 s += "=" + a.default_value->dump();
             }
         }
+        if (d->max_entries != 0) {
+            s += ",entradas:" + std::to_string(d->max_entries);
+        }
         s += ';';
         fnv(h, s);
     }
@@ -125,6 +131,22 @@ std::string RpcTable::check_args(const RpcDecl& decl, const Variant& args) {
     return {};
 }
 
+WireLimits RpcTable::limits_of(const RpcDecl& decl) {
+    const bool autoridade = decl.mode == RpcMode::AUTHORITY;
+    WireLimits l;
+    l.max_depth = MAX_DEPTH;
+    l.max_keys = autoridade ? MAX_AUTHORITY_KEYS : MAX_KEYS;
+    l.max_entries = decl.max_entries != 0 ? decl.max_entries : autoridade ? MAX_AUTHORITY_ENTRIES : MAX_ENTRIES;
+    // The call itself is a list of the name and the arguments.
+    l.max_entries += decl.args.size() + 1;
+    for (const RpcArg& a : decl.args) {
+        if (a.kind == RpcKind::DICT) {
+            l.max_keys = std::max(l.max_keys, a.max);
+        }
+    }
+    return l;
+}
+
 std::optional<std::string> RpcTable::encode(std::string_view name, const Variant& args) const {
     const RpcDecl* d = find(name);
     if (!d || !check_args(*d, args).empty()) {
@@ -135,22 +157,28 @@ std::optional<std::string> RpcTable::encode(std::string_view name, const Variant
     for (const Variant& a : args) {
         chamada.push_back(a);
     }
-    return encode_wire_value(chamada);
+    return encode_wire_value(chamada, limits_of(*d));
 }
 
 std::optional<RpcCall> RpcTable::decode(std::string_view bytes, int sender, std::string& motivo) const {
-    std::optional<Variant> v = decode_wire_value(bytes);
-    if (!v || !v->is_array() || v->empty() || !(*v)[0].is_string()) {
+    const std::optional<std::string_view> nome = wire_leading_text(bytes);
+    if (!nome) {
         motivo = "unreadable call";
         return std::nullopt;
     }
-    const RpcDecl* d = find((*v)[0].get_ref<const std::string&>());
+    const RpcDecl* d = find(*nome);
     if (!d) {
         motivo = "unknown call";
         return std::nullopt;
     }
     if (d->mode == RpcMode::AUTHORITY && sender != AUTHORITY_PEER) {
         motivo = d->name + " comes only from the server";
+        return std::nullopt;
+    }
+    std::string porque;
+    std::optional<Variant> v = decode_wire_value(bytes, limits_of(*d), &porque);
+    if (!v) {
+        motivo = d->name + ": " + porque;
         return std::nullopt;
     }
     RpcCall call;

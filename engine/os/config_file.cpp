@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <unordered_map>
 
 #include "engine/os/files.hpp"
 
@@ -90,6 +92,10 @@ std::optional<Variant> ConfigFile::parse_value(std::string_view text, std::strin
     std::optional<Variant> lido = parse_json(valor, &motivo);
     if (!lido) {
         set_error(erro, "value does not parse (" + motivo + ")");
+    } else if (nests_deeper_than(*lido, MAX_NESTING)) {
+        // Copying or writing it back would recurse once per level.
+        set_error(erro, "value nests deeper than " + std::to_string(MAX_NESTING) + " levels");
+        return std::nullopt;
     }
     return lido;
 }
@@ -107,8 +113,23 @@ bool ConfigFile::load(const std::filesystem::path& path, std::string* erro) {
 }
 
 bool ConfigFile::parse(std::string_view text, std::string* erro) {
+    // Sections and keys are found through indexes of their own and appended
+    // in place: looking each name up in the ordered dictionaries made a file
+    // of many sections cost the square of their number.
+    struct Lida {
+        std::size_t posicao;                               // among the sections
+        std::unordered_map<std::string, std::size_t> chaves;  // key -> position in the section
+    };
     Variant novo = Variant::object();
-    std::string secao;
+    std::unordered_map<std::string, Lida> lidas;
+    Lida* secao = nullptr;  // none until a header or a headerless key
+    const auto abrir = [&](const std::string& nome) -> Lida* {
+        const auto [it, nova] = lidas.try_emplace(nome, Lida{novo.size(), {}});
+        if (nova) {
+            append_new_field(novo, nome, Variant::object());
+        }
+        return &it->second;
+    };
     std::size_t numero = 0;
     std::size_t inicio = 0;
     while (inicio <= text.size()) {
@@ -129,10 +150,7 @@ bool ConfigFile::parse(std::string_view text, std::string* erro) {
             if (nome.empty()) {
                 return set_error(erro, onde + "empty section name");
             }
-            secao = std::string(nome);
-            if (!novo.contains(secao)) {
-                novo[secao] = Variant::object();
-            }
+            secao = abrir(std::string(nome));
             continue;
         }
         const std::size_t igual = linha.find('=');
@@ -151,7 +169,19 @@ bool ConfigFile::parse(std::string_view text, std::string* erro) {
         if (valor->is_null()) {
             continue;  // null means "no value", as set_value treats it
         }
-        novo[secao][std::string(chave)] = std::move(*valor);
+        if (!secao) {
+            secao = abrir("");
+        }
+        Variant& chaves = std::next(novo.get_ref<Variant::object_t&>().begin(),
+                                    static_cast<std::ptrdiff_t>(secao->posicao))->second;
+        const auto [it, nova] = secao->chaves.try_emplace(std::string(chave), chaves.size());
+        if (nova) {
+            append_new_field(chaves, std::string(chave), std::move(*valor));
+        } else {
+            // A key given twice keeps its first place and its last value.
+            std::next(chaves.get_ref<Variant::object_t&>().begin(), static_cast<std::ptrdiff_t>(it->second))->second =
+                std::move(*valor);
+        }
     }
     _secoes = std::move(novo);
     return true;

@@ -14,8 +14,9 @@ namespace engine {
 
 namespace {
 
-// Packs are ours and signed, but an entry that claims gigabytes must not take
-// the process down with it.
+// Nothing checks who made a pack: an entry is data from outside like any
+// other, and one that claims or holds gigabytes must not take the process
+// down with it.
 constexpr zip_uint64_t MAX_ENTRY_BYTES = 512ull * 1024 * 1024;
 constexpr std::size_t READ_CHUNK = 64 * 1024;
 
@@ -96,8 +97,9 @@ std::optional<std::string> GameFs::Pack::read(zip_uint64_t indice, std::string_v
         refuse(erro, std::string("cannot open pack entry (") + zip_strerror(arquivo) + ")", caminho);
         return std::nullopt;
     }
+    // The size in the archive is a claim, so memory grows with what is read,
+    // never with what is claimed.
     std::string conteudo;
-    conteudo.reserve(static_cast<std::size_t>(info.size));
     std::array<char, READ_CHUNK> bloco{};
     for (;;) {
         const zip_int64_t n = zip_fread(entrada, bloco.data(), bloco.size());

@@ -30,26 +30,6 @@ constexpr int64_t MAX_TILES = int64_t{1} << 24;
 // Past any picture a renderer would open; keeps the tile arithmetic in range.
 constexpr int64_t MAX_PICTURE_SIDE = int64_t{1} << 20;
 
-// Whether `valor` holds arrays or objects nested deeper than `limite`,
-// walked without recursion so that the check itself cannot overflow.
-bool nests_deeper_than(const Variant& valor, int limite) {
-    std::vector<std::pair<const Variant*, int>> pilha{{&valor, 0}};
-    while (!pilha.empty()) {
-        const auto [v, nivel] = pilha.back();
-        pilha.pop_back();
-        if (!v->is_structured()) {
-            continue;
-        }
-        if (nivel >= limite) {
-            return true;
-        }
-        for (const Variant& filho : *v) {
-            pilha.emplace_back(&filho, nivel + 1);
-        }
-    }
-    return false;
-}
-
 bool ends_with(std::string_view texto, std::string_view fim) {
     return texto.size() >= fim.size() && texto.substr(texto.size() - fim.size()) == fim;
 }
@@ -180,7 +160,7 @@ bool read_properties(const Variant& dono, Variant& saida, std::string& erro) {
             erro = "a property without a name or a value";
             return false;
         }
-        if (nests_deeper_than(*valor, TiledMapLoader::MAX_NESTING)) {
+        if (nests_deeper_than(*valor, MAX_NESTING)) {
             erro = "property '" + nome + "' nests deeper than " + std::to_string(TiledMapLoader::MAX_NESTING) + " levels";
             return false;
         }
@@ -189,7 +169,7 @@ bool read_properties(const Variant& dono, Variant& saida, std::string& erro) {
             const std::string& texto = v.get_ref<const std::string&>();
             if (!texto.empty() && (texto.front() == '[' || texto.front() == '{')) {
                 if (std::optional<Variant> json = parse_json(texto)) {
-                    if (nests_deeper_than(*json, TiledMapLoader::MAX_NESTING)) {
+                    if (nests_deeper_than(*json, MAX_NESTING)) {
                         erro = "property '" + nome + "' nests deeper than " +
                                std::to_string(TiledMapLoader::MAX_NESTING) + " levels";
                         return false;

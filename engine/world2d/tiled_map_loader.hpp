@@ -54,9 +54,9 @@ class TileMapLayer;
 // the file and the object, and what to do where there is a remedy.
 class TiledMapLoader final {
 public:
-    // How deep group layers and property values may nest: far past any map,
-    // and far short of the stack.
-    static constexpr int MAX_NESTING = 64;
+    // How deep group layers and property values may nest: the engine's limit
+    // for anything read from outside.
+    static constexpr int MAX_NESTING = static_cast<int>(engine::MAX_NESTING);
 
     TiledMapLoader(GameFs& fs, const SceneRegistry& classes);
 

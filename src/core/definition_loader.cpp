@@ -95,6 +95,11 @@ std::shared_ptr<const Definition> DefinitionLoader::load(std::string_view path, 
     if (engine::GameFs::is_valid_path(arquivo, &erro)) {
         json = _fs.read_json(arquivo, &erro);
     }
+    if (json && engine::nests_deeper_than(*json, engine::MAX_NESTING)) {
+        // Readers copy and walk its values recursively.
+        erro = "nests deeper than " + std::to_string(engine::MAX_NESTING) + " levels";
+        json.reset();
+    }
     if (!json) {
         engine::Log::warning("Definicoes: nao consegui ler " + arquivo + ": " + erro);
         _cache.emplace(caminho, nullptr);
@@ -135,9 +140,18 @@ std::shared_ptr<Definition> DefinitionLoader::_build(const engine::Variant& reco
         engine::Log::warning("Definicoes: " + context + ": tipo desconhecido \"" + tipo + "\"");
         return nullptr;
     }
+    // Records inside records, or files naming files, recurse once per level:
+    // past the limit the chain is a fault, not a stack overflow.
+    if (_profundidade >= engine::MAX_NESTING) {
+        engine::Log::warning("Definicoes: " + context + ": registros aninhados demais (mais de " +
+                             std::to_string(engine::MAX_NESTING) + " niveis); fica sem");
+        return nullptr;
+    }
     std::shared_ptr<Definition> feito = kind->make();
+    ++_profundidade;
     DefinitionReader leitor(record, *this, context);
     feito->read_fields(leitor);
+    --_profundidade;
     leitor.report_unknown_fields();
     if (std::string motivo = feito->refusal(); !motivo.empty()) {
         engine::Log::warning("Definicoes: " + context + " recusado: " + motivo);

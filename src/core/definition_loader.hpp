@@ -62,6 +62,8 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const Definition>> _cache;
     // Paths being read right now: a reference back to one of them is a cycle.
     std::set<std::string, std::less<>> _loading;
+    // Records being built right now, the outermost included.
+    std::size_t _profundidade = 0;
 };
 
 template <class T>

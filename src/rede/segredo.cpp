@@ -8,6 +8,7 @@
 #include <openssl/pem.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/log.hpp"
@@ -43,9 +44,19 @@ bool carrega_certificado(const std::string& pem) {
 std::string Segredo::assunto() { return engine::format_printf(ASSUNTO, {engine::Variant(NOME)}); }
 
 std::optional<std::string> Segredo::chave(const engine::Os& os) {
-    std::optional<std::string> pem = engine::files::read(os.user_data_dir() / CHAVE);
+    const std::filesystem::path arquivo = os.user_data_dir() / CHAVE;
+    std::optional<std::string> pem = engine::files::read(arquivo);
     if (!pem || !carrega_chave(*pem)) {
         return std::nullopt;
+    }
+    // Still used, so a server keeps running, but the operator is told: a key
+    // others can read may already be in other hands.
+    struct stat info {};
+    if (::stat(arquivo.c_str(), &info) == 0 && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        char modo[8];
+        std::snprintf(modo, sizeof modo, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        engine::Log::warning("Segredo: a chave " + arquivo.string() + " tem o modo " + modo +
+                             " e outros podem le-la; deixe-a so para o dono (chmod 600)");
     }
     return pem;
 }
@@ -105,7 +116,8 @@ bool Segredo::gerar(const engine::Os& os) {
         return false;
     }
     const std::filesystem::path usuario = os.user_data_dir();
-    if (usuario.empty() || !engine::files::make_dirs(usuario / "tls") ||
+    // The folder of the key is its owner's alone, like the key itself.
+    if (usuario.empty() || !engine::files::make_dirs(usuario) || !engine::files::make_owner_only_dirs(usuario / "tls") ||
         !engine::files::write_owner_only(usuario / CHAVE, par->key_pem) ||
         !engine::files::write_atomic(usuario / CERTIFICADO_DO_USUARIO, par->certificate_pem)) {
         engine::Log::error("Segredo: nao consegui gravar em " + (usuario / "tls").string());

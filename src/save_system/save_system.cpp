@@ -65,10 +65,17 @@ bool SaveSystem::save_game() {
         return false;
     }
     const std::filesystem::path caminho = save_path();
+    if (caminho.empty()) {
+        engine::Log::error("Save: nao ha pasta de usuario onde salvar.");
+        return false;
+    }
     // Written through a temporary file and a rename, so a crash mid-write
-    // never leaves half a save in place of the old one.
-    if (caminho.empty() || !engine::files::write_atomic(caminho, engine::dump_json(registro))) {
-        engine::Log::error("Save: nao foi possivel escrever em " + caminho.string());
+    // never leaves half a save in place of the old one. On failure the
+    // system's reason (disk full, read-only, no permission) goes with the
+    // path: it is what the player or the operator can act on.
+    std::string motivo;
+    if (!engine::files::write_atomic(caminho, engine::dump_json(registro), &motivo)) {
+        engine::Log::error("Save: nao foi possivel escrever em " + caminho.string() + ": " + motivo);
         return false;
     }
     return true;

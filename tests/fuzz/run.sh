@@ -28,6 +28,13 @@ declare -A targets=(
         engine/os/clock.cpp engine/os/system_clock.cpp engine/core/variant.cpp engine/core/log.cpp engine/core/node.cpp
         engine/core/object.cpp engine/core/scene_tree.cpp engine/core/scene_tree_timer.cpp engine/core/message_queue.cpp
         engine/core/tween.cpp engine/render/node2d.cpp engine/render/canvas_item.cpp -lzip -lz"
+    [definition_fuzz]="tests/fuzz/definition_fuzz.cpp src/core/definition_loader.cpp src/core/definition_reader.cpp
+        src/core/ability_data.cpp src/core/attack_data.cpp src/core/character_class.cpp src/core/consumable_data.cpp
+        src/core/equipment_data.cpp src/core/item_data.cpp src/core/loot_entry.cpp src/core/loot_table.cpp
+        src/core/monster_behavior_data.cpp src/core/monster_data.cpp src/core/npc_data.cpp src/core/progression_data.cpp
+        src/core/shop_data.cpp src/core/spell_data.cpp src/core/stance_data.cpp src/core/world_rules.cpp
+        src/outfits/outfit_definition.cpp engine/os/game_fs.cpp engine/os/files.cpp engine/os/rng.cpp
+        engine/core/variant.cpp engine/core/log.cpp -lzip"
 )
 # Every source once, to an object of its own, in parallel: ccache keeps each
 # object, and the targets share the engine's.

@@ -4,37 +4,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 
-#include "engine/core/log.hpp"
-#include "engine/os/game_fs.hpp"
 #include "engine/render/node2d.hpp"
 #include "engine/world2d/scene_registry.hpp"
 #include "engine/world2d/tiled_map_loader.hpp"
+#include "tests/fuzz/fuzz_folder.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-void escrever(const fs::path& p, const std::string& texto) {
-    std::ofstream(p, std::ios::binary) << texto;
-}
-
-// A game data folder of its own, made once per fuzzing process.
+// The fuzzing process's game data, with the tile sets a map may name and the
+// classes a map may use.
 struct Dados {
     Dados() {
-        std::string modelo = (fs::temp_directory_path() / "tiled_map_fuzz.XXXXXX").string();
-        pasta = mkdtemp(modelo.data());
-        fs::create_directories(pasta / "m");
-        escrever(pasta / "m/t.tsj", R"({"type": "tileset", "tilewidth": 16, "tileheight": 16, "columns": 2,
+        pasta.write("m/t.tsj", R"({"type": "tileset", "tilewidth": 16, "tileheight": 16, "columns": 2,
             "tilecount": 4, "image": "t.png", "imagewidth": 32, "imageheight": 32, "margin": 0, "spacing": 0,
             "tiles": [{"id": 1, "properties": [{"name": "role", "type": "string", "value": "WALL"}],
               "objectgroup": {"objects": [{"id": 1, "x": 0, "y": 0, "width": 16, "height": 16}]}}]})");
-        escrever(pasta / "m/t.tsx", "<?xml version=\"1.0\"?><tileset/>");
-        jogo.add_base(pasta);
+        pasta.write("m/t.tsx", "<?xml version=\"1.0\"?><tileset/>");
         registro.set_default_map_class("Raiz");
         for (const char* classe : {"Raiz", "Marcador", "MapGate"}) {
             registro.register_object_class(classe, [](const engine::TiledObject& o, std::string& erro)
@@ -46,25 +35,19 @@ struct Dados {
                 return std::make_unique<engine::Node2D>();
             });
         }
-        engine::Log::set_sink([](engine::LogLevel, std::string_view) {});
-    }
-    ~Dados() {
-        std::error_code ignorado;
-        fs::remove_all(pasta, ignorado);
     }
 
-    fs::path pasta;
-    engine::GameFs jogo;
-    engine::SceneRegistry registro{jogo};
+    engine::fuzzing::FuzzFolder pasta;
+    engine::SceneRegistry registro{pasta.fs};
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Dados dados;
-    escrever(dados.pasta / "m/mapa.tmj", std::string(reinterpret_cast<const char*>(data), size));
+    dados.pasta.write("m/mapa.tmj", std::string_view(reinterpret_cast<const char*>(data), size));
     std::string erro;
-    std::unique_ptr<engine::Node> raiz = engine::TiledMapLoader(dados.jogo, dados.registro).load("m/mapa.tmj", &erro);
+    std::unique_ptr<engine::Node> raiz = engine::TiledMapLoader(dados.pasta.fs, dados.registro).load("m/mapa.tmj", &erro);
     if (!raiz && erro.rfind("Map loader: m/mapa.tmj: ", 0) != 0) {
         std::abort();  // every failure names the map
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace engine {
 namespace {
@@ -18,6 +19,34 @@ TEST(Variant, parse_refuses_bad_text_with_a_reason) {
     auto ok = parse_json("{\"b\": 1, \"a\": [true, 1.5]}");
     ASSERT_TRUE(ok.has_value());
     EXPECT_EQ(ok->begin().key(), "b");  // insertion order kept
+}
+
+std::string nested(std::size_t niveis) {
+    return std::string(niveis, '[') + std::string(niveis, ']');
+}
+
+// Parsing never recurses, so even an attack's depth parses; whatever copies
+// or writes the value would, so readers check the depth first, without
+// recursing either.
+TEST(Variant, nesting_is_measured_without_recursion) {
+    const struct {
+        const char* nome;
+        std::string texto;
+        bool fundo_demais;
+    } casos[] = {
+        {"a plain value", "1", false},
+        {"lists at the limit", nested(MAX_NESTING), false},
+        {"lists one past it", nested(MAX_NESTING + 1), true},
+        {"dictionaries past it", std::string(MAX_NESTING, '[') + "{\"a\": 1}" + std::string(MAX_NESTING, ']'), true},
+        {"an attack's depth", nested(200000), true},
+        {"brackets inside a text", "[\"" + std::string(1000, '[') + "\"]", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::optional<Variant> v = parse_json(c.texto);
+        ASSERT_TRUE(v.has_value());
+        EXPECT_EQ(nests_deeper_than(*v, MAX_NESTING), c.fundo_demais);
+    }
 }
 
 TEST(Variant, dump_is_tab_indented_and_survives_invalid_utf8) {

@@ -233,3 +233,47 @@ TEST(ChannelLink, reassembly_is_capped_on_the_receiving_side) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A peer that keeps pinging but never acknowledges, for ten simulated
+// minutes while the game keeps sending it state: the resend queue stops at
+// its cap, the link says so, and the stalled acknowledgements count as silence.
+TEST(ChannelLink, a_peer_that_pings_but_never_acknowledges_is_bounded_and_goes_silent) {
+    ChannelConfig cfg;
+    cfg.max_send = 64 * 1024;
+    cfg.max_unacked_bytes = 256 * 1024;
+    ChannelLink a(cfg);
+    const std::string ping(1, '\x04');
+    const std::string estado(1500, 's');
+    std::size_t maior_fila = 0;
+    int64_t silencio_em = -1;
+    for (int64_t agora = 0; agora <= 10 * 60 * 1000; agora += 100) {
+        if (agora % 1000 == 0) {
+            EXPECT_TRUE(a.receive(ping, agora));  // alive, in its way
+        }
+        a.send(0, true, estado);
+        a.poll(agora);
+        maior_fila = std::max(maior_fila, a.unacked_bytes());
+        if (silencio_em < 0 && a.timed_out(agora)) {
+            silencio_em = agora;
+        }
+    }
+    EXPECT_LE(maior_fila, cfg.max_unacked_bytes);
+    EXPECT_TRUE(a.overflowed());
+    EXPECT_GE(silencio_em, cfg.timeout_ms);
+    EXPECT_LE(silencio_em, cfg.timeout_ms + 1000);
+    // A fresh link that is acknowledged never overflows nor goes silent.
+    Par p(cfg, {}, 7);
+    for (int t = 0; t < 3000; ++t) {
+        p.a.send(0, true, estado);
+        p.passo();
+        ASSERT_FALSE(p.a.timed_out(p.agora));
+    }
+    EXPECT_FALSE(p.a.overflowed());
+    EXPECT_EQ(p.em_b.size(), 3000u);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/net/net_host.hpp"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/crypto/self_signed.hpp"
+#include "engine/net/byte_io.hpp"
 #include "engine/os/system_clock.hpp"
 
 namespace engine {
@@ -30,6 +32,7 @@ protected:
         t.declare({"no_canal_1", RpcMode::ANY_PEER, RpcTransfer::RELIABLE, 1, {{RpcKind::INT}}});
         t.declare({"quadro", RpcMode::AUTHORITY, RpcTransfer::UNRELIABLE_ORDERED, 0, {{RpcKind::BYTES}}});
         t.declare({"voce_e", RpcMode::AUTHORITY, RpcTransfer::RELIABLE, 0, {{RpcKind::INT}}});
+        t.declare({"estado", RpcMode::AUTHORITY, RpcTransfer::RELIABLE, 1, {{RpcKind::BYTES}}});
         return t;
     }
 
@@ -87,6 +90,14 @@ protected:
             }
         }
         return out;
+    }
+    std::string motivo_da_saida(NetHost* h, int peer) {
+        for (const NetEvent& e : _eventos[h]) {
+            if (e.kind == NetEvent::Kind::PEER_DISCONNECTED && e.peer == peer) {
+                return e.reason;
+            }
+        }
+        return {};
     }
     std::string motivo_da_falha(NetHost* h) {
         for (const NetEvent& e : _eventos[h]) {
@@ -230,6 +241,20 @@ TEST_F(NetHostTest, a_full_server_another_call_table_and_another_version_are_ref
     ASSERT_TRUE(rodar({s2.get(), velho.get()}, [&] { return conta(velho.get(), NetEvent::Kind::CONNECTION_FAILED) == 1; }));
     EXPECT_EQ(motivo_da_falha(velho.get()), "other protocol version (server 1, client 0)");
     EXPECT_TRUE(s2->peers().empty());
+
+    // The peer counter overflowed after 2^31 hellos; once the numbers run
+    // out a client is refused with the reason, never handed a wrapped one.
+    NetHostConfig quase;
+    quase.first_peer = std::numeric_limits<int>::max() - 1;
+    auto s3 = servidor(64, quase);
+    auto penultimo = cliente(*s3, _certo.certificate_pem);
+    ASSERT_TRUE(rodar({s3.get(), penultimo.get()}, [&] { return s3->peers().size() == 1; }));
+    EXPECT_EQ(s3->peers(), std::vector<int>{std::numeric_limits<int>::max() - 1});
+    auto sem_numero = cliente(*s3, _certo.certificate_pem);
+    ASSERT_TRUE(rodar({s3.get(), penultimo.get(), sem_numero.get()},
+                      [&] { return conta(sem_numero.get(), NetEvent::Kind::CONNECTION_FAILED) == 1; }));
+    EXPECT_EQ(motivo_da_falha(sem_numero.get()), "no peer numbers left: restart the server");
+    EXPECT_EQ(s3->peers().size(), 1u);
 }
 
 TEST_F(NetHostTest, a_client_of_a_closed_port_gives_up_and_sending_is_a_safe_no_op) {
@@ -248,6 +273,135 @@ TEST_F(NetHostTest, a_client_of_a_closed_port_gives_up_and_sending_is_a_safe_no_
     ASSERT_TRUE(c);
     EXPECT_FALSE(c->call(1, "eco", Variant::array({"ninguem"})));
     ASSERT_TRUE(rodar({c.get()}, [&] { return conta(c.get(), NetEvent::Kind::CONNECTION_FAILED) == 1; }));
+}
+
+// Fifty small calls fit in one datagram, so the datagram cap alone let one
+// client through with thousands of calls a second. The call budget counts
+// calls before decoding them: the excess is never decoded, and a client that
+// keeps at it is disconnected with the reason.
+TEST_F(NetHostTest, calls_over_the_budget_are_dropped_undecoded_and_a_flooder_is_disconnected) {
+    NetHostConfig cfg;
+    cfg.calls_per_second = 100.0;
+    cfg.call_burst = 200.0;
+    cfg.call_excess = 400.0;
+    auto s = servidor(64, cfg);
+    auto calmo = cliente(*s, _certo.certificate_pem);
+    auto enxurrada = cliente(*s, _certo.certificate_pem);
+    ASSERT_TRUE(rodar({s.get(), calmo.get(), enxurrada.get()},
+                      [&] { return calmo->is_connected() && enxurrada->is_connected() && s->peers().size() == 2; }));
+    const int64_t inicio = _relogio.monotonic_ms();
+    for (int i = 0; i < 150; ++i) {
+        ASSERT_TRUE(calmo->call(1, "no_canal_1", Variant::array({i})));
+    }
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_TRUE(enxurrada->call(1, "no_canal_1", Variant::array({-1})));
+    }
+    const int vitima = enxurrada->my_peer();
+    ASSERT_TRUE(rodar({s.get(), calmo.get(), enxurrada.get()}, [&] {
+        return conta(s.get(), NetEvent::Kind::PEER_DISCONNECTED) == 1 && chamadas(s.get(), "no_canal_1").size() >= 150;
+    }));
+    const double segundos = static_cast<double>(_relogio.monotonic_ms() - inicio) / 1000.0;
+    EXPECT_EQ(motivo_da_saida(s.get(), vitima), "too many calls");
+    int do_calmo = 0;
+    int da_enxurrada = 0;
+    for (const NetEvent& e : chamadas(s.get(), "no_canal_1")) {
+        (e.peer == vitima ? da_enxurrada : do_calmo) += 1;
+    }
+    EXPECT_EQ(do_calmo, 150);  // within its budget, nothing lost
+    EXPECT_LE(da_enxurrada, 200 + static_cast<int>(segundos * 100.0) + 1);
+    EXPECT_LE(s->calls_decoded(), 150 + 200 + static_cast<int64_t>(segundos * 100.0) + 1);
+    EXPECT_GT(s->calls_over_budget(), 400);
+    EXPECT_TRUE(s->has_peer(calmo->my_peer()));
+}
+
+// Sessions that finish DTLS and never say hello, twenty from one host: the
+// host holds at most its cap of them, they go at the hello deadline, and a
+// real client connects in the meantime.
+TEST_F(NetHostTest, sessions_that_never_say_hello_are_capped_per_host_and_dropped_at_the_deadline) {
+    NetHostConfig cfg;
+    cfg.hello_timeout_ms = 600;
+    cfg.unintroduced_grace_ms = 0;
+    cfg.max_unintroduced_per_host = 4;
+    auto s = servidor(64, cfg);
+    std::string erro;
+    auto opcoes = DtlsOptions::client(_certo.certificate_pem, "quorim", erro);
+    std::vector<std::unique_ptr<DtlsEndpoint>> mudos;
+    int maximo = 0;
+    for (int i = 0; i < 20; ++i) {
+        mudos.push_back(DtlsEndpoint::connect(opcoes, *NetAddress::resolve("127.0.0.1", s->local_port()), erro));
+        bool abriu = false;
+        for (const int64_t prazo = _relogio.monotonic_ms() + PRAZO_MS; !abriu && _relogio.monotonic_ms() < prazo;) {
+            s->poll(_relogio.monotonic_ms());
+            s->take_events();
+            mudos.back()->poll(_relogio.monotonic_ms());
+            for (const DtlsEvent& e : mudos.back()->take_events()) {
+                abriu = abriu || e.kind == DtlsEvent::Kind::OPENED;
+            }
+            maximo = std::max(maximo, s->sessions());
+        }
+        ASSERT_TRUE(abriu);
+    }
+    EXPECT_LE(maximo, cfg.max_unintroduced_per_host + 1);  // the new one, before the oldest gives way
+    auto real = cliente(*s, _certo.certificate_pem);
+    ASSERT_TRUE(rodar({s.get(), real.get()}, [&] { return real->is_connected(); }));
+    EXPECT_EQ(s->peers().size(), 1u);
+    // The silent ones go at the deadline; the introduced client stays.
+    ASSERT_TRUE(rodar({s.get(), real.get()}, [&] { return s->sessions() == 1; }));
+    EXPECT_TRUE(real->is_connected());
+}
+
+// A client that says hello, then only pings and never acknowledges, while
+// the server keeps sending it state: the resend queue stops at its cap and
+// the peer is dropped with the reason.
+TEST_F(NetHostTest, a_peer_that_never_acknowledges_is_dropped_at_the_resend_cap) {
+    NetHostConfig cfg;
+    cfg.max_from_server = 64 * 1024;
+    cfg.channels.max_unacked_bytes = 256 * 1024;
+    auto s = servidor(64, cfg);
+    std::string erro;
+    auto dtls = DtlsEndpoint::connect(DtlsOptions::client(_certo.certificate_pem, "quorim", erro),
+                                      *NetAddress::resolve("127.0.0.1", s->local_port()), erro);
+    ChannelLink link;
+    int sessao = 0;
+    bool ola_enviado = false;
+    std::size_t maior = 0;
+    const std::string estado(60 * 1024, 'e');
+    const int64_t prazo = _relogio.monotonic_ms() + PRAZO_MS;
+    for (int i = 0; _relogio.monotonic_ms() < prazo; ++i) {
+        const int64_t agora = _relogio.monotonic_ms();
+        dtls->poll(agora);
+        for (const DtlsEvent& e : dtls->take_events()) {
+            if (e.kind == DtlsEvent::Kind::OPENED) {
+                sessao = e.session;
+            }
+        }
+        if (sessao != 0 && !ola_enviado) {
+            std::string ola(1, 'H');
+            bytes::put_u32(ola, cfg.protocol_version);
+            bytes::put_u32(ola, tabela().hash());
+            link.send(0, true, ola);
+            for (const std::string& d : link.poll(agora)) {
+                dtls->send(sessao, d);  // the hello, once; never an acknowledgement after it
+            }
+            ola_enviado = true;
+        } else if (sessao != 0 && i % 50 == 0) {
+            dtls->send(sessao, std::string(1, '\x04'));
+        }
+        s->poll(agora);
+        for (NetEvent& e : s->take_events()) {
+            _eventos[s.get()].push_back(std::move(e));
+        }
+        for (int peer : s->peers()) {
+            s->call(peer, "estado", Variant::array({Variant::binary(std::vector<uint8_t>(estado.begin(), estado.end()))}));
+            maior = std::max(maior, s->unacked_bytes(peer));
+        }
+        if (conta(s.get(), NetEvent::Kind::PEER_DISCONNECTED) == 1) {
+            break;
+        }
+    }
+    ASSERT_EQ(conta(s.get(), NetEvent::Kind::PEER_CONNECTED), 1);
+    EXPECT_EQ(motivo_da_saida(s.get(), 2), "resend queue full");
+    EXPECT_LE(maior, cfg.channels.max_unacked_bytes);
 }
 
 }  // namespace

@@ -16,10 +16,42 @@ RpcTable tabela() {
     t.declare({"voce_e", RpcMode::AUTHORITY, RpcTransfer::RELIABLE, 0, {{RpcKind::INT}}});
     t.declare({"mirar", RpcMode::ANY_PEER, RpcTransfer::RELIABLE, 1, {{RpcKind::INT}, {RpcKind::CELL}}});
     t.declare({"chat", RpcMode::ANY_PEER, RpcTransfer::RELIABLE, 1, {{RpcKind::TEXT, 5}, {RpcKind::LIST, 2}}});
+    t.declare({"conta", RpcMode::ANY_PEER, RpcTransfer::RELIABLE, 0, {{RpcKind::DICT, 8}}});
+    t.declare({"social", RpcMode::ANY_PEER, RpcTransfer::RELIABLE, 0, {{RpcKind::DICT}, {RpcKind::ANY}}});
+    t.declare({"estado", RpcMode::AUTHORITY, RpcTransfer::RELIABLE, 0, {{RpcKind::LIST}}});
     return t;
 }
 
-std::string cru(const Variant& chamada) { return *encode_wire_value(chamada); }
+// A foreign encoder: writes whatever it is given, invalid UTF-8 included.
+std::string cru(const Variant& chamada) {
+    const std::vector<uint8_t> b = Variant::to_msgpack(chamada);
+    return std::string(b.begin(), b.end());
+}
+
+Variant dicionario(int chaves) {
+    Variant d = Variant::object();
+    for (int i = 0; i < chaves; ++i) {
+        d["k" + std::to_string(i)] = i;
+    }
+    return d;
+}
+
+Variant lista_de_listas(int listas, int itens) {
+    Variant fora = Variant::array();
+    for (int i = 0; i < listas; ++i) {
+        fora.push_back(Variant(std::vector<int>(static_cast<std::size_t>(itens), 1)));
+    }
+    return fora;
+}
+
+// Lists inside lists, `niveis` deep.
+Variant aninhado(int niveis) {
+    Variant v = 1;
+    for (int i = 0; i < niveis; ++i) {
+        v = Variant::array({v});
+    }
+    return v;
+}
 
 struct Chegada {
     const char* nome;
@@ -50,6 +82,18 @@ TEST(RpcTable, every_arrival_check_can_fail) {
         {"nome que nao e texto", cru(Variant::array({7})), 2, false},
         {"nao e lista", cru(Variant("pedir")), 2, false},
         {"lixo", std::string("\xc1\x00", 2), 2, false},
+        {"dicionario no teto", cru(Variant::array({"conta", dicionario(8)})), 2, true},
+        {"dicionario acima do teto do argumento", cru(Variant::array({"conta", dicionario(9)})), 2, false},
+        {"dicionario acima do teto da chamada", cru(Variant::array({"social", dicionario(65), 0})), 2, false},
+        {"entradas demais aninhadas", cru(Variant::array({"social", Variant::object(), lista_de_listas(40, 30)})), 2, false},
+        {"entradas que cabem", cru(Variant::array({"social", Variant::object(), lista_de_listas(30, 30)})), 2, true},
+        {"estado grande do servidor", cru(Variant::array({"estado", lista_de_listas(100, 100)})), 1, true},
+        {"aninhado demais", cru(Variant::array({"social", Variant::object(), aninhado(16)})), 2, false},
+        {"aninhado no limite", cru(Variant::array({"social", Variant::object(), aninhado(14)})), 2, true},
+        {"UTF-8 invalido num dicionario", cru(Variant::array({"conta", {{"nome", "a\xff"}}})), 2, false},
+        {"UTF-8 invalido numa chave", cru(Variant::array({"conta", {{"\xc0\xaf", 1}}})), 2, false},
+        {"UTF-8 invalido numa lista", cru(Variant::array({"chat", "a", Variant::array({"\xed\xa0\x80"})})), 2, false},
+        {"UTF-8 invalido em qualquer", cru(Variant::array({"social", Variant::object(), {{"k", {"\x80"}}}})), 2, false},
     };
     for (const Chegada& c : CASOS) {
         SCOPED_TRACE(c.nome);
@@ -65,6 +109,20 @@ TEST(RpcTable, the_sender_is_checked_before_it_sends) {
     EXPECT_FALSE(t.encode("mirar", Variant::array({1})));
     EXPECT_FALSE(t.encode("nada", Variant::array()));
     EXPECT_TRUE(t.encode("mirar", Variant::array({1, make_cell(0, 0)})));
+    // What the receiver would refuse is never written: no invalid str on the wire.
+    EXPECT_FALSE(t.encode("social", Variant::array({Variant{{"nome", "a\xff"}}, 0})));
+    EXPECT_FALSE(t.encode("social", Variant::array({Variant::object(), Variant{{"\xff", 1}}})));
+    EXPECT_FALSE(t.encode("social", Variant::array({dicionario(65), 0})));
+}
+
+// An account call stuffed with thousands of keys is refused by its name's
+// limits, before a single key is built.
+TEST(RpcTable, a_call_with_thousands_of_keys_is_refused_by_its_limits) {
+    const RpcTable t = tabela();
+    const std::string ataque = cru(Variant::array({"social", dicionario(11000), 0}));
+    std::string motivo;
+    EXPECT_FALSE(t.decode(ataque, 2, motivo));
+    EXPECT_EQ(motivo, "social: too many keys in a dictionary");
 }
 
 TEST(RpcTable, the_hash_follows_the_contract_not_the_order) {

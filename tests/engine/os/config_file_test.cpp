@@ -172,6 +172,48 @@ TEST(ConfigFileParse, damaged_text_names_the_line_and_keeps_old_content) {
     }
 }
 
+// A value nested 200,000 deep used to overflow the stack; it is now a
+// damaged line like any other.
+TEST(ConfigFileParse, a_value_nested_past_the_limit_is_a_damaged_line) {
+    ConfigFile cfg;
+    ASSERT_TRUE(cfg.set_value("audio", "master", 0.25));
+    std::string erro;
+    EXPECT_FALSE(cfg.parse("[audio]\nfundo=" + std::string(200000, '[') + std::string(200000, ']') + "\n", &erro));
+    EXPECT_EQ(erro, "line 2: key \"fundo\": value nests deeper than 64 levels");
+    EXPECT_TRUE(cfg.parse("[audio]\nno_limite=" + std::string(64, '[') + std::string(64, ']') + "\n", &erro)) << erro;
+    ASSERT_TRUE(cfg.set_value("audio", "master", 0.25));
+    EXPECT_FALSE(cfg.parse("[audio]\nfundo=" + std::string(65, '[') + std::string(65, ']') + "\n", &erro));
+    EXPECT_EQ(erro, "line 2: key \"fundo\": value nests deeper than 64 levels");
+    expect_same(cfg.get_value("audio", "master"), 0.25);
+}
+
+// Reading used to look every section up in the ordered dictionary, the
+// square of their number in all; a file of thousands still reads
+// back in its order, repeats merged in place.
+TEST(ConfigFileParse, many_sections_and_repeats_keep_their_order) {
+    constexpr int SECOES = 5000;
+    std::string texto = "solta=1\n";
+    for (int i = 0; i < SECOES; ++i) {
+        texto += "[s" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\nj=0\n";
+    }
+    texto += "[s7]\nk=70\nnova=1\n[s3]\nj=null\n";
+    ConfigFile cfg;
+    std::string erro;
+    ASSERT_TRUE(cfg.parse(texto, &erro)) << erro;
+    const Names secoes = cfg.sections();
+    ASSERT_EQ(secoes.size(), SECOES + 1u);
+    EXPECT_EQ(secoes[0], "");
+    EXPECT_EQ(secoes[1], "s0");
+    EXPECT_EQ(secoes[SECOES], "s" + std::to_string(SECOES - 1));
+    EXPECT_EQ(cfg.section_keys("s7"), (Names{"k", "j", "nova"}));
+    expect_same(cfg.get_value("s7", "k"), 70);
+    expect_same(cfg.get_value("s3", "j"), 0);  // null sets nothing
+    expect_same(cfg.get_value("s4999", "k"), 4999);
+    ConfigFile relido;
+    ASSERT_TRUE(relido.parse(cfg.to_text(), &erro)) << erro;
+    EXPECT_EQ(relido.to_text(), cfg.to_text());
+}
+
 TEST(ConfigFileParse, empty_and_comment_only_text_is_empty) {
     for (const char* texto : {"", "\n\n", "; a\n# b\n   \n", "\r\n"}) {
         SCOPED_TRACE(texto);

@@ -202,6 +202,32 @@ TEST_F(DefinitionLoaderTest, a_cycle_of_references_ends_in_none) {
     EXPECT_EQ(entrada->item, nullptr);
 }
 
+// Records built inside records recursed once per level and overflowed the
+// stack (~10,000 levels written inline, or a long chain of files). Past the
+// limit the file is refused, or the chain ends in none, with the file named.
+TEST_F(DefinitionLoaderTest, records_nested_past_the_limit_end_in_none_with_the_file_named) {
+    std::string inline_fundo;
+    for (int i = 0; i < 10000; ++i) {
+        inline_fundo += R"({"type": "LootTable", "entries": [)";
+    }
+    for (int i = 0; i < 10000; ++i) {
+        inline_fundo += "]}";
+    }
+    data.write("data/fundo.json", inline_fundo);
+    constexpr int ELOS = 100;
+    for (int i = 0; i < ELOS; ++i) {
+        data.write("data/elo" + std::to_string(i) + ".json",
+                   R"({"type": "LootTable", "entries": ["data/elo)" + std::to_string(i + 1) + R"("]})");
+    }
+    DefinitionLoader loader(data.fs);
+
+    EXPECT_EQ(loader.load("data/fundo"), nullptr);
+    EXPECT_TRUE(log.said({"data/fundo.json", "nests deeper than 64 levels"}));
+    EXPECT_NE(loader.load("data/elo0"), nullptr);
+    EXPECT_TRUE(log.said({"data/elo64.json", "aninhados demais"}));
+    EXPECT_FALSE(log.said({"data/elo65.json"}));  // never reached
+}
+
 TEST_F(DefinitionLoaderTest, a_shop_that_would_mint_gold_is_refused) {
     data.write("data/shops/fair.json", R"({"type": "ShopData", "price_multiplier": 1.0, "buyback_rate": 1.0})");
     data.write("data/shops/mint.json", R"({"type": "ShopData", "price_multiplier": 1.0, "buyback_rate": 1.5})");

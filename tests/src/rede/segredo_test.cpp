@@ -13,6 +13,7 @@
 #include "engine/os/fake_os.hpp"
 #include "engine/os/files.hpp"
 #include "engine/os/game_fs.hpp"
+#include "tests/support/data_folder.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace {
@@ -58,6 +59,8 @@ TEST(Segredo, gerar_writes_a_private_key_and_a_long_lived_certificate) {
     struct stat st {};
     ASSERT_EQ(::stat((p.os.user_data / Segredo::CHAVE).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat((p.os.user_data / "tls").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);  // the key's folder is its owner's alone
     EXPECT_FALSE(engine::files::exists(p.os.user_data / "tls/servidor.key.tmp"));
 
     const std::optional<std::string> cert = Segredo::certificado(p.os, p.fs);
@@ -81,6 +84,20 @@ TEST(Segredo, the_shipped_certificate_comes_first_and_the_user_copy_is_the_fallb
     ASSERT_TRUE(engine::files::write(p.os.user_data / Segredo::CERTIFICADO_DO_USUARIO, "nem este"));
     EXPECT_FALSE(Segredo::certificado(p.os, p.fs));
     EXPECT_FALSE(Segredo::opcoes_do_cliente(p.os, p.fs));
+}
+
+// A key others can read was used in silence; it is still used, so the
+// server keeps running, but the operator is told which file and its mode.
+TEST(Segredo, a_key_others_can_read_is_used_with_a_warning_naming_the_file_and_mode) {
+    Pastas p;
+    ASSERT_TRUE(Segredo::gerar(p.os));
+    const std::filesystem::path arquivo = p.os.user_data / Segredo::CHAVE;
+    engine::testing::LogCapture log;
+    EXPECT_TRUE(Segredo::chave(p.os));
+    EXPECT_TRUE(log.lines.empty());
+    ASSERT_EQ(::chmod(arquivo.c_str(), 0644), 0);
+    EXPECT_TRUE(Segredo::chave(p.os));
+    EXPECT_TRUE(log.said({arquivo.string(), "0644"}));
 }
 
 TEST(Segredo, a_key_that_does_not_load_or_belong_fails_the_server) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "engine/os/files.hpp"
@@ -47,6 +49,23 @@ TEST(SaveSystem, writes_the_record_in_its_key_order) {
               "\t\"celula\": {\n\t\t\"x\": 5,\n\t\t\"y\": 3\n\t},\n"
               "\t\"jogador\": {\n\t\t\"classe\": \"mage\",\n\t\t\"stats\": {\n\t\t\t\"level\": 3\n\t\t}\n\t},\n"
               "\t\"mundo\": {\n\t\t\"hora\": 8.0\n\t}\n}");
+}
+
+// A failed save used to log only the path; the system's reason (a full
+// disk, a read-only folder, no permission) is what one can act on.
+TEST(SaveSystem, a_failed_save_logs_the_systems_reason) {
+    MundoDeTeste m;
+    GameMap* mapa = m.diretor->load_map(MundoDeTeste::VIAGEM);
+    auto* j = mapa->add_child(std::make_unique<JogadorSalvavel>());
+    m.estado->register_local_player(j);
+    // A folder where the save should be: the rename over it fails with EISDIR.
+    ASSERT_TRUE(engine::files::make_dirs(m.save->save_path() / "ocupado"));
+    m.log.clear();
+    EXPECT_FALSE(m.save->save_game());
+    ASSERT_EQ(m.log.size(), 1u);
+    EXPECT_EQ(m.log[0].rfind("Save: nao foi possivel escrever em " + m.save->save_path().string() + ": ", 0), 0u)
+        << m.log[0];
+    EXPECT_NE(m.log[0].find(std::strerror(EISDIR)), std::string::npos) << m.log[0];
 }
 
 TEST(SaveSystem, the_world_part_is_the_clocks_own) {
