@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace engine::utf8 {
 
@@ -38,38 +39,62 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-}  // namespace
-
-std::optional<std::size_t> valid_length(std::string_view text) {
+// The code point of the well-formed sequence at `i` and its length in bytes;
+// none when the bytes there are no well-formed sequence.
+std::optional<std::pair<char32_t, std::size_t>> decode_at(std::string_view text, std::size_t i) {
     constexpr uint32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};  // below these a form is overlong
     constexpr uint32_t LARGEST = 0x10FFFF;
     constexpr uint32_t SURROGATE_FROM = 0xD800;
     constexpr uint32_t SURROGATE_TO = 0xDFFF;
+    constexpr unsigned char LEAD_BITS[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t len = sequence_length(lead);
+    if ((len == 1 && lead >= 0x80) || text.size() - i < len) {
+        return std::nullopt;
+    }
+    uint32_t cp = lead & LEAD_BITS[len];
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto c = static_cast<unsigned char>(text[i + k]);
+        if (!is_continuation(c)) {
+            return std::nullopt;
+        }
+        cp = (cp << 6) | (c & 0x3Fu);
+    }
+    if (cp < SMALLEST[len] || cp > LARGEST || (cp >= SURROGATE_FROM && cp <= SURROGATE_TO)) {
+        return std::nullopt;
+    }
+    return std::make_pair(static_cast<char32_t>(cp), len);
+}
+
+}  // namespace
+
+std::optional<std::size_t> valid_length(std::string_view text) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < text.size(); ++n) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t len = sequence_length(lead);
-        if (len == 1 && lead >= 0x80) {
+        const auto sequence = decode_at(text, i);
+        if (!sequence) {
             return std::nullopt;
         }
-        if (text.size() - i < len) {
-            return std::nullopt;
-        }
-        constexpr unsigned char LEAD_BITS[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-        uint32_t cp = lead & LEAD_BITS[len];
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            if (!is_continuation(c)) {
-                return std::nullopt;
-            }
-            cp = (cp << 6) | (c & 0x3Fu);
-        }
-        if (cp < SMALLEST[len] || cp > LARGEST || (cp >= SURROGATE_FROM && cp <= SURROGATE_TO)) {
-            return std::nullopt;
-        }
-        i += len;
+        i += sequence->second;
     }
     return n;
+}
+
+std::string filter(std::string_view text, bool (*keep)(char32_t code_point)) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto sequence = decode_at(text, i);
+        if (!sequence) {
+            ++i;  // one byte at a time, so a broken lead never swallows a good character after it
+            continue;
+        }
+        if (!keep || keep(sequence->first)) {
+            out.append(text.substr(i, sequence->second));
+        }
+        i += sequence->second;
+    }
+    return out;
 }
 
 bool is_valid(std::string_view text) {

@@ -16,6 +16,11 @@ namespace engine::utf8 {
 // what outside input is checked with.
 std::optional<std::size_t> valid_length(std::string_view text);
 bool is_valid(std::string_view text);
+// The well-formed code points of `text` that `keep` accepts (all of them for
+// null), in order. Malformed bytes are dropped one by one, so what comes out
+// is always valid UTF-8 and a broken sequence never takes a good character
+// with it.
+std::string filter(std::string_view text, bool (*keep)(char32_t code_point));
 
 // Lenient, for text already inside the program. Byte offsets of every code point start in `text`, plus the end: a caret at
 // code point i sits at byte `starts[i]`. Invalid bytes count as one code point

@@ -79,6 +79,14 @@ std::optional<Persistencia::Tabela> Persistencia::_ler_arquivo(const std::filesy
 }
 
 Persistencia::Tabela Persistencia::_ler(std::string_view tabela) {
+    Tabela lida = _ler_tabela(tabela);
+    if (tabela == PERSONAGENS) {
+        _indexar(lida);
+    }
+    return lida;
+}
+
+Persistencia::Tabela Persistencia::_ler_tabela(std::string_view tabela) {
     if (pasta().empty()) {
         return Tabela::object();
     }
@@ -142,6 +150,9 @@ bool Persistencia::_gravar(std::string_view tabela, const Tabela& dados) {
         return false;
     }
     _ultimas_escritas[nome] = engine::sha256(conteudo);
+    if (tabela == PERSONAGENS) {
+        _indexar(dados);
+    }
     return true;
 }
 

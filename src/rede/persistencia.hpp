@@ -112,6 +112,23 @@ public:
     engine::Variant personagem_por_nome(std::string_view nome);
     bool creditar_xp_ausente(std::string_view nome, int64_t quantia);
 
+    // A live character as the name index keeps it.
+    struct Cadastro {
+        int64_t id = -1;
+        int64_t conta_id = -1;
+        std::string nome;  // as stored
+        std::string classe;
+        int64_t level = 1;
+    };
+    // The name index: the live characters by id and by name (ASCII case, the
+    // name trimmed), kept with the characters table. It is rebuilt from every
+    // version of the table this store reads or writes, so it follows the file
+    // as the store sees it; a chat line, a friends list or a who-is looks names
+    // up here without reading the table. The first row in table order wins a
+    // name that two rows share.
+    std::optional<Cadastro> cadastro_de(int64_t personagem_id);
+    std::optional<Cadastro> cadastro_por_nome(std::string_view nome);
+
     // Friends.
     engine::Variant amigos_de(int64_t conta_id);
     engine::Variant mudar_amigo(int64_t conta_id, std::string_view nome, bool adicionar);
@@ -129,6 +146,8 @@ private:
     enum class Sentido { DOACAO, RETIRADA };
 
     std::filesystem::path _arquivo(std::string_view tabela, std::string_view sufixo = "") const;
+    Tabela _ler_tabela(std::string_view tabela);
+    void _indexar(const Tabela& personagens);
     std::optional<Tabela> _ler_arquivo(const std::filesystem::path& caminho, bool* existe = nullptr);
     // Whether `conteudo` is what this store last wrote as the table file.
     bool _escrita_por_mim(const std::string& tabela, std::string_view conteudo) const;
@@ -151,6 +170,10 @@ private:
     std::set<std::string, std::less<>> _travadas;
     // The SHA-256 of the text each table file last received from this store.
     std::map<std::string, std::string, std::less<>> _ultimas_escritas;
+    // The name index, built on first use.
+    bool _indexado = false;
+    std::map<int64_t, Cadastro> _cadastros;
+    std::map<std::string, int64_t, std::less<>> _por_nome;  // lower-cased name -> id
     std::mutex _google_lock;
     std::mutex _nomes_lock;
     std::recursive_mutex _guild_lock;

@@ -203,6 +203,48 @@ engine::Variant Persistencia::personagem_por_nome(std::string_view nome) {
     return engine::Variant::object();
 }
 
+void Persistencia::_indexar(const Tabela& personagens) {
+    _cadastros.clear();
+    _por_nome.clear();
+    for (const auto& [chave_da_linha, linha] : personagens.items()) {
+        if (!viva(linha)) {
+            continue;
+        }
+        Cadastro c;
+        c.id = inteiro(linha, "id", decimal(chave_da_linha).value_or(-1));
+        c.conta_id = inteiro(linha, "conta_id", -1);
+        c.nome = texto(linha, "nome");
+        c.classe = texto(linha, "classe");
+        c.level = inteiro(linha, "level", 1);
+        const std::string nome = minusculas(aparado(c.nome));
+        if (!nome.empty()) {
+            _por_nome.emplace(nome, c.id);
+        }
+        _cadastros.emplace(c.id, std::move(c));
+    }
+    _indexado = true;
+}
+
+std::optional<Persistencia::Cadastro> Persistencia::cadastro_de(int64_t personagem_id) {
+    if (!_indexado) {
+        _ler(PERSONAGENS);
+    }
+    const auto it = _cadastros.find(personagem_id);
+    return it == _cadastros.end() ? std::nullopt : std::optional<Cadastro>(it->second);
+}
+
+std::optional<Persistencia::Cadastro> Persistencia::cadastro_por_nome(std::string_view nome) {
+    const std::string chave_do_nome = minusculas(aparado(nome));
+    if (chave_do_nome.empty()) {
+        return std::nullopt;
+    }
+    if (!_indexado) {
+        _ler(PERSONAGENS);
+    }
+    const auto it = _por_nome.find(chave_do_nome);
+    return it == _por_nome.end() ? std::nullopt : cadastro_de(it->second);
+}
+
 bool Persistencia::creditar_xp_ausente(std::string_view nome, int64_t quantia) {
     if (quantia <= 0) {
         return true;
@@ -267,7 +309,7 @@ engine::Variant Persistencia::mudar_amigo(int64_t conta_id, std::string_view nom
         return amigo.is_string() && iguais_sem_caixa(amigo.get_ref<const std::string&>(), limpo);
     });
     if (adicionar) {
-        if (achado != lista.end() || limpo.empty() || personagem_por_nome(limpo).empty()) {
+        if (achado != lista.end() || limpo.empty() || !cadastro_por_nome(limpo)) {
             return lista;
         }
         lista.push_back(std::string(limpo));

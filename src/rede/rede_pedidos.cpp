@@ -2,6 +2,7 @@
 
 #include "engine/core/utf8.hpp"
 #include "src/core/papel.hpp"
+#include "src/rede/conversa.hpp"
 #include "src/rede/protocolo.hpp"
 #include "src/ui/ui_locale.hpp"
 
@@ -54,11 +55,9 @@ void Rede::dizer(const std::string& texto) {
     if (Papel::manda()) {
         return;
     }
-    // TODO: clean through `limpar` of Conversa once it exists; until then
-    // only the surrounding blanks go, and the server checks the length.
-    const std::string_view limpo = engine::utf8::trim(texto);
+    const std::string limpo = Conversa::limpar(texto);
     if (!limpo.empty()) {
-        _para_o_servidor("falar", Variant::array({engine::utf8::left(limpo, TETO_CHAT)}));
+        _para_o_servidor("falar", Variant::array({limpo}));
     }
 }
 

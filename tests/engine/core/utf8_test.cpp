@@ -66,6 +66,34 @@ TEST(Utf8, the_strict_length_refuses_every_malformed_text) {
     }
 }
 
+bool nao_e_espaco(char32_t c) { return c != U' '; }
+
+TEST(Utf8, filter_keeps_whole_well_formed_code_points_only) {
+    struct Filtro {
+        const char* nome;
+        std::string bytes;
+        bool (*fica)(char32_t);
+        std::string esperado;
+    };
+    const Filtro CASOS[] = {
+        {"everything kept", "a\xc3\xa7\xf0\x9f\x98\x80", nullptr, "a\xc3\xa7\xf0\x9f\x98\x80"},
+        {"chosen code points go", "a b\xc3\xa7 c", nao_e_espaco, "ab\xc3\xa7" "c"},
+        {"a stray continuation", "a\x80" "b", nullptr, "ab"},
+        {"a byte that never leads", "\xff" "a\xfe", nullptr, "a"},
+        {"an overlong form", "\xc0\xaf" "a", nullptr, "a"},
+        {"a surrogate", "\xed\xa0\x80" "a", nullptr, "a"},
+        {"past U+10FFFF", "\xf4\x90\x80\x80" "a", nullptr, "a"},
+        {"cut at the end", "a\xf0\x9f\x98", nullptr, "a"},
+        {"a broken lead never takes the next character", "\xe2" "ab", nullptr, "ab"},
+    };
+    for (const Filtro& c : CASOS) {
+        SCOPED_TRACE(c.nome);
+        const std::string saida = utf8::filter(c.bytes, c.fica);
+        EXPECT_EQ(saida, c.esperado);
+        EXPECT_TRUE(utf8::is_valid(saida));
+    }
+}
+
 TEST(Utf8, cuts_by_bytes_on_whole_code_points_and_trims_blanks) {
     struct Corte {
         const char* texto;

@@ -161,6 +161,48 @@ TEST(PersistenciaPersonagens, look_up_by_name) {
     EXPECT_EQ(m.store().personagem_por_nome("Cris"), Variant::object());
 }
 
+TEST(PersistenciaPersonagens, the_name_index_is_read_once_and_follows_every_write) {
+    Mundo m;
+    m.escrever("personagens.json", R"({
+        "1": {"id": 1, "conta_id": 1, "nome": "Ana", "classe": "knight", "deleted": true},
+        "2": {"id": 2, "conta_id": 1, "nome": "Ana", "classe": "mage", "level": 4},
+        "3": {"id": 3, "conta_id": 3, "nome": "Bia", "classe": "knight"},
+        "4": {"id": 4, "conta_id": 3, "classe": "knight"}
+    })");
+    const auto ana = m.store().cadastro_por_nome(" aNA ");
+    ASSERT_TRUE(ana);
+    EXPECT_EQ(ana->id, 2);
+    EXPECT_EQ(ana->conta_id, 1);
+    EXPECT_EQ(ana->nome, "Ana");
+    EXPECT_EQ(ana->classe, "mage");
+    EXPECT_EQ(ana->level, 4);
+    EXPECT_EQ(m.store().cadastro_de(3)->level, 1);  // no level stored
+    EXPECT_FALSE(m.store().cadastro_de(1));         // deleted
+    EXPECT_EQ(m.store().cadastro_de(4)->nome, "");  // alive without a name: found by id only
+    EXPECT_FALSE(m.store().cadastro_por_nome(""));
+    EXPECT_FALSE(m.store().cadastro_por_nome("Cris"));
+
+    // Names answer from the index, not from the file.
+    m.escrever("personagens.json", "{ nao e json");
+    EXPECT_EQ(m.store().cadastro_por_nome("bia")->id, 3);
+
+    // Every version the store writes replaces the index.
+    m.escrever("personagens.json", R"({"3": {"id": 3, "conta_id": 3, "nome": "Bia", "classe": "knight"}})");
+    contas_em(m);
+    ASSERT_TRUE(m.store().salvar_personagem(3, Variant::object(), "m", {}, 9, 0));
+    EXPECT_EQ(m.store().cadastro_de(3)->level, 9);
+    EXPECT_FALSE(m.store().cadastro_por_nome("Ana"));
+    ASSERT_EQ(m.store().criar_personagem(1, "Cris", "knight"), 4);
+    EXPECT_EQ(m.store().cadastro_por_nome("CRIS")->id, 4);
+    ASSERT_TRUE(m.store().excluir_personagem(3, 3));
+    EXPECT_FALSE(m.store().cadastro_por_nome("Bia"));
+
+    // A write that failed leaves the index as the file still is.
+    m.arquivos->falhar(Passo::TROCAR, "personagens.json");
+    EXPECT_FALSE(m.store().salvar_personagem(4, Variant::object(), "m", {}, 5, 0));
+    EXPECT_EQ(m.store().cadastro_de(4)->level, 1);
+}
+
 class PersistenciaSalvar : public ::testing::Test {
 protected:
     void SetUp() override {

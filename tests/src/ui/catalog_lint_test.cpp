@@ -90,6 +90,33 @@ TEST(Catalogs, every_language_has_every_key_with_the_same_placeholders) {
     }
 }
 
+// The keys of `texto` that an object names more than once. A parser keeps only
+// one of them, so the other text is lost without a word.
+std::vector<std::string> chaves_repetidas(const std::string& texto) {
+    std::vector<std::string> repetidas;
+    std::vector<std::set<std::string>> abertos;
+    (void)Variant::parse(texto, [&](int, Variant::parse_event_t evento, Variant& valor) {
+        if (evento == Variant::parse_event_t::object_start) {
+            abertos.emplace_back();
+        } else if (evento == Variant::parse_event_t::object_end && !abertos.empty()) {
+            abertos.pop_back();
+        } else if (evento == Variant::parse_event_t::key && !abertos.empty() &&
+                   !abertos.back().insert(valor.get<std::string>()).second) {
+            repetidas.push_back(valor.get<std::string>());
+        }
+        return true;
+    }, false);
+    return repetidas;
+}
+
+TEST(Catalogs, every_file_names_each_key_once) {
+    EXPECT_EQ(chaves_repetidas(R"({"A": 1, "b": {"A": 2}, "A": 3})"), std::vector<std::string>{"A"});
+    for (const auto& e : fs::directory_iterator(PASTA)) {
+        SCOPED_TRACE(e.path().filename().string());
+        EXPECT_EQ(chaves_repetidas(engine::files::read(e.path()).value_or("{}")), std::vector<std::string>{});
+    }
+}
+
 TEST(Catalogs, sources_and_aliases_name_english_keys) {
     const Variant manifesto = ler(PASTA / "manifest.json");
     const Variant ingles = ler(PASTA / "en.json");

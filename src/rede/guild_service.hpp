@@ -1,0 +1,174 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/node.hpp"
+#include "engine/core/variant.hpp"
+
+namespace engine {
+class Clock;
+class SceneTree;
+}  // namespace engine
+class Persistencia;
+
+// The guild rules of the server: five member roles and what each may do,
+// invitations that last a day, creation from stored level 30, names and tags,
+// promotion, demotion, leadership transfer, leaving, removal, disbanding, the
+// guild bank with its history, and the state a member's client is shown.
+//
+// The guilds live in the world store's table "guilds". The service keeps a
+// copy of that table and an index from character to guild, so which guild
+// and which tag cost no file access; every change is written to the store
+// first, and the copy follows only when the write succeeded. A changing
+// operation answers {"ok": true, "guild_id"} or {"ok": false, "error": a
+// "GUILD_ERROR_" localisation key}.
+//
+// Guild ids are never given twice: the highest id of a disbanded guild is
+// kept in the store's table "guild_ids", so journal rows keyed by guild id
+// never mix two guilds. Gold is 64-bit throughout; a bank never passes
+// `GOLD_MAX`. Main thread only.
+class GuildService final : public engine::Node {
+public:
+    // What the rules ask of the world store; the live one is the store's
+    // guild data, gold transfers, character table and file layer, a test
+    // hands in its own.
+    class Store {
+    public:
+        virtual ~Store() = default;
+        // The guild table after recovering an interrupted gold transfer;
+        // empty when that failed.
+        virtual engine::Variant guild_data() = 0;
+        virtual bool salvar_guild_data(const engine::Variant& guilds) = 0;
+        virtual bool recuperar_transacao_guild() = 0;
+        // {"ok": true, "inventory", "guild"} or {"ok": false} with "error"
+        // for the refusals the store names itself.
+        virtual engine::Variant doar_gold_guild(int64_t guild_id, int64_t personagem_id,
+                                                const engine::Variant& registro_atual, int64_t quantia) = 0;
+        virtual engine::Variant retirar_gold_guild(int64_t guild_id, int64_t personagem_id,
+                                                   const engine::Variant& registro_atual, int64_t quantia) = 0;
+        // The whole character table, deleted rows included.
+        virtual engine::Variant personagens() = 0;
+        // The file layer: a table by name ({} when never written), a whole
+        // write, and whether the table is locked against writes.
+        virtual engine::Variant ler(std::string_view tabela) = 0;
+        virtual bool gravar(std::string_view tabela, const engine::Variant& dados) = 0;
+        virtual bool travada(std::string_view tabela) const = 0;
+        virtual int64_t agora() const = 0;  // Unix seconds
+    };
+
+    static constexpr std::string_view NAME = "GuildService";
+
+    static constexpr const char* ROLE_NEW = "new_member";
+    static constexpr const char* ROLE_MEMBER = "member";
+    static constexpr const char* ROLE_ADMIN = "administrator";
+    static constexpr const char* ROLE_VICE = "vice_leader";
+    static constexpr const char* ROLE_LEADER = "leader";
+    // A role's rank is its position.
+    static constexpr std::array<std::string_view, 5> ROLES = {ROLE_NEW, ROLE_MEMBER, ROLE_ADMIN, ROLE_VICE,
+                                                              ROLE_LEADER};
+    static constexpr std::array<std::string_view, 5> ROLE_LABELS = {
+        "GUILD_ROLE_NEW", "GUILD_ROLE_MEMBER", "GUILD_ROLE_ADMIN", "GUILD_ROLE_VICE", "GUILD_ROLE_LEADER"};
+
+    static constexpr int64_t INVITE_LIFETIME = 86400;
+    static constexpr int64_t MIN_CREATE_LEVEL = 30;  // stored level, not the live body's
+    static constexpr int64_t HISTORY_DAYS = 7;
+    static constexpr std::size_t HISTORY_LIMIT = 60;
+    static constexpr std::size_t MIN_NAME_LENGTH = 3;
+    static constexpr std::size_t MAX_NAME_LENGTH = 24;
+    static constexpr std::size_t TAG_LENGTH = 3;
+    static constexpr int64_t GOLD_MAX = 2147483647;
+
+    static constexpr const char* TABLE = "guilds";
+    // {"highest_disbanded": id}: the highest id of a guild that was disbanded.
+    static constexpr const char* ID_TABLE = "guild_ids";
+
+    explicit GuildService(std::unique_ptr<Store> store);
+    ~GuildService() override;
+
+    // The live store over the world store, its time from `relogio`; both
+    // must outlive the service.
+    static std::unique_ptr<Store> world_store(Persistencia& persistencia, const engine::Clock& relogio);
+    // The tree's guild rules over the tree's world store; made and added as
+    // a singleton on first use.
+    static GuildService& of(engine::SceneTree& tree);
+
+    // Rules, also used by the client's guild window before it sends.
+    static int role_rank(std::string_view role);  // -1 for an unknown text
+    static bool can_invite(std::string_view role) { return role_rank(role) >= 2; }
+    static bool can_view_bank(std::string_view role) { return role_rank(role) >= 3; }
+    static bool can_withdraw(std::string_view role) { return role_rank(role) == 4; }
+    static bool can_view_history(std::string_view role) { return role_rank(role) >= 0; }
+    static bool can_manage(std::string_view actor_role, std::string_view target_role);
+    // Trimmed, with every run of blanks inside made one blank.
+    static std::string clean_name(std::string_view name);
+    static std::string validate_guild_name(std::string_view name);  // "" or a refusal key
+    static std::string validate_tag(std::string_view tag);
+
+    // Reading.
+    bool load_from_disk();
+    bool loaded() const { return _loaded; }
+    engine::Variant guilds();
+    int64_t guild_for_character(int64_t character_id);
+    std::string tag_for_character(int64_t character_id);
+    // Every guild's bank, for the economy checkpoint's world total.
+    std::vector<int64_t> guild_gold();
+    engine::Variant invitation_guilds(int64_t character_id);
+    engine::Variant recent_history(const engine::Variant& guild);
+    engine::Variant state_for(int64_t character_id, const engine::Variant& online = engine::Variant::object());
+
+    // Changing.
+    engine::Variant create(int64_t character_id, std::string_view name, std::string_view tag);
+    engine::Variant invite(int64_t actor_id, int64_t target_id);
+    engine::Variant accept(int64_t character_id, int64_t guild_id);
+    engine::Variant decline(int64_t character_id, int64_t guild_id);
+    engine::Variant leave(int64_t character_id);
+    engine::Variant disband(int64_t character_id, bool confirmed);
+    engine::Variant remove_member(int64_t actor_id, int64_t target_id);
+    engine::Variant change_role(int64_t actor_id, int64_t target_id, bool promote);
+    engine::Variant transfer_leadership(int64_t actor_id, int64_t target_id, bool confirmed);
+    // `body` is a player body: its record comes from its `to_save` and its
+    // backpack is its inventory component, which takes the gold the store
+    // wrote.
+    engine::Variant donate(int64_t character_id, engine::Node* body, int64_t amount);
+    engine::Variant withdraw(int64_t character_id, engine::Node* body, int64_t amount);
+    // How many expired invitations went, or -1 when their removal could not
+    // be written. `now` -1 is the current Unix time.
+    int64_t purge_expired_invitations(int64_t now = -1);
+
+private:
+    // Loads when not loaded; false while the store cannot be read, and then
+    // nothing may be written over it.
+    bool _pronto();
+    // The key of the character's guild in the copy, "" without one.
+    std::string _chave_de(int64_t character_id) const;
+    // The refusal before a change of the actor's guild: the store not
+    // ready, the actor in no guild, or the target (when given) not in it;
+    // "" with `chave_da_guild` set otherwise.
+    std::string _guild_de(int64_t actor_id, std::optional<int64_t> target_id, std::string& chave_da_guild);
+    // The refusal before answering a guild's invitation: the store not
+    // ready, or no such guild.
+    std::string _guild_existe(int64_t guild_id);
+    // Writes a changed deep copy; the copy follows only on success.
+    engine::Variant _gravar(engine::Variant guilds, int64_t guild_id);
+    engine::Variant _mover_ouro(bool doacao, int64_t character_id, engine::Node* body, int64_t amount);
+    // The highest id of a disbanded guild; none while its table is locked.
+    std::optional<int64_t> _maior_desfeita();
+    // 0 when the mark cannot be trusted.
+    int64_t _proximo_id(const engine::Variant& guilds);
+    void _adotar(engine::Variant guilds);
+    engine::Variant _membros(const engine::Variant& guild, const engine::Variant& personagens, int64_t quem_ve,
+                             const engine::Variant& online) const;
+
+    std::unique_ptr<Store> _store;
+    engine::Variant _guilds_cache = engine::Variant::object();
+    // Character id in decimal → guild id.
+    std::map<std::string, int64_t, std::less<>> _character_guild;
+    bool _loaded = false;
+};
