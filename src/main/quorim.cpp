@@ -1,14 +1,70 @@
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/core/log.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/input/input_hub.hpp"
+#include "engine/os/main_loop.hpp"
 #include "engine/os/system_os.hpp"
+#include "engine/render/client_loop.hpp"
+#include "engine/render/window.hpp"
+#include "engine/world2d/camera_2d.hpp"
+#include "engine/world2d/scene_services.hpp"
+#include "src/admin/control_audit.hpp"
+#include "src/core/acoes.hpp"
+#include "src/entities/components/imagens.hpp"
 #include "src/main/estrada.hpp"
+#include "src/main/main.hpp"
+#include "src/main/singletons.hpp"
 #include "src/rede/rede.hpp"
+#include "src/ui/ui_locale.hpp"
 
 namespace {
 
+constexpr int QUADROS_DO_SERVIDOR = 60;  // the server's frames per second; physics runs at its own fixed rate
+constexpr const char* TELA_CHEIA = "--fullscreen";
 constexpr int SAIDA_ARGUMENTOS_RUINS = 2;
+
+int servir(engine::SceneTree& tree, engine::Os& os) {
+    ControlAudit::ligar(&os);
+    tree.get_root()->add_child(std::make_unique<Main>(Estrada::SERVIDOR));
+    return engine::run_main_loop(tree, QUADROS_DO_SERVIDOR, [&os] { os.reap_children(); });
+}
+
+// The client and the solo game: a window showing the world through the main
+// scene's camera, the named actions on the keyboard and mouse, and the
+// decoded pictures for the rules that read pixels.
+int jogar(engine::SceneTree& tree, engine::Os& os, Estrada estrada) {
+    engine::Window::Settings ajustes;
+    ajustes.title = "Quorim";
+    std::string erro;
+    std::unique_ptr<engine::Window> janela = engine::Window::create(ajustes, tree.game_fs(), &erro);
+    if (!janela) {
+        engine::Log::error("Main: nao foi possivel abrir a janela: " + erro);
+        return 1;
+    }
+    if (os.has_user_arg(TELA_CHEIA)) {
+        janela->set_fullscreen(true);
+    }
+    engine::Renderer& renderer = janela->renderer();
+    tree.add_singleton(std::make_unique<Imagens>(
+        [&renderer](std::string_view caminho) { return renderer.images().get(caminho); }));
+    auto* hub = tree.add_singleton(std::make_unique<engine::InputHub>());
+    Acoes::instalar(hub->map());
+    Main* main = tree.get_root()->add_child(std::make_unique<Main>(estrada));
+    engine::ClientLoop loop(*janela, hub->input(), hub->router());
+    return engine::run_main_loop(tree, 0, [&] {
+        loop.poll_events(tree);
+        if (engine::Camera2D* camera = main->camera()) {
+            const engine::Vector2i tela = renderer.get_output_size();
+            camera->set_viewport_size({static_cast<double>(tela.x), static_cast<double>(tela.y)});
+            renderer.set_view_transform(camera->get_canvas_transform());
+        }
+        loop.draw(tree);
+        os.reap_children();
+    });
+}
 
 }  // namespace
 
@@ -25,5 +81,11 @@ int main(int argc, char** argv) {
         }
         engine::Log::info("Main: porta " + std::to_string(*porta));
     }
-    return 0;
+    engine::SceneTree tree(engine::scene_services_for(os));
+    // Localisation reads through the game's one file system, packs and all.
+    UiLocale::set_game_fs(&tree.game_fs());
+    Singletons::registrar_cenas(tree.scene_registry());
+    // The server writes no client settings.
+    Singletons::criar(tree, estrada != Estrada::SERVIDOR);
+    return estrada == Estrada::SERVIDOR ? servir(tree, os) : jogar(tree, os, estrada);
 }

@@ -10,6 +10,7 @@
 #include "engine/os/game_fs.hpp"
 #include "engine/render/animation_set.hpp"
 #include "engine/render/image_info.hpp"
+#include "engine/render/image_store.hpp"
 #include "engine/world2d/scene_registry.hpp"
 #include "src/combat/combat_scenes.hpp"
 #include "src/combat/hit_spark.hpp"
@@ -188,6 +189,40 @@ TEST_F(GeneratedArt, every_picture_and_scene_the_data_names_exists) {
         }
     }
     EXPECT_GT(arquivos, 40);
+}
+
+// The starting map's prepared minimap picture: one pixel per cell of the
+// map's painted area, where the minimap looks for it, with walls darker than
+// the floor beside them and the void between the surface and the dungeon
+// left empty. Every region's music is drawn too.
+TEST_F(GeneratedArt, the_starting_map_has_its_minimap_picture_and_music) {
+    const auto bytes = fs.read("assets/minimap/src_world_maps_mundo_mundo.png");
+    ASSERT_TRUE(bytes);
+    const auto imagem = decode_image(*bytes);
+    ASSERT_TRUE(imagem);
+    const auto mapa = fs.read_json("src/world/maps/mundo/mundo.tmj");
+    ASSERT_TRUE(mapa);
+    EXPECT_EQ(imagem->width, read_int(*mapa, "width"));
+    EXPECT_EQ(imagem->height, read_int(*mapa, "height"));
+    const auto brilho = [&](int x, int y) {
+        const Color c = imagem->get_pixel(x, y);
+        return c.r + c.g + c.b;
+    };
+    // The town's wall on its north side against the stone floor inside.
+    EXPECT_LT(brilho(38, 30), brilho(38, 31));
+    const Color vazio = imagem->get_pixel(89, 40);
+    EXPECT_NEAR(vazio.r, 0.05, 0.01);
+    EXPECT_NEAR(vazio.b, 0.06, 0.01);
+    for (const Variant& p : read_array(*mapa, "properties")) {
+        if (read_text(p, "name") != "zonas") {
+            continue;
+        }
+        const auto zonas = parse_json(read_text(p, "value"));
+        ASSERT_TRUE(zonas && zonas->is_array());
+        for (const Variant& z : *zonas) {
+            EXPECT_TRUE(fs.exists("assets/audio/musica/" + read_text(z, "trilha") + ".wav")) << read_text(z, "nome");
+        }
+    }
 }
 
 }  // namespace

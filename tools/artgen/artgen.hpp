@@ -12,7 +12,11 @@ namespace artgen {
 constexpr int CELL = 48;  // the world's cell, in pixels
 
 // Each part of the game's art, written under the game data folder.
-void gerar_tiles(Saida& saida);
+// Returns the world's tile atlas, which the minimaps are drawn from.
+engine::PixelBuffer gerar_tiles(Saida& saida);
+// The prepared minimap picture of every map under `pasta_de_mapas` (the
+// source tree's src/world/maps) that is drawn over the world's atlas.
+void gerar_minimapas(Saida& saida, const engine::PixelBuffer& atlas, const std::filesystem::path& pasta_de_mapas);
 void gerar_corpos(Saida& saida);
 void gerar_itens(Saida& saida, const std::filesystem::path& pasta_de_dados);
 void gerar_interface(Saida& saida);

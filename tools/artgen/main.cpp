@@ -3,7 +3,7 @@
 // nothing binary from elsewhere enters the tree. Files whose bytes did not
 // change are left alone, so the build may run this every time.
 //
-//   quorim_artgen --out <game data folder> --data <data definitions folder>
+//   quorim_artgen --out <game data folder> --data <data definitions folder> --maps <map scenes folder>
 #include <SDL.h>
 
 #include <cstring>
@@ -45,19 +45,23 @@ void copiar_fontes(artgen::Saida& saida) {
 int main(int argc, char** argv) {
     std::filesystem::path saida_dir;
     std::filesystem::path dados;
+    std::filesystem::path mapas;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--out") == 0) {
             saida_dir = argv[i + 1];
         } else if (std::strcmp(argv[i], "--data") == 0) {
             dados = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--maps") == 0) {
+            mapas = argv[i + 1];
         }
     }
     if (saida_dir.empty()) {
-        std::cerr << "usage: quorim_artgen --out <game data folder> [--data <data folder>]\n";
+        std::cerr << "usage: quorim_artgen --out <game data folder> [--data <data folder>] [--maps <map scenes folder>]\n";
         return 2;
     }
     artgen::Saida saida(saida_dir);
-    artgen::gerar_tiles(saida);
+    const engine::PixelBuffer atlas = artgen::gerar_tiles(saida);
+    artgen::gerar_minimapas(saida, atlas, mapas);
     artgen::gerar_corpos(saida);
     artgen::gerar_itens(saida, dados);
     artgen::gerar_interface(saida);

@@ -415,7 +415,7 @@ std::vector<Tile> tabela() {
 
 }  // namespace
 
-void gerar_tiles(Saida& saida) {
+engine::PixelBuffer gerar_tiles(Saida& saida) {
     Canvas atlas(COLUMNS * CELL, ROWS * CELL);
     engine::Variant nomes = engine::Variant::object();
     for (const Tile& t : tabela()) {
@@ -432,6 +432,7 @@ void gerar_tiles(Saida& saida) {
     descricao["rows"] = ROWS;
     descricao["tiles"] = nomes;
     saida.file("assets/tiles/mundo.json", engine::dump_json(descricao) + "\n");
+    return atlas.pixels();
 }
 
 }  // namespace artgen

@@ -72,7 +72,7 @@ TEST(SaveSystem, the_world_part_is_the_clocks_own) {
     MundoDeTeste m;
     GameMap* mapa = m.diretor->load_map(MundoDeTeste::VIAGEM);
     m.estado->register_local_player(mapa->add_child(std::make_unique<JogadorSalvavel>()));
-    m.tree.add_singleton(std::make_unique<TimeOfDay>())->definir_hora(21.5);
+    TimeOfDay::de(*m.tree.get_root())->definir_hora(21.5);
     EXPECT_EQ(m.save->build_record()["mundo"], (Variant{{"hora", 21.5}}));
 }
 

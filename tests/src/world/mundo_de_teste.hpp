@@ -12,13 +12,13 @@
 #include "src/core/papel.hpp"
 #include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
+#include "src/main/singletons.hpp"
 #include "src/save_system/save_system.hpp"
 #include "src/scene_director/scene_director.hpp"
 #include "src/world/game_map/game_map.hpp"
-#include "src/world/world_classes.hpp"
 #include "tests/support/temp_folder.hpp"
 
-// A game tree with the world's singletons, a map container and the test
+// A game tree with the game's scene classes and singletons, a map container and the test
 // maps of tests/src/world/fixtures, with the log captured.
 class MundoDeTeste {
 public:
@@ -29,11 +29,12 @@ public:
         os.user_data = pasta.path();
         tree.set_os(os);
         tree.set_game_fs(fs);
-        registrar_classes_do_mundo(tree.scene_registry());
-        bus = tree.add_singleton(std::make_unique<EventBus>());
-        estado = tree.add_singleton(std::make_unique<GameState>());
-        diretor = tree.add_singleton(std::make_unique<SceneDirector>());
-        save = tree.add_singleton(std::make_unique<SaveSystem>());
+        Singletons::registrar_cenas(tree.scene_registry());
+        Singletons::criar(tree, false);
+        bus = EventBus::de(*tree.get_root());
+        estado = GameState::de(*tree.get_root());
+        diretor = SceneDirector::de(*tree.get_root());
+        save = SaveSystem::de(*tree.get_root());
         container = tree.get_root()->add_child(std::make_unique<engine::Node>("MapContainer"));
         diretor->set_map_container(container);
         engine::Log::set_sink([this](engine::LogLevel, std::string_view m) { log.emplace_back(m); });

@@ -1,0 +1,227 @@
+#include "src/main/main.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/log.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/render/canvas_layer.hpp"
+#include "engine/render/node2d.hpp"
+#include "engine/world2d/camera_2d.hpp"
+#include "engine/world2d/scene_registry.hpp"
+#include "src/core/character_class.hpp"
+#include "src/core/definitions.hpp"
+#include "src/core/grid.hpp"
+#include "src/core/npc_data.hpp"
+#include "src/entities/npc/npc.hpp"
+#include "src/core/papel.hpp"
+#include "src/event_bus/event_bus.hpp"
+#include "src/game_state/game_state.hpp"
+#include "src/main/viagem_de_mapa.hpp"
+#include "src/scene_director/scene_director.hpp"
+#include "src/ui/ui_locale.hpp"
+#include "src/world/game_map/game_map.hpp"
+#include "src/world/lighting/map_lighting.hpp"
+
+namespace {
+
+constexpr std::size_t MAIOR_ID_DE_CLASSE = 32;
+
+bool id_valido(std::string_view id) {
+    return !id.empty() && id.size() <= MAIOR_ID_DE_CLASSE && std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+}  // namespace
+
+Main::Main(Estrada estrada) : Main(estrada, Cenas{}) {}
+
+Main::Main(Estrada estrada, Cenas cenas) : engine::Node(NOME), _estrada(estrada), _cenas(std::move(cenas)) {
+    // The map container comes first in the world, so bodies added to the
+    // world later draw over the map.
+    auto mundo = std::make_unique<engine::Node2D>(MUNDO);
+    mundo->add_child(std::make_unique<engine::Node2D>(CONTAINER));
+    add_child(std::move(mundo));
+    add_child(std::make_unique<engine::CanvasLayer>(UI));
+    add_child(std::make_unique<ViagemDeMapa>());
+}
+
+Main::~Main() = default;
+
+std::string Main::caminho_da_classe(std::string_view id) {
+    return "data/classes/" + std::string(id_valido(id) ? id : CLASSE_RESERVA);
+}
+
+engine::Node2D* Main::world() const {
+    return get_node_as<engine::Node2D>(MUNDO);
+}
+
+engine::Node2D* Main::map_container() const {
+    engine::Node2D* mundo = world();
+    return mundo ? mundo->get_node_as<engine::Node2D>(CONTAINER) : nullptr;
+}
+
+engine::CanvasLayer* Main::ui() const {
+    return get_node_as<engine::CanvasLayer>(UI);
+}
+
+engine::Camera2D* Main::camera() const {
+    return _camera.get();
+}
+
+ViagemDeMapa* Main::viagem() const {
+    return get_node_as<ViagemDeMapa>("ViagemDeMapa");
+}
+
+void Main::_ready() {
+    if (SceneDirector* diretor = SceneDirector::de(*this)) {
+        diretor->set_map_container(map_container());
+    }
+    if (EventBus* bus = EventBus::de(*this)) {
+        bus->map_loaded.connect([this](GameMap* mapa) { _ao_carregar_mapa(mapa); }, this);
+    }
+    switch (_estrada) {
+    case Estrada::SERVIDOR:
+        _estrada_do_servidor();
+        break;
+    case Estrada::CLIENTE:
+        _estrada_do_cliente();
+        break;
+    case Estrada::SOZINHO:
+        _estrada_sozinho();
+        break;
+    }
+}
+
+void Main::_estrada_do_servidor() {
+    // Still the solo role while loading, so the map keeps its monsters.
+    SceneDirector* diretor = SceneDirector::de(*this);
+    if (!diretor || !diretor->load_map(_cenas.starting_map)) {
+        engine::Log::error(FALHA_NO_MAPA);
+    }
+    // TODO: hosting the world comes with the server; until then the server
+    // road runs the loaded world with nobody in it.
+}
+
+void Main::_estrada_do_cliente() {
+    // The update screen and the login screen are the client shell's. Without
+    // an update screen the check is skipped; without a login screen there is
+    // no way in, which is a failure of this build that the log says.
+    engine::SceneTree* tree = get_tree();
+    const bool entrada = !_cenas.entrada_scene.empty() && tree && tree->scene_registry().has_scene(_cenas.entrada_scene);
+    if (!entrada) {
+        engine::Log::error(SEM_ENTRADA);
+        return;
+    }
+    // TODO: the update check (`primeira_tela`) and the login screen open here
+    // once the client shell registers them; nothing registers them yet.
+}
+
+void Main::_estrada_sozinho() {
+    Papel::definir(Papel::Qual::SOZINHO);
+    if (!selected_class && get_tree()) {
+        selected_class = Definitions::of(*get_tree()).loader().load_as<CharacterClass>(
+            caminho_da_classe(CLASSE_SOZINHO), NOME);
+    }
+    _iniciar_jogo();
+}
+
+bool Main::_iniciar_jogo() {
+    SceneDirector* diretor = SceneDirector::de(*this);
+    GameMap* mapa = diretor ? diretor->load_map(_cenas.starting_map) : nullptr;
+    if (!mapa) {
+        engine::Log::error(FALHA_NO_MAPA);
+        return false;
+    }
+    // Until a player body follows it, the view stands at the spawn point
+    // inside the map's limits.
+    auto camera = std::make_unique<engine::Camera2D>(CAMERA);
+    camera->set_position(mapa->get_spawn_position());
+    camera->set_limits(mapa->get_camera_bounds());
+    _camera = camera.get();
+    world()->add_child(std::move(camera));
+    if (EventBus* bus = EventBus::de(*this)) {
+        bus->npc_interacted.connect([this](engine::Node* no, engine::Node* quem) { _on_event_bus_npc_interacted(no, quem); },
+                                    this);
+        bus->player_moved.connect([this](engine::Node* corpo, engine::Vector2 p) { _on_event_bus_player_moved(corpo, p); },
+                                  this);
+    }
+    if (GameState* estado = GameState::de(*this)) {
+        estado->mode = GameState::Mode::PLAYING;
+    }
+    return true;
+}
+
+void Main::_ao_carregar_mapa(GameMap* mapa) {
+    if (!mapa || _estrada == Estrada::SERVIDOR) {
+        return;
+    }
+    _iluminar(*mapa);
+    if (ViagemDeMapa* v = viagem()) {
+        v->conectar_portoes(*mapa);
+    }
+    if (engine::Camera2D* camera = _camera.get()) {
+        camera->set_limits(mapa->get_camera_bounds());
+        camera->reset_smoothing();
+    }
+}
+
+void Main::_iluminar(GameMap& mapa) {
+    if (mapa.has_node(MapLighting::NOME)) {
+        return;
+    }
+    auto luz = std::make_unique<MapLighting>();
+    MapLighting* l = luz.get();
+    mapa.add_child(std::move(luz));
+    l->montar(&mapa, mapa.sky_lit);
+}
+
+void Main::_on_event_bus_npc_interacted(engine::Node* no, engine::Node* quem) {
+    GameState* estado = GameState::de(*this);
+    auto* npc = dynamic_cast<Npc*>(no);
+    // Props and other bodies' talks are not ours to answer.
+    if (!estado || !quem || quem != estado->local_player() || !npc || !npc->data) {
+        return;
+    }
+    const NpcData& dados = *npc->data;
+    // TODO: a merchant opens the shop panel and a banker the bank panel (both
+    // closed first) once the interface has them; until then nothing shows.
+    if (dados.is_merchant() || dados.is_banker() || dados.greeting.empty()) {
+        return;
+    }
+    if (EventBus* bus = EventBus::de(*this)) {
+        bus->aviso_pedido.emit(npc->display_name() + ": " +
+                               UiLocale::resource_text(npc->data.get(), "greeting", dados.greeting));
+    }
+}
+
+void Main::_on_event_bus_player_moved(engine::Node* corpo, engine::Vector2 posicao) {
+    GameState* estado = GameState::de(*this);
+    SceneDirector* diretor = SceneDirector::de(*this);
+    GameMap* mapa = diretor ? diretor->current_map() : nullptr;
+    engine::Camera2D* camera = _camera.get();
+    if (!estado || !corpo || corpo != estado->local_player() || !mapa || !camera) {
+        return;
+    }
+    const engine::Variant regiao = mapa->region_at(posicao);
+    const int64_t andar = engine::read_int(regiao, "floor", 0);
+    const engine::Vector2i canto{static_cast<int>(engine::read_int(regiao, "x")),
+                                 static_cast<int>(engine::read_int(regiao, "y"))};
+    // Surface regions share one view; every change of floor, and of region
+    // underground, moves it.
+    if (andar == _andar_do_setor && (andar >= 0 || canto == _canto_do_setor)) {
+        return;
+    }
+    _andar_do_setor = andar;
+    _canto_do_setor = canto;
+    engine::Rect2 limites = mapa->get_camera_bounds();
+    if (andar < 0) {
+        constexpr double lado = Grid::TILE;
+        limites = {mapa->to_global({canto.x * lado, canto.y * lado}),
+                   {static_cast<double>(engine::read_int(regiao, "w")) * lado,
+                    static_cast<double>(engine::read_int(regiao, "h")) * lado}};
+    }
+    camera->set_limits(limites);
+    camera->reset_smoothing();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/node.hpp"
+#include "engine/core/vector2.hpp"
+#include "engine/core/weak_ref.hpp"
+#include "src/main/estrada.hpp"
+
+namespace engine {
+class Camera2D;
+class CanvasLayer;
+class Node2D;
+}  // namespace engine
+class CharacterClass;
+class GameMap;
+class ViagemDeMapa;
+
+// The main scene: "World" (the map container "MapContainer" and the bodies
+// above it) and the screen layer "UI", and the start of the road the
+// arguments chose. The server loads the starting map while still the solo
+// role, so its monsters stay; the client opens its first screen; the solo
+// game loads the starting map and starts playing at once. A piece of the
+// start that this build does not have yet is skipped; the messages below are
+// for real failures of the pieces that are there. Talking to a character
+// in town shows its greeting (the shop and bank panels come with the
+// interface).
+class Main final : public engine::Node {
+public:
+    static constexpr const char* NOME = "Main";
+    static constexpr const char* MUNDO = "World";
+    static constexpr const char* CONTAINER = "MapContainer";
+    static constexpr const char* UI = "UI";
+    static constexpr const char* CAMERA = "Camera";
+    static constexpr std::string_view CLASSE_SOZINHO = "mage";
+    static constexpr std::string_view CLASSE_RESERVA = "knight";
+    static constexpr const char* FALHA_NO_MAPA = "Main: falha ao carregar o mapa inicial.";
+    static constexpr const char* SEM_ENTRADA = "Main: entrada_scene nao atribuido - nao ha como entrar.";
+
+    // The scenes the main scene starts with, by path.
+    struct Cenas {
+        std::string starting_map = "src/world/maps/mundo/mundo";
+        std::string player_scene = "src/entities/player/player";
+        std::string hud_scene;
+        std::string inventory_scene;
+        std::string shop_scene;
+        std::string bank_scene;
+        std::string entrada_scene;
+    };
+
+    explicit Main(Estrada estrada);
+    Main(Estrada estrada, Cenas cenas);
+    ~Main() override;
+
+    // The definition path of a class id from the character list, which comes
+    // from outside: lower-case letters, digits and "_" only, else the
+    // reserve class; never a path of its own.
+    static std::string caminho_da_classe(std::string_view id);
+
+    Estrada estrada() const { return _estrada; }
+    const Cenas& cenas() const { return _cenas; }
+    engine::Node2D* world() const;
+    engine::Node2D* map_container() const;
+    engine::CanvasLayer* ui() const;
+    // The camera the window shows the world through; null before a game starts.
+    engine::Camera2D* camera() const;
+    ViagemDeMapa* viagem() const;
+
+    // The class the next game starts with; the solo road defaults to the mage.
+    std::shared_ptr<const CharacterClass> selected_class;
+
+private:
+    void _ready() override;
+
+    void _estrada_do_servidor();
+    void _estrada_do_cliente();
+    void _estrada_sozinho();
+    // The game start: the starting map, its lighting and the view on it, then
+    // playing. False when the map does not load.
+    bool _iniciar_jogo();
+    void _ao_carregar_mapa(GameMap* mapa);
+    void _iluminar(GameMap& mapa);
+    void _on_event_bus_npc_interacted(engine::Node* no, engine::Node* quem);
+    // The camera sectors: the surface shows the whole map; underground, the
+    // view keeps to the region the local player is in.
+    void _on_event_bus_player_moved(engine::Node* corpo, engine::Vector2 posicao);
+
+    Estrada _estrada;
+    Cenas _cenas;
+    engine::WeakRef<engine::Camera2D> _camera;
+    int64_t _andar_do_setor = 0;  // the sector last applied: its floor and its region's corner cell
+    engine::Vector2i _canto_do_setor{-1, -1};
+};

@@ -1,0 +1,42 @@
+#include "src/main/singletons.hpp"
+
+#include <memory>
+
+#include "engine/core/scene_tree.hpp"
+#include "engine/world2d/scene_registry.hpp"
+#include "src/combat/combat_scenes.hpp"
+#include "src/core/definitions.hpp"
+#include "src/event_bus/event_bus.hpp"
+#include "src/game_state/game_state.hpp"
+#include "src/parties/parties.hpp"
+#include "src/rede/rede.hpp"
+#include "src/save_system/save_system.hpp"
+#include "src/scene_director/scene_director.hpp"
+#include "src/settings/settings.hpp"
+#include "src/time_of_day/time_of_day.hpp"
+#include "src/world/world_classes.hpp"
+
+namespace Singletons {
+
+void registrar_cenas(engine::SceneRegistry& registro) {
+    registrar_classes_do_mundo(registro);
+    CombatScenes::registrar(registro);
+}
+
+void criar(engine::SceneTree& tree, bool iniciar_settings) {
+    // The definitions first: the clock and the parties take the world rules from them.
+    Definitions::of(tree);
+    Settings* settings = tree.add_singleton(std::make_unique<Settings>());
+    if (iniciar_settings) {
+        settings->iniciar(tree.os());
+    }
+    tree.add_singleton(std::make_unique<Rede>());
+    tree.add_singleton(std::make_unique<TimeOfDay>());
+    tree.add_singleton(std::make_unique<Parties>());
+    tree.add_singleton(std::make_unique<EventBus>());
+    tree.add_singleton(std::make_unique<GameState>());
+    tree.add_singleton(std::make_unique<SceneDirector>());
+    tree.add_singleton(std::make_unique<SaveSystem>());
+}
+
+}  // namespace Singletons
