@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/text_format.hpp"
+#include "engine/http/http_client.hpp"
 #include "engine/os/files.hpp"
 #include "engine/os/os.hpp"
 #include "engine/world2d/scene_registry.hpp"
@@ -76,6 +77,8 @@ void Servidor::servir(engine::Node* mundo, const std::string& cena_do_jogador, b
     if (engine::SceneTree* tree = get_tree(); tree && !_trocas) {
         _trocas = std::make_unique<TrocaNoServidor>(*this, *tree);
         _conversa = std::make_unique<ConversaNoServidor>(*this, *tree);
+        _http = std::make_unique<engine::HttpClient>();
+        _google = add_child(std::make_unique<GoogleNoServidor>(*this, *_loja(), *_http, tree->os()));
     }
     if (Rede* rede = _rede()) {
         rede->tratar_conta = [this](int peer, const Variant& o_que) { _atender_conta(peer, o_que); };
@@ -98,6 +101,9 @@ void Servidor::servir(engine::Node* mundo, const std::string& cena_do_jogador, b
 void Servidor::_process(double delta) {
     if (!_servindo) {
         return;
+    }
+    if (_http) {
+        _http->poll();  // the sign-in's calls to the verifier complete here
     }
     _ate_portal -= delta;
     if (_ate_portal <= 0.0) {

@@ -12,6 +12,7 @@
 #include "engine/core/variant.hpp"
 #include "engine/core/weak_ref.hpp"
 #include "src/admin/control_audit.hpp"
+#include "src/rede/google_no_servidor.hpp"
 #include "src/rede/identidades.hpp"
 #include "src/rede/nucleo_social.hpp"
 
@@ -31,7 +32,14 @@ class TrocaNoServidor;
 // Only the dedicated server writes files from here (the store, the journal,
 // the portal status file): a client or a solo game runs the same core with
 // no sessions and writes nothing. Main thread only.
-class Servidor final : public engine::Node, public ControlAudit::EconomySource, public NucleoSocial {
+namespace engine {
+class HttpClient;
+}  // namespace engine
+
+class Servidor final : public engine::Node,
+                       public ControlAudit::EconomySource,
+                       public NucleoSocial,
+                       public SessoesDoGoogle {
 public:
     static constexpr const char* NOME = "Servidor";
 
@@ -66,7 +74,7 @@ public:
     void _ao_entrar(int peer);
     void _ao_sair(int peer);
     // The peer's session record ({"conta", "personagem", ...}); null when none.
-    engine::Variant* sessao(int peer);
+    engine::Variant* sessao(int peer) override;
     std::vector<int> peers_com_sessao() const;
     bool _pegar_ficha(int peer);
     bool _pegar_ficha_de_senha(int peer);
@@ -126,6 +134,10 @@ public:
     engine::Variant admin(int peer, const engine::Variant& pedido) override;
     std::string email_do_dono() const override { return email_dono; }
 
+    // What the Google sign-in asks of the sessions.
+    bool gastar_ficha_de_entrada(int peer) override { return _pegar_ficha_de_senha(peer); }
+    void responder(int peer, const engine::Variant& resposta) override { _responder(peer, resposta); }
+
     TrocaNoServidor* trocas() const { return _trocas.get(); }
 
     Identidades identidades;
@@ -160,6 +172,8 @@ private:
     GuildService* _guilds() const;
     void _cancelar_troca(int64_t personagem);
 
+    std::unique_ptr<engine::HttpClient> _http;
+    GoogleNoServidor* _google = nullptr;
     std::unique_ptr<TrocaNoServidor> _trocas;
     std::unique_ptr<ConversaNoServidor> _conversa;
     engine::WeakRef<engine::Node> _mundo;

@@ -54,8 +54,11 @@ void Servidor::_atender_conta(int peer, const Variant& o_que) {
         _responder(peer, erro("conta", "TEXT_USE_YOUR_GOOGLE_ACCOUNT_TO_SIGN_IN"));
         return;
     }
-    // "google_desafio" and "google_entrar" are the Google sign-in's own.
-    if (tipo == "criar_personagem") {
+    if (tipo == "google_desafio" || tipo == "google_entrar") {
+        if (_google) {
+            _google->atender(peer, o_que);
+        }
+    } else if (tipo == "criar_personagem") {
         _criar_personagem(peer, *s, o_que);
     } else if (exclusao) {
         _excluir_personagem(peer, *s, o_que);

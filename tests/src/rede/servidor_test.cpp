@@ -226,6 +226,10 @@ TEST_F(ServidorTest, account_refusals_come_in_their_order) {
         encher();
     }
     EXPECT_TRUE(conta({pedido("deslogar"), pedido("nada_disso")}, 0).empty()) << "no answer for these";
+    encher();
+    EXPECT_EQ(engine::read_text(um(pedido("google_desafio")), "o_que"), "google_desafio")
+        << "the Google sign-in answers its own requests";
+    encher();
 
     (*servidor->sessao(peer))["conta"] = 1;
     ASSERT_EQ(loja->criar_personagem(2, "Bia", "knight"), 1);  // another account's
