@@ -14,6 +14,7 @@
 #include "engine/os/fake_os.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/world2d/scene_registry.hpp"
+#include "src/admin/control_audit.hpp"
 #include "src/combat/damage_number.hpp"
 #include "src/combat/hit_spark.hpp"
 #include "src/core/acoes.hpp"
@@ -46,6 +47,7 @@
 #include "src/rede/rede.hpp"
 #include "src/world/items/item_drop.hpp"
 #include "src/ui/ui_locale.hpp"
+#include "tests/src/admin/diario_de_teste.hpp"
 #include "tests/src/combat/cena_de_combate.hpp"
 #include "tests/src/core/mapa_de_teste.hpp"
 #include "tests/support/data_folder.hpp"
@@ -579,6 +581,27 @@ TEST(Player, a_death_ends_the_combat_lock_costs_experience_and_is_announced_once
     EXPECT_FALSE(p->is_alive());
     p->stats()->revive();
     EXPECT_TRUE(p->is_alive());
+}
+
+TEST(Player, a_death_on_the_dedicated_server_journals_the_death_then_the_lost_experience) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight");
+    DiarioDeTeste diario(c.os);
+    p->set_meta(ControlAudit::MARCA_DA_SESSAO, Variant{{"player_id", "7"}, {"session_id", "s"}});
+    p->stats()->experience = 5;
+    EXPECT_EQ(p->receive_damage(1000, nullptr), 1000);
+    ASSERT_FALSE(p->is_alive());
+
+    const std::vector<Variant> rows = diario.linhas();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["kind"], "death");
+    EXPECT_EQ(rows[0]["origin"], "player_death");
+    EXPECT_EQ(rows[0]["player_id"], "7");
+    EXPECT_EQ(rows[1]["kind"], "xp");
+    EXPECT_EQ(rows[1]["origin"], "death_penalty");
+    EXPECT_EQ(rows[1]["xp_before"], 5);
+    EXPECT_EQ(rows[1]["xp_after"], p->stats()->experience);
+    EXPECT_EQ(rows[1]["amount"], p->stats()->experience - 5);
 }
 
 TEST(Player, a_players_blow_counts_only_when_the_rules_allow_and_its_kill_costs_before_the_death_is_told) {
