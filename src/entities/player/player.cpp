@@ -58,6 +58,7 @@
 #include "src/game_state/game_state.hpp"
 #include "src/parties/parties.hpp"
 #include "src/rede/rede.hpp"
+#include "src/world/items/item_drop.hpp"
 #include "src/ui/ui_locale.hpp"
 
 using engine::Variant;
@@ -1163,6 +1164,9 @@ bool Player::clique_no_mundo(engine::Vector2 ponto) {
             }
         }
     }
+    if (_clique_em_item(celula)) {
+        return true;
+    }
     if (_controle_local && _clique_em_jogador(ponto)) {
         return true;
     }
@@ -1170,6 +1174,33 @@ bool Player::clique_no_mundo(engine::Vector2 ponto) {
         return true;
     }
     cancelar_alvo();
+    return false;
+}
+
+bool Player::_clique_em_item(engine::Vector2i celula) {
+    engine::SceneTree* tree = get_tree();
+    if (!tree) {
+        return false;
+    }
+    for (engine::Node* no : tree->get_nodes_in_group(ItemDrop::GRUPO)) {
+        auto* pilha = dynamic_cast<ItemDrop*>(no);
+        if (!pilha || !pilha->item || pilha->is_queued_for_deletion() || !Grid::mesmo_mapa(this, pilha) ||
+            pilha->celula() != celula) {
+            continue;
+        }
+        if (!pilha->in_reach(this)) {
+            _avisar("LOOT_MOVE_CLOSER");
+            return true;
+        }
+        _largar_rota();
+        if (Papel::manda()) {
+            // A refusal (a reservation, a full backpack) leaves the pile where it lies.
+            pilha->collect(this);
+        } else if (Rede* rede = Rede::de(*this)) {
+            rede->agir_item("coletar", nome_na_rede ? nome_na_rede(pilha) : 0, pilha->item->id);
+        }
+        return true;
+    }
     return false;
 }
 

@@ -169,8 +169,8 @@ public:
     // The armed spell's area around `centro`, cell by cell; empty when nothing is armed.
     std::vector<CelulaDaMira> celulas_da_mira(engine::Vector2i centro) const;
 
-    // A body's id on the network as the client's mirror knows it; 0 for none.
-    // The mirror installs it; until then no body has one.
+    // A body's or a ground item's id on the network as the client's mirror
+    // knows it; 0 for none. The mirror installs it; until then nothing has one.
     static inline std::function<int64_t(const engine::Node*)> nome_na_rede;
 
     // --- damage, death, items, merchants
@@ -240,6 +240,7 @@ private:
     void _mostrar_prompts(engine::Node* alvo);
     void _escolher_postura();
     void _on_input(const engine::InputEvent& event);
+    bool _clique_em_item(engine::Vector2i celula);
     bool _clique_em_jogador(engine::Vector2 ponto);
     bool _clique_em_monstro(engine::Vector2 ponto, engine::Vector2i celula);
     void _avisar(const std::string& texto);

@@ -14,6 +14,7 @@
 #include "engine/os/fake_os.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/world2d/scene_registry.hpp"
+#include "src/admin/control_audit.hpp"
 #include "src/combat/damage_number.hpp"
 #include "src/combat/hit_spark.hpp"
 #include "src/core/acoes.hpp"
@@ -43,7 +44,10 @@
 #include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
 #include "src/parties/parties.hpp"
+#include "src/rede/rede.hpp"
+#include "src/world/items/item_drop.hpp"
 #include "src/ui/ui_locale.hpp"
+#include "tests/src/admin/diario_de_teste.hpp"
 #include "tests/src/combat/cena_de_combate.hpp"
 #include "tests/src/core/mapa_de_teste.hpp"
 #include "tests/support/data_folder.hpp"
@@ -579,6 +583,27 @@ TEST(Player, a_death_ends_the_combat_lock_costs_experience_and_is_announced_once
     EXPECT_TRUE(p->is_alive());
 }
 
+TEST(Player, a_death_on_the_dedicated_server_journals_the_death_then_the_lost_experience) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight");
+    DiarioDeTeste diario(c.os);
+    p->set_meta(ControlAudit::MARCA_DA_SESSAO, Variant{{"player_id", "7"}, {"session_id", "s"}});
+    p->stats()->experience = 5;
+    EXPECT_EQ(p->receive_damage(1000, nullptr), 1000);
+    ASSERT_FALSE(p->is_alive());
+
+    const std::vector<Variant> rows = diario.linhas();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["kind"], "death");
+    EXPECT_EQ(rows[0]["origin"], "player_death");
+    EXPECT_EQ(rows[0]["player_id"], "7");
+    EXPECT_EQ(rows[1]["kind"], "xp");
+    EXPECT_EQ(rows[1]["origin"], "death_penalty");
+    EXPECT_EQ(rows[1]["xp_before"], 5);
+    EXPECT_EQ(rows[1]["xp_after"], p->stats()->experience);
+    EXPECT_EQ(rows[1]["amount"], p->stats()->experience - 5);
+}
+
 TEST(Player, a_players_blow_counts_only_when_the_rules_allow_and_its_kill_costs_before_the_death_is_told) {
     CenaDoJogador c;
     Player* vitima = c.novo("knight", false, {2, 2});
@@ -850,6 +875,49 @@ TEST(Player, clicks_pick_the_nearest_monster_within_a_cell_and_toggle_it) {
 
     longe->vivo = false;  // the dead are not chosen
     EXPECT_FALSE(p->clique_no_mundo(Grid::centro_de({8, 5})));
+}
+
+TEST(Player, a_click_on_a_ground_item_picks_it_up_only_from_reach_and_by_its_reservation) {
+    CenaDoJogador c;
+    Player* p = c.novo("knight", false, {2, 2});
+    std::vector<std::string> avisos;
+    c.bus->aviso_pedido.connect([&](const std::string& t) { avisos.push_back(t); });
+    auto pilha = [&](engine::Vector2i onde, int64_t quantas) {
+        auto d = std::make_unique<ItemDrop>();
+        d->setup(c.item("osso"), quantas);
+        d->colocar_em(onde);
+        return c.m.mapa->add_child(std::move(d));
+    };
+
+    // Two cells away: the notice, the click is used (the body does not walk), nothing taken.
+    ItemDrop* longe = pilha({4, 2}, 2);
+    EXPECT_TRUE(p->clique_no_mundo(Grid::centro_de({4, 2})));
+    EXPECT_EQ(avisos, std::vector<std::string>{"LOOT_MOVE_CLOSER"});
+    EXPECT_EQ(quantos(*p->inventory(), "osso"), 0);
+    EXPECT_FALSE(longe->is_queued_for_deletion());
+
+    // Reserved to another player: refused without a word, the click still used.
+    ItemDrop* alheia = pilha({3, 3}, 1);
+    alheia->protect({"Outra"}, 30.0);
+    EXPECT_TRUE(p->clique_no_mundo(Grid::centro_de({3, 3})));
+    EXPECT_EQ(quantos(*p->inventory(), "osso"), 0);
+    EXPECT_FALSE(alheia->is_queued_for_deletion());
+    EXPECT_EQ(avisos.size(), 1u);
+
+    // A neighbour cell: taken, and a pile being freed is no longer clicked.
+    ItemDrop* perto = pilha({3, 2}, 3);
+    EXPECT_TRUE(p->clique_no_mundo(Grid::centro_de({3, 2})));
+    EXPECT_EQ(quantos(*p->inventory(), "osso"), 3);
+    EXPECT_TRUE(perto->is_queued_for_deletion());
+    EXPECT_FALSE(p->clique_no_mundo(Grid::centro_de({3, 2})));
+
+    // A client asks the server instead and takes nothing itself.
+    Papel::definir(Papel::Qual::CLIENTE);
+    c.tree.add_singleton(std::make_unique<Rede>());
+    ItemDrop* replica = pilha({2, 3}, 1);
+    EXPECT_TRUE(p->clique_no_mundo(Grid::centro_de({2, 3})));
+    EXPECT_EQ(quantos(*p->inventory(), "osso"), 3);
+    EXPECT_FALSE(replica->is_queued_for_deletion());
 }
 
 TEST(Player, the_interact_key_targets_the_nearest_monster_within_twelve_cells) {
