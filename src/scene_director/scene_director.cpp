@@ -10,15 +10,14 @@
 #include "src/core/grid.hpp"
 #include "src/core/papel.hpp"
 #include "src/core/rota.hpp"
+#include "src/entities/monster/monster.hpp"
 #include "src/event_bus/event_bus.hpp"
 #include "src/world/game_map/game_map.hpp"
 
 namespace {
 
-// A monster of the map's own: until monster bodies exist as their own kind,
-// a node that joined the group "monster".
 bool e_monstro(const engine::Node& n) {
-    return n.is_in_group(Const::GROUP_MONSTER);
+    return dynamic_cast<const Monster*>(&n) != nullptr;
 }
 
 // Takes out every monster below `no` at once, without looking inside them.

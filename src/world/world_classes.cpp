@@ -6,11 +6,14 @@
 #include "engine/world2d/collision_shape_2d.hpp"
 #include "engine/world2d/scene_registry.hpp"
 #include "engine/world2d/tiled_object.hpp"
+#include "src/combat/pvp_combat.hpp"
+#include "src/entities/monster/monster.hpp"
 #include "src/entities/npc/npc.hpp"
 #include "src/world/game_map/game_map.hpp"
 #include "src/world/gates/boat_dock.hpp"
 #include "src/world/gates/map_gate.hpp"
 #include "src/world/gates/world_stairs.hpp"
+#include "src/world/items/item_drop.hpp"
 
 namespace {
 
@@ -76,4 +79,12 @@ void registrar_classes_do_mundo(engine::SceneRegistry& registro) {
     registro.register_object_class(BoatDock::CLASSE, [](const engine::TiledObject& o, std::string& erro) {
         return fazer_area<BoatDock>(o, erro, true);
     });
+    registro.register_object_class(Monster::CLASSE, [](const engine::TiledObject& o, std::string& erro) {
+        auto monstro = std::make_unique<Monster>(o.name.empty() ? Monster::CLASSE : o.name);
+        return aplicar(*monstro, o, erro) ? std::unique_ptr<engine::Node>(std::move(monstro)) : nullptr;
+    });
+    Monster::registrar_cena(registro);
+    ItemDrop::registrar(registro);
+    // What a player killed by a player loses falls on the ground here.
+    PvpCombat::soltar_quedas = ItemDrop::soltar;
 }

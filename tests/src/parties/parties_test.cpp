@@ -22,6 +22,7 @@
 #include "src/rede/identidades.hpp"
 #include "src/rede/rede.hpp"
 #include "src/ui/ui_locale.hpp"
+#include "tests/src/parties/sala_de_teste.hpp"
 
 using engine::Node;
 using engine::Variant;
@@ -29,32 +30,7 @@ using Celula = Grid::Celula;
 
 namespace {
 
-// A peer -> body table, the sheets of the bodies, and every notice sent.
-class SalaDeTeste final : public Parties::Sala {
-public:
-    std::vector<int> peers() const override {
-        std::vector<int> todos;
-        for (const auto& [peer, corpo] : corpos) {
-            todos.push_back(peer);
-        }
-        return todos;
-    }
-    Node* corpo_de(int peer) const override {
-        const auto it = corpos.find(peer);
-        return it == corpos.end() ? nullptr : it->second;
-    }
-    void avisar(int peer, const Variant& o_que) override { avisos.emplace_back(peer, o_que); }
-    Parties::Ficha ficha(Node& corpo) const override {
-        const auto it = fichas.find(&corpo);
-        return it == fichas.end() ? Parties::Ficha{} : it->second;
-    }
-    void gain_experience(Node& corpo, int64_t amount) override { ganhos[&corpo].push_back(amount); }
-
-    std::map<int, Node*> corpos;
-    std::map<const Node*, Parties::Ficha> fichas;
-    std::vector<std::pair<int, Variant>> avisos;
-    std::map<const Node*, std::vector<int64_t>> ganhos;
-};
+using teste::SalaDeTeste;
 
 // Parties on a tree with a stepped clock, two maps and players placed by cell.
 struct Cenario {

@@ -8,20 +8,18 @@
 
 #include "engine/render/node2d.hpp"
 #include "src/core/const.hpp"
+#include "src/entities/monster/monster.hpp"
 #include "tests/src/world/mundo_de_teste.hpp"
 
 namespace {
 
 // A map built in code with monsters at several depths, one of them carrying a
-// child of its own.
+// monster of its own, and a plain node that merely joined the group "monster".
 std::unique_ptr<engine::Node> mapa_com_monstros() {
     auto mapa = std::make_unique<GameMap>("Toca");
-    auto monstro = [](const char* nome) {
-        auto n = std::make_unique<engine::Node2D>(nome);
-        n->add_to_group(Const::GROUP_MONSTER);
-        return n;
-    };
+    auto monstro = [](const char* nome) { return std::make_unique<Monster>(nome); };
     mapa->add_child(monstro("Lobo"));
+    mapa->add_child(std::make_unique<engine::Node2D>("Isca"))->add_to_group(Const::GROUP_MONSTER);
     engine::Node* grupo = mapa->add_child(std::make_unique<engine::Node2D>("Bando"));
     grupo->add_child(std::make_unique<engine::Node2D>("Arvore"))->add_child(monstro("Aranha"));
     engine::Node* chefe = grupo->add_child(monstro("Chefe"));
@@ -32,7 +30,7 @@ std::unique_ptr<engine::Node> mapa_com_monstros() {
 std::vector<std::string> monstros(engine::Node* mapa) {
     std::vector<std::string> nomes;
     for (engine::Node* n : mapa->find_children("*")) {
-        if (n->is_in_group(Const::GROUP_MONSTER)) {
+        if (dynamic_cast<Monster*>(n)) {
             nomes.push_back(n->get_name());
         }
     }
@@ -102,6 +100,7 @@ TEST(SceneDirector, a_client_strips_the_maps_own_monsters) {
         ASSERT_NE(mapa, nullptr);
         EXPECT_EQ(monstros(mapa), c.esperados);
         EXPECT_NE(mapa->get_node_or_null("Bando/Arvore"), nullptr);  // everything else stays
+        EXPECT_NE(mapa->get_node_or_null("Isca"), nullptr);
     }
 }
 

@@ -1,0 +1,68 @@
+// How long one physics step of a crowded map takes: 1,000 monsters with their
+// AI around 64 players. Goals, on the development machine in a release
+// build: under 1 ms a step while most monsters wait at their posts, under
+// 4 ms with 200 of them chasing.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/log.hpp"
+#include "engine/os/fake_os.hpp"
+#include "src/core/papel.hpp"
+#include "tests/src/entities/monster/cena_de_monstros.hpp"
+
+namespace {
+
+using Celula = Grid::Celula;
+
+constexpr int LADO = 200;
+constexpr int MONSTROS = 1000;
+constexpr int JOGADORES = 64;
+
+// Monsters on a 40 × 25 lattice, 4 cells apart; the players 8 × 8, 6 cells
+// apart. With `caca` the players stand among the monsters, close enough for
+// about 200 of them, else far from every monster.
+class Multidao {
+public:
+    explicit Multidao(bool caca) : c(LADO, LADO) {
+        Papel::definir(Papel::Qual::SOZINHO);
+        // Only the AI and the bodies are measured: no blows, no log lines.
+        engine::Log::set_sink([](engine::LogLevel, std::string_view) {});
+        auto especie = teste::CenaDeMonstros::especie(1000000);
+        especie->attack = nullptr;
+        for (int i = 0; i < MONSTROS; ++i) {
+            c.monstro({2 + 4 * (i % 40), 2 + 4 * (i / 40)}, especie, "M" + std::to_string(i));
+        }
+        const Celula canto = caca ? Celula{20, 5} : Celula{150, 151};
+        for (int i = 0; i < JOGADORES; ++i) {
+            c.jogador("J" + std::to_string(i), {canto.x + 6 * (i % 8), canto.y + 6 * (i / 8)});
+        }
+        c.passar(2.0);  // every monster has searched and chosen
+    }
+    teste::CenaDeMonstros c;
+};
+
+void passos(benchmark::State& state, bool caca) {
+    Multidao m(caca);
+    const double dt = engine::SceneTree::physics_delta();
+    for (auto _ : state) {
+        m.c.os.manual_clock.advance_us(16667);
+        m.c.m.tree.step(dt);
+    }
+    int ativos = 0;
+    for (engine::Node* n : m.c.m.mapa->get_children()) {
+        if (auto* monstro = dynamic_cast<Monster*>(n); monstro && monstro->ai->state != MonsterAI::State::IDLE) {
+            ++ativos;
+        }
+    }
+    state.counters["ativos"] = ativos;
+}
+
+void BM_Monstros_nos_postos(benchmark::State& state) { passos(state, false); }
+void BM_Monstros_200_cacando(benchmark::State& state) { passos(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_Monstros_nos_postos)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Monstros_200_cacando)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,146 @@
+#include "src/rede/google_verifier.hpp"
+
+#include <utility>
+
+#include "src/rede/diario_google.hpp"
+
+namespace {
+
+constexpr std::size_t CODE_MAXIMO = 4096;
+constexpr std::size_t VERIFIER_MINIMO = 43;
+constexpr std::size_t VERIFIER_MAXIMO = 128;
+constexpr std::size_t REDIRECT_MAXIMO = 64;
+constexpr long HTTP_OK = 200;
+constexpr long HTTP_NAO_ENCONTRADO = 404;
+
+engine::Variant _ler_objeto(const std::string& corpo) {
+    engine::Variant v = engine::Variant::parse(corpo, nullptr, false);
+    return v.is_discarded() ? engine::Variant() : v;
+}
+
+}  // namespace
+
+bool GoogleVerifier::verifier_serve(const std::string& verifier) {
+    return verifier.size() >= VERIFIER_MINIMO && verifier.size() <= VERIFIER_MAXIMO;
+}
+
+GoogleVerifier::GoogleVerifier(engine::HttpClient& http, const engine::Clock& relogio,
+                               std::filesystem::path pasta_de_dados, std::string endereco)
+    : _http(http),
+      _relogio(relogio),
+      _log(pasta_de_dados.empty() ? std::filesystem::path() : pasta_de_dados / LOG),
+      _endereco(std::move(endereco)) {
+    set_name("GoogleVerifier");
+}
+
+GoogleVerifier::~GoogleVerifier() {
+    if (_pedido != 0) {
+        _http.cancel(_pedido);
+    }
+}
+
+void GoogleVerifier::definir_prazos(int64_t troca_ms, int64_t claim_ms) {
+    _prazo_troca_ms = troca_ms;
+    _prazo_claim_ms = claim_ms;
+}
+
+void GoogleVerifier::_process(double) {
+    // The shared client is polled by whoever waits on it; polling twice in a
+    // frame is harmless.
+    if (_pedido != 0) {
+        _http.poll();
+    }
+}
+
+void GoogleVerifier::_anotar(const std::string& categoria) {
+    anotar_diario_google(_log, _relogio, categoria);
+    troca_concluida.emit(engine::Variant::object(), categoria);
+}
+
+bool GoogleVerifier::_identidade(const engine::Variant& v) {
+    const auto tem_texto = [&v](const char* chave) {
+        auto it = v.find(chave);
+        return it != v.end() && it->is_string();
+    };
+    return v.is_object() && tem_texto("sub") && tem_texto("email");
+}
+
+bool GoogleVerifier::_enviar(const std::string& caminho, const engine::Variant& corpo, int64_t prazo_ms,
+                             std::function<void(const engine::HttpResponse&)> fim) {
+    engine::HttpRequest r;
+    r.method = "POST";
+    r.url = _endereco + caminho;
+    r.headers = {"Content-Type: application/json"};
+    r.body = corpo.dump(-1, ' ', false, engine::Variant::error_handler_t::replace);
+    r.timeout_ms = prazo_ms;
+    r.max_body = MAX_RESPOSTA;
+    _pedido = _http.start(r, [this, fim = std::move(fim)](const engine::HttpResponse& resposta) {
+        _pedido = 0;
+        fim(resposta);
+    });
+    if (_pedido != 0) {
+        set_process(true);
+    }
+    return _pedido != 0;
+}
+
+void GoogleVerifier::trocar_codigo(const std::string& code, const std::string& code_verifier,
+                                   const std::string& redirect_uri, const std::string& nonce, Pronto pronto) {
+    if (code.empty() || code.size() > CODE_MAXIMO || !verifier_serve(code_verifier) ||
+        redirect_uri.size() > REDIRECT_MAXIMO || nonce.empty()) {
+        _anotar("request_shape_invalid");
+        pronto(engine::Variant::object());
+        return;
+    }
+    const engine::Variant corpo = {
+        {"code", code}, {"code_verifier", code_verifier}, {"redirect_uri", redirect_uri}, {"nonce", nonce}};
+    const bool foi = _enviar("/exchange", corpo, _prazo_troca_ms, [this, pronto](const engine::HttpResponse& r) {
+        if (!r.transport_ok) {
+            _anotar("local_request_transport_failed");
+            pronto(engine::Variant::object());
+        } else if (r.status != HTTP_OK) {
+            _anotar("verifier_rejected_request");
+            pronto(engine::Variant::object());
+        } else if (engine::Variant v = _ler_objeto(r.body); !_identidade(v)) {
+            _anotar("verifier_response_invalid");
+            pronto(engine::Variant::object());
+        } else {
+            _anotar("verification_succeeded");
+            pronto(v);
+        }
+    });
+    if (!foi) {
+        _anotar("local_request_start_failed");
+        pronto(engine::Variant::object());
+    }
+}
+
+void GoogleVerifier::reivindicar(const std::string& segredo, Pronto pronto) {
+    if (!verifier_serve(segredo)) {
+        _anotar("claim_shape_invalid");
+        pronto(engine::Variant::object());
+        return;
+    }
+    const engine::Variant corpo = {{"verifier", segredo}};
+    const bool foi = _enviar("/claim", corpo, _prazo_claim_ms, [this, pronto](const engine::HttpResponse& r) {
+        if (!r.transport_ok) {
+            _anotar("claim_transport_failed");
+            pronto(engine::Variant::object());
+        } else if (r.status == HTTP_NAO_ENCONTRADO) {
+            pronto({{"pendente", true}});
+        } else if (r.status != HTTP_OK) {
+            _anotar("claim_rejected");
+            pronto(engine::Variant::object());
+        } else if (engine::Variant v = _ler_objeto(r.body); !_identidade(v)) {
+            _anotar("claim_response_invalid");
+            pronto(engine::Variant::object());
+        } else {
+            _anotar("claim_succeeded");
+            pronto(v);
+        }
+    });
+    if (!foi) {
+        _anotar("claim_request_start_failed");
+        pronto(engine::Variant::object());
+    }
+}

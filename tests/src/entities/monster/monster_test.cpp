@@ -1,0 +1,376 @@
+#include "src/entities/monster/monster.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/animated_sprite2d.hpp"
+#include "engine/world2d/scene_registry.hpp"
+#include "src/core/loot_entry.hpp"
+#include "src/core/loot_table.hpp"
+#include "src/entities/components/combat_component.hpp"
+#include "src/entities/components/stats_component.hpp"
+#include "src/entities/monster/monster_ai.hpp"
+#include "tests/src/entities/monster/cena_de_monstros.hpp"
+
+namespace {
+
+using teste::CenaDeMonstros;
+using teste::JogadorDeCena;
+using State = MonsterAI::State;
+
+std::shared_ptr<LootTable> ouro_garantido(int pilhas, int64_t quantidade = 10) {
+    auto t = std::make_shared<LootTable>();
+    for (int i = 0; i < pilhas; ++i) {
+        auto e = std::make_shared<LootEntry>();
+        e->item = teste::moedas();
+        e->chance = 1.0;
+        e->min_quantity = e->max_quantity = quantidade;
+        t->entries.push_back(e);
+    }
+    return t;
+}
+
+// A species without a behaviour: its body alone, standing still.
+std::shared_ptr<MonsterData> parado(double vida) {
+    auto d = CenaDeMonstros::especie(vida);
+    d->behavior = nullptr;
+    return d;
+}
+
+TEST(Monster, damage_is_clamped_credited_and_kills_once) {
+    CenaDeMonstros c;
+    auto d = parado(20);
+    d->experience_reward = 10;
+    Monster* lobo = c.monstro({5, 5}, d);
+    JogadorDeCena* ana = c.jogador("Ana", {5, 7});
+    int mortes = 0;
+    engine::Node* matador = nullptr;
+    lobo->died.connect([&](Monster*, engine::Node* quem) { ++mortes; matador = quem; });
+    c.passar(0.1);
+
+    EXPECT_EQ(lobo->receive_damage(0, ana), 0);
+    EXPECT_EQ(lobo->receive_damage(50, ana), 20);
+    EXPECT_EQ(lobo->receive_damage(50, ana), 0);  // the same frame: already dead
+    EXPECT_EQ(mortes, 1);
+    EXPECT_EQ(matador, ana);
+    EXPECT_FALSE(lobo->is_alive());
+    EXPECT_EQ(ana->stats->experience, 10);
+    EXPECT_EQ(lobo->loot_owners(), std::vector<std::string>{"Ana"});
+    EXPECT_EQ(Grid::ocupante(c.m.mapa, {5, 5}), nullptr);  // it gave its cell up
+    EXPECT_FALSE(lobo->is_visible());
+}
+
+TEST(Monster, a_training_target_flashes_but_keeps_its_health) {
+    CenaDeMonstros c;
+    auto d = parado(30);
+    d->training_target = true;
+    Monster* boneco = c.monstro({5, 5}, d);
+    JogadorDeCena* ana = c.jogador("Ana", {5, 6});
+    c.passar(0.1);
+    EXPECT_EQ(boneco->receive_damage(500, ana), 30);
+    EXPECT_EQ(boneco->stats->health, 30);
+    EXPECT_TRUE(boneco->rewards().ledger().entries().empty());
+    EXPECT_GT(boneco->sprite->get_modulate().r, 1.0f);
+    c.passar(0.2);
+    EXPECT_EQ(boneco->sprite->get_modulate().r, 1.0f);
+}
+
+TEST(Monster, respawns_after_its_countdown_and_waits_for_a_free_home) {
+    struct Caso {
+        const char* nome;
+        double respawn;
+        bool ocupar_casa;
+        double antes;   // still dead this long after the death
+        double depois;  // alive by then
+    };
+    const Caso casos[] = {
+        {"0.2 becomes 0.5", 0.2, false, 0.45, 0.55},
+        {"45 s", 45.0, false, 44.9, 45.1},
+        {"home taken", 0.2, true, 5.0, 5.6},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        CenaDeMonstros c;
+        auto d = parado(10);
+        d->respawn_seconds = k.respawn;
+        Monster* lobo = c.monstro({5, 5}, d);
+        JogadorDeCena* ana = c.jogador("Ana", {8, 8});
+        c.passar(0.1);
+        lobo->receive_damage(10, ana);
+        if (k.ocupar_casa) {
+            ana->ir({5, 5});
+        }
+        c.passar(k.antes);
+        EXPECT_FALSE(lobo->is_alive());
+        if (k.ocupar_casa) {
+            ana->ir({9, 9});
+        }
+        c.passar(k.depois - k.antes);
+        EXPECT_TRUE(lobo->is_alive());
+        EXPECT_EQ(lobo->stats->health, 10);
+        EXPECT_EQ(Grid::ocupante(c.m.mapa, {5, 5}), lobo);
+        EXPECT_TRUE(lobo->rewards().ledger().entries().empty());
+    }
+}
+
+TEST(Monster, loot_falls_on_free_neighbours_and_is_reserved_to_the_top_contributor) {
+    struct Caso {
+        const char* nome;
+        int pilhas;
+        std::vector<Grid::Celula> esperadas;
+    };
+    // A wall north of the monster at (5, 5): its cell, then south, west, ...
+    const Caso casos[] = {
+        {"three piles", 3, {{5, 5}, {5, 6}, {4, 5}}},
+        {"ten piles wrap", 10, {{5, 5}, {5, 6}, {4, 5}, {6, 5}, {4, 4}, {6, 4}, {4, 6}, {6, 6}, {5, 5}, {5, 6}}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        CenaDeMonstros c;
+        c.m.parede({5, 4});
+        auto d = parado(10);
+        d->loot_table = ouro_garantido(k.pilhas);
+        Monster* lobo = c.monstro({5, 5}, d);
+        JogadorDeCena* ana = c.jogador("Ana", {9, 9});
+        JogadorDeCena* bia = c.jogador("Bia", {9, 10});
+        c.passar(0.1);
+        lobo->receive_damage(6, ana);
+        lobo->receive_damage(4, bia);  // the last blow, but less damage
+        std::vector<Grid::Celula> onde;
+        for (ItemDrop* p : c.lista_de_pilhas()) {
+            onde.push_back(p->celula());
+            EXPECT_EQ(p->loot_owners, std::vector<std::string>{"Ana"});
+            EXPECT_FALSE(p->can_collect(bia));
+            EXPECT_TRUE(p->can_collect(ana));
+            EXPECT_TRUE(p->can_collect(bia, p->protected_until));
+        }
+        EXPECT_EQ(onde, k.esperadas);
+    }
+}
+
+TEST(Monster, an_unhurt_monster_drops_unreserved_loot) {
+    CenaDeMonstros c;
+    auto d = parado(10);
+    d->loot_table = ouro_garantido(1);
+    Monster* lobo = c.monstro({5, 5}, d);
+    JogadorDeCena* ana = c.jogador("Ana", {9, 9});
+    c.passar(0.1);
+    lobo->receive_damage(10, nullptr);
+    const std::vector<ItemDrop*> pilhas = c.lista_de_pilhas();
+    ASSERT_EQ(pilhas.size(), 1u);
+    EXPECT_TRUE(pilhas[0]->loot_owners.empty());
+    EXPECT_TRUE(pilhas[0]->can_collect(ana));
+    EXPECT_EQ(ana->stats->experience, 0);
+}
+
+TEST(Monster, a_drop_scene_that_makes_no_pile_stops_the_loot) {
+    CenaDeMonstros c;
+    c.m.tree.scene_registry().register_scene("cenas/errada", [] { return std::make_unique<engine::Node2D>("X"); });
+    auto d = parado(10);
+    d->loot_table = ouro_garantido(2);
+    Monster* lobo = c.monstro({5, 5}, d);
+    lobo->drop_scene = "cenas/errada";
+    c.passar(0.1);
+    lobo->receive_damage(10, nullptr);
+    EXPECT_EQ(c.pilhas(), 0);
+    EXPECT_FALSE(lobo->is_alive());
+}
+
+// --- AI
+
+// A species whose behaviour is the default one changed by `ajustar`.
+template <class F>
+std::shared_ptr<MonsterData> afinada(F&& ajustar) {
+    auto d = CenaDeMonstros::especie(100);
+    auto b = std::make_shared<MonsterBehaviorData>();
+    ajustar(*b);
+    d->behavior = b;
+    return d;
+}
+
+struct CenaDeCaca : CenaDeMonstros {
+    explicit CenaDeCaca(std::shared_ptr<MonsterData> d = especie(100)) {
+        lobo = monstro({5, 10}, std::move(d));
+        passar(0.05);
+    }
+    Monster* lobo = nullptr;
+    Grid::Celula onde() const { return lobo->movement->celula(); }
+};
+
+TEST(MonsterAI, notices_within_sight_chases_and_stands_to_fight) {
+    CenaDeCaca c;
+    JogadorDeCena* ana = c.jogador("Ana", {14, 10});  // 9 cells: out of sight
+    c.passar(1.0);
+    EXPECT_EQ(c.lobo->ai->state, State::IDLE);
+    ana->ir({13, 10});  // 8 cells
+    c.passar(0.6);
+    EXPECT_EQ(c.lobo->ai->state, State::CHASE);
+    EXPECT_EQ(c.onde(), (Grid::Celula{6, 10}));  // the first step starts at once
+    EXPECT_NEAR(c.lobo->movement->duracao_do_passo, 0.8, 1e-9);
+    c.passar(6 * 0.8);
+    EXPECT_EQ(c.onde(), (Grid::Celula{12, 10}));  // next to its player, fighting
+    EXPECT_EQ(c.lobo->combat->target(), ana);
+}
+
+TEST(MonsterAI, goes_home_past_its_leash_ignoring_players) {
+    CenaDeCaca c;
+    JogadorDeCena* ana = c.jogador("Ana", {5, 11});
+    c.passar(0.6);
+    c.lobo->movement->assentar({18, 10});  // 13 cells from home
+    JogadorDeCena* bia = c.jogador("Bia", {18, 12});
+    c.passar(0.6);
+    EXPECT_EQ(c.lobo->ai->state, State::RETURN);
+    EXPECT_EQ(c.lobo->combat->target(), nullptr);
+    (void)ana;
+    (void)bia;
+    c.passar(13 * 0.8 + 1.0);
+    EXPECT_EQ(c.onde(), (Grid::Celula{5, 10}));
+    c.passar(0.6);
+    EXPECT_NE(c.lobo->ai->state, State::RETURN);
+}
+
+TEST(MonsterAI, a_taken_home_still_counts_as_home) {
+    CenaDeCaca c;
+    c.lobo->movement->assentar({10, 10});
+    c.passar(0.1);
+    EXPECT_EQ(c.lobo->ai->state, State::RETURN);
+    JogadorDeCena* intruso = c.jogador("Intruso", {5, 10});
+    intruso->set_meta("admin_ignore_aggro", true);  // stands there, never a target
+    c.passar(6 * 0.8);
+    EXPECT_EQ(c.onde(), (Grid::Celula{6, 10}));
+    EXPECT_EQ(c.lobo->ai->state, State::IDLE);
+    // And it fights again.
+    JogadorDeCena* ana = c.jogador("Ana", {9, 10});
+    c.passar(0.6);
+    EXPECT_EQ(c.lobo->ai->state, State::CHASE);
+    EXPECT_EQ(c.lobo->combat->target(), ana);
+}
+
+TEST(MonsterAI, keeps_its_player_unless_a_newcomer_is_much_closer) {
+    struct Caso {
+        const char* nome;
+        Grid::Celula nova;
+        bool troca;
+    };
+    const Caso casos[] = {
+        {"5 against 6 cells", {6, 15}, false},
+        {"4 against 6 cells", {6, 14}, true},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        auto d = afinada([](MonsterBehaviorData& b) { b.move_speed = 0.01; });  // stays put while choosing
+        CenaDeCaca c(d);
+        // Its first step, 48 s long, takes it to (6, 10) at once.
+        JogadorDeCena* ana = c.jogador("Ana", {12, 10});
+        c.passar(0.6);
+        ASSERT_EQ(c.onde(), (Grid::Celula{6, 10}));
+        ASSERT_EQ(c.lobo->ai->current_player(), ana);
+        JogadorDeCena* bia = c.jogador("Bia", k.nova);
+        c.passar(0.6);
+        EXPECT_EQ(c.lobo->ai->current_player(), k.troca ? bia : ana);
+    }
+}
+
+TEST(MonsterAI, retaliates_beyond_sight_for_six_seconds) {
+    auto d = afinada([](MonsterBehaviorData& b) {
+        b.move_speed = 0.01;
+        b.leash_radius = 2000.0;
+    });
+    d->max_health = 1000;
+    CenaDeCaca c(d);
+    JogadorDeCena* ana = c.jogador("Ana", {15, 10});  // 10 cells
+    c.passar(0.6);
+    EXPECT_EQ(c.lobo->ai->state, State::IDLE);
+    c.lobo->receive_damage(1, ana);
+    c.passar(0.1);
+    EXPECT_EQ(c.lobo->ai->state, State::CHASE);
+    c.passar(5.8);
+    EXPECT_EQ(c.lobo->ai->state, State::CHASE);
+    c.passar(0.3);
+    EXPECT_NE(c.lobo->ai->state, State::CHASE);
+}
+
+TEST(MonsterAI, flees_low_on_health_within_its_leash) {
+    auto d = afinada([](MonsterBehaviorData& b) {
+        b.flee_below = 0.3;
+    });
+    CenaDeCaca c(d);
+    JogadorDeCena* ana = c.jogador("Ana", {7, 10});
+    c.lobo->receive_damage(70, ana);
+    c.passar(0.05);
+    EXPECT_EQ(c.lobo->ai->state, State::FLEE);
+    EXPECT_EQ(c.onde(), (Grid::Celula{4, 9}));  // the farthest neighbour, first in order
+    EXPECT_NEAR(c.lobo->movement->duracao_do_passo, 0.8 / 1.35, 1e-9);
+    c.passar(30.0);
+    EXPECT_LE(Grid::distancia(c.onde(), {5, 10}), 12);
+}
+
+TEST(MonsterAI, kites_inside_its_comfort_band) {
+    auto d = afinada([](MonsterBehaviorData& b) {
+        b.comfort_distance = 96.0;  // 2 cells
+        b.preferred_distance = 144.0;
+    });
+    CenaDeCaca c(d);
+    JogadorDeCena* ana = c.jogador("Ana", {6, 10});
+    c.passar(0.5);  // the next search
+    EXPECT_EQ(c.lobo->ai->state, State::KITE);
+    EXPECT_EQ(c.onde(), (Grid::Celula{4, 9}));
+    c.passar(0.8);
+    EXPECT_EQ(c.lobo->ai->state, State::KITE);  // 2 cells: kiting holds one cell farther
+    ana->ir({9, 10});
+    c.passar(0.85);
+    EXPECT_EQ(c.lobo->ai->state, State::CHASE);
+}
+
+TEST(MonsterAI, dashes_then_cools_down) {
+    auto d = afinada([](MonsterBehaviorData& b) {
+        b.dash_range = 240.0;  // 5 cells
+    });
+    CenaDeCaca c(d);
+    c.jogador("Ana", {9, 10});
+    c.passar(0.5);
+    EXPECT_EQ(c.lobo->ai->state, State::DASH);
+    EXPECT_NEAR(c.lobo->movement->duracao_do_passo, 0.8 / 3.0, 1e-9);
+    EXPECT_EQ(c.lobo->combat->target(), nullptr);  // a dashing monster does not attack
+    c.passar(0.3);
+    EXPECT_EQ(c.lobo->ai->state, State::CHASE);
+    EXPECT_GT(c.lobo->ai->dash_cooldown_left(), 2.5);
+}
+
+TEST(MonsterAI, a_taunt_draws_it_even_while_going_home) {
+    CenaDeCaca c;
+    c.lobo->movement->assentar({18, 10});
+    c.passar(0.1);
+    EXPECT_EQ(c.lobo->ai->state, State::RETURN);
+    JogadorDeCena* ana = c.jogador("Ana", {20, 10});
+    c.lobo->ai->provocar(ana, 3.0);
+    c.passar(0.05);
+    EXPECT_EQ(c.lobo->ai->state, State::CHASE);
+    EXPECT_EQ(c.lobo->combat->target(), ana);
+    ana->set_meta("admin_invisible", true);  // a hidden taunter ends it at once
+    c.passar(0.05);
+    EXPECT_EQ(c.lobo->ai->state, State::RETURN);
+}
+
+TEST(MonsterAI, a_blocked_route_is_planned_again_within_a_fifth_of_a_second) {
+    CenaDeCaca c;
+    for (int y = 0; y < 20; ++y) {
+        if (y != 10 && y != 12) {
+            c.m.parede({7, y});
+        }
+    }
+    JogadorDeCena* ana = c.jogador("Ana", {9, 10});
+    c.passar(0.5);
+    ASSERT_EQ(c.lobo->ai->state, State::CHASE);
+    ASSERT_EQ(c.onde(), (Grid::Celula{6, 10}));  // its step ends 0.8 s after it began
+    JogadorDeCena* muro = c.jogador("Muro", {7, 10});  // blocks the gap
+    muro->set_meta("admin_ignore_aggro", true);
+    c.passar(1.0);  // within 0.2 s of the blocked step it went round
+    EXPECT_EQ(c.onde(), (Grid::Celula{6, 11}));
+    (void)ana;
+}
+
+}  // namespace
