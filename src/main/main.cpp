@@ -14,6 +14,7 @@
 #include "src/core/grid.hpp"
 #include "src/core/npc_data.hpp"
 #include "src/entities/npc/npc.hpp"
+#include "src/core/movimento.hpp"
 #include "src/core/papel.hpp"
 #include "src/entities/components/movement_component.hpp"
 #include "src/entities/components/stats_component.hpp"
@@ -24,6 +25,7 @@
 #include "src/scene_director/scene_director.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "src/world/game_map/game_map.hpp"
+#include "src/world/gates/viagem.hpp"
 #include "src/world/lighting/map_lighting.hpp"
 
 namespace {
@@ -171,7 +173,9 @@ Player* Main::_criar_jogador(GameMap& mapa) {
         return nullptr;
     }
     std::unique_ptr<Player> novo = Player::criar(true);
-    if (MovementComponent* mv = novo->movement()) {
+    // The body binds its components only on becoming ready, so its movement
+    // is found among its children.
+    if (Movimento* mv = Viagem::movimento_de(novo.get())) {
         mv->usar_mapa(&mapa);
     }
     novo->set_position(mapa.get_spawn_position());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +119,7 @@ TEST(Main, solo_road_plays_on_the_starting_map_with_the_mage) {
     EXPECT_EQ(jogador->get_parent(), m->world());
     EXPECT_TRUE(jogador->controle_local());
     EXPECT_EQ(jogador->current_tile(), Grid::celula_de(mapa->get_spawn_position()));
+    EXPECT_EQ(Grid::mapa_de(jogador), mapa) << "the body walks the starting map's grid";
     EXPECT_EQ(jogador->character_class_data, classe);
     EXPECT_TRUE(jogador->kit_inicial_recebido);
     EXPECT_FALSE(jogador->inventory()->to_save().empty());
@@ -220,6 +222,27 @@ TEST(Main, the_solo_player_walks_by_keys_and_takes_the_stairs_down) {
     p.passos(15);
     EXPECT_LT(p.andar(*jogador), 0) << "at " << jogador->current_tile().x << "," << jogador->current_tile().y;
     EXPECT_NE(m->camera()->get_limits(), p.mapa()->get_camera_bounds());
+}
+
+// The northern tunnel's gate, stepped onto from below, lets the player out
+// at the southern one.
+TEST(Main, the_solo_player_walks_through_a_gate) {
+    Partida p;
+    Main* m = p.comecar(Estrada::SOZINHO);
+    Player* jogador = m->jogador();
+    ASSERT_NE(jogador, nullptr);
+    auto* norte = p.mapa()->get_node_as<MapGate>("TunelNorte");
+    auto* sul = p.mapa()->get_node_as<MapGate>("TunelSul");
+    ASSERT_TRUE(norte && sul);
+    const engine::Vector2i portao = Grid::celula_de(norte->get_global_position() + engine::Vector2{24, 24});
+    ASSERT_TRUE(jogador->movement()->assentar_perto({portao.x, portao.y + 1}, 0));
+    p.passos(2);
+    p.hub->feed(engine::InputEvent::key(26, true));  // "W": one step up
+    p.passos(1);
+    p.hub->feed(engine::InputEvent::key(26, false));
+    p.passos(30);
+    EXPECT_EQ(jogador->current_tile(), Grid::celula_de(sul->arrival_position()))
+        << "at " << jogador->current_tile().x << "," << jogador->current_tile().y;
 }
 
 // A solo player that dies comes back at the respawn point, whole, with
