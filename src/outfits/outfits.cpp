@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/hex_digit.hpp"
 #include "engine/core/log.hpp"
 #include "engine/os/game_fs.hpp"
 #include "src/core/definition_loader.hpp"
@@ -12,19 +13,6 @@
 namespace {
 
 constexpr int SEM_COR = -1;  // the channel keeps the frames' own colours
-
-std::optional<int> hex_digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return std::nullopt;
-}
 
 // A colour entry as a palette index: a whole number from -1 to `tamanho` - 1,
 // written as an integer or as a real with no fraction.
@@ -198,8 +186,8 @@ std::optional<engine::Color> Outfits::parse_hex(std::string_view hex) {
     }
     std::array<uint8_t, 4> bytes = {0, 0, 0, 255};
     for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const std::optional<int> alto = hex_digit(hex[i]);
-        const std::optional<int> baixo = hex_digit(hex[i + 1]);
+        const std::optional<int> alto = engine::hex_digit(hex[i]);
+        const std::optional<int> baixo = engine::hex_digit(hex[i + 1]);
         if (!alto || !baixo) {
             return std::nullopt;
         }

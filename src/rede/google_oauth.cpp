@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/core/hex_digit.hpp"
 #include "engine/core/log.hpp"
 #include "engine/crypto/base64.hpp"
 #include "engine/crypto/constant_time.hpp"
@@ -47,19 +48,6 @@ std::string _ambiente_ou_ajuste(const engine::Os& os, std::string_view variavel,
     return ajuste.is_string() ? _aparado(ajuste.get_ref<const std::string&>()) : std::string();
 }
 
-int _hex(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // "%41" -> "A"; a "%" without two hexadecimal digits stays as it stands.
 std::string _decodificar(std::string_view s, bool mais_e_espaco) {
     std::string out;
@@ -68,9 +56,8 @@ std::string _decodificar(std::string_view s, bool mais_e_espaco) {
         const char c = s[i];
         if (c == '+' && mais_e_espaco) {
             out += ' ';
-        } else if (c == '%' && i + 2 < s.size() && _hex(s[i + 1]) >= 0 &&
-                   _hex(s[i + 2]) >= 0) {
-            out += static_cast<char>(_hex(s[i + 1]) * 16 + _hex(s[i + 2]));
+        } else if (c == '%' && i + 2 < s.size() && engine::hex_digit(s[i + 1]) && engine::hex_digit(s[i + 2])) {
+            out += static_cast<char>(*engine::hex_digit(s[i + 1]) * 16 + *engine::hex_digit(s[i + 2]));
             i += 2;
         } else {
             out += c;
