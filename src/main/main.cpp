@@ -15,7 +15,11 @@
 #include "src/core/grid.hpp"
 #include "src/core/npc_data.hpp"
 #include "src/entities/npc/npc.hpp"
+#include "src/core/movimento.hpp"
 #include "src/core/papel.hpp"
+#include "src/entities/components/movement_component.hpp"
+#include "src/entities/components/stats_component.hpp"
+#include "src/entities/player/player.hpp"
 #include "src/event_bus/event_bus.hpp"
 #include "src/rede/rede.hpp"
 #include "src/rede/servidor.hpp"
@@ -24,6 +28,7 @@
 #include "src/scene_director/scene_director.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "src/world/game_map/game_map.hpp"
+#include "src/world/gates/viagem.hpp"
 #include "src/world/lighting/map_lighting.hpp"
 
 namespace {
@@ -70,7 +75,12 @@ engine::CanvasLayer* Main::ui() const {
 }
 
 engine::Camera2D* Main::camera() const {
-    return _camera.get();
+    Player* p = _jogador.get();
+    return p ? p->camera() : nullptr;
+}
+
+Player* Main::jogador() const {
+    return _jogador.get();
 }
 
 ViagemDeMapa* Main::viagem() const {
@@ -134,8 +144,9 @@ void Main::_estrada_do_cliente() {
 
 void Main::_estrada_sozinho() {
     Papel::definir(Papel::Qual::SOZINHO);
-    if (!selected_class && get_tree()) {
-        selected_class = Definitions::of(*get_tree()).loader().load_as<CharacterClass>(
+    GameState* estado = GameState::de(*this);
+    if (estado && !estado->selected_class && get_tree()) {
+        estado->selected_class = Definitions::of(*get_tree()).loader().load_as<CharacterClass>(
             caminho_da_classe(CLASSE_SOZINHO), NOME);
     }
     _iniciar_jogo();
@@ -148,13 +159,9 @@ bool Main::_iniciar_jogo() {
         engine::Log::error(FALHA_NO_MAPA);
         return false;
     }
-    // Until a player body follows it, the view stands at the spawn point
-    // inside the map's limits.
-    auto camera = std::make_unique<engine::Camera2D>(CAMERA);
-    camera->set_position(mapa->get_spawn_position());
-    camera->set_limits(mapa->get_camera_bounds());
-    _camera = camera.get();
-    world()->add_child(std::move(camera));
+    if (Player* jogador = _criar_jogador(*mapa)) {
+        jogador->dar_kit_inicial();
+    }
     if (EventBus* bus = EventBus::de(*this)) {
         bus->npc_interacted.connect([this](engine::Node* no, engine::Node* quem) { _on_event_bus_npc_interacted(no, quem); },
                                     this);
@@ -167,18 +174,105 @@ bool Main::_iniciar_jogo() {
     return true;
 }
 
+Player* Main::_criar_jogador(GameMap& mapa) {
+    engine::SceneTree* tree = get_tree();
+    if (_cenas.player_scene.empty()) {
+        engine::Log::error(SEM_PLAYER_SCENE);
+        return nullptr;
+    }
+    // The scene by path makes bodies nobody steers; the local one is made
+    // steered from the start, never switched over later.
+    if (_cenas.player_scene != Player::CENA || !tree || !tree->scene_registry().has_scene(_cenas.player_scene)) {
+        engine::Log::error(NAO_E_PLAYER);
+        return nullptr;
+    }
+    std::unique_ptr<Player> novo = Player::criar(true);
+    // The body binds its components only on becoming ready, so its movement
+    // is found among its children.
+    if (Movimento* mv = Viagem::movimento_de(novo.get())) {
+        mv->usar_mapa(&mapa);
+    }
+    novo->set_position(mapa.get_spawn_position());
+    Player* jogador = world()->add_child(std::move(novo));
+    _jogador = jogador;
+    jogador->died.connect([this] { _renascer(); }, this);
+    if (GameState* estado = GameState::de(*this)) {
+        jogador->apply_class(estado->selected_class);
+    }
+    if (Papel::atual() == Papel::Qual::CLIENTE) {
+        // Invisible until the server's details bring its outfit.
+        if (auto* sprite = jogador->get_node_as<engine::Node2D>("Sprite")) {
+            sprite->set_visible(false);
+        }
+    }
+    _assentar(*jogador, mapa.get_spawn_position());
+    jogador->apply_camera_limits(mapa.get_camera_bounds());
+    // TODO: the HUD, the character window, the shop and bank panels, the
+    // network nodes and the "--olhar" probe come with the interface and the
+    // network; the start goes on without them.
+    if (auto* luz = mapa.get_node_as<MapLighting>(MapLighting::NOME)) {
+        luz->seguir(jogador);
+    }
+    return jogador;
+}
+
 void Main::_ao_carregar_mapa(GameMap* mapa) {
     if (!mapa || _estrada == Estrada::SERVIDOR) {
         return;
     }
+    _reassentar(*mapa);
     _iluminar(*mapa);
     if (ViagemDeMapa* v = viagem()) {
         v->conectar_portoes(*mapa);
     }
-    if (engine::Camera2D* camera = _camera.get()) {
-        camera->set_limits(mapa->get_camera_bounds());
-        camera->reset_smoothing();
+}
+
+void Main::_reassentar(GameMap& mapa) {
+    Player* jogador = _jogador.get();
+    if (!jogador) {
+        return;
     }
+    jogador->cancelar_acoes();
+    if (MovementComponent* mv = jogador->movement()) {
+        // The old cell belongs to the old map's grid.
+        mv->desocupar();
+        mv->usar_mapa(&mapa);
+    }
+    _assentar(*jogador, mapa.get_spawn_position());
+    jogador->apply_camera_limits(mapa.get_camera_bounds());
+}
+
+void Main::_renascer() {
+    Player* jogador = _jogador.get();
+    if (!jogador) {
+        return;
+    }
+    jogador->cancelar_acoes();
+    SceneDirector* diretor = SceneDirector::de(*this);
+    if (GameMap* mapa = diretor ? diretor->current_map() : nullptr) {
+        if (MovementComponent* mv = jogador->movement()) {
+            mv->desocupar();
+        }
+        _assentar(*jogador, mapa->get_respawn_position());
+        if (engine::Camera2D* c = jogador->camera()) {
+            c->reset_smoothing();
+        }
+    }
+    if (StatsComponent* s = jogador->stats()) {
+        s->revive();
+    }
+}
+
+void Main::_assentar(Player& jogador, engine::Vector2 ponto) {
+    MovementComponent* mv = jogador.movement();
+    if (!mv) {
+        jogador.set_position(ponto);
+        return;
+    }
+    if (mv->assentar_em(ponto) || mv->assentar_em(jogador.get_global_position())) {
+        return;
+    }
+    engine::Log::warning("Main: nenhuma casa livre para o jogador");
 }
 
 void Main::_iluminar(GameMap& mapa) {
@@ -189,6 +283,9 @@ void Main::_iluminar(GameMap& mapa) {
     MapLighting* l = luz.get();
     mapa.add_child(std::move(luz));
     l->montar(&mapa, mapa.sky_lit);
+    if (Player* jogador = _jogador.get()) {
+        l->seguir(jogador);
+    }
 }
 
 void Main::_on_event_bus_npc_interacted(engine::Node* no, engine::Node* quem) {
@@ -214,7 +311,7 @@ void Main::_on_event_bus_player_moved(engine::Node* corpo, engine::Vector2 posic
     GameState* estado = GameState::de(*this);
     SceneDirector* diretor = SceneDirector::de(*this);
     GameMap* mapa = diretor ? diretor->current_map() : nullptr;
-    engine::Camera2D* camera = _camera.get();
+    engine::Camera2D* camera = this->camera();
     if (!estado || !corpo || corpo != estado->local_player() || !mapa || !camera) {
         return;
     }

@@ -17,6 +17,7 @@ class Node2D;
 }  // namespace engine
 class CharacterClass;
 class GameMap;
+class Player;
 class ViagemDeMapa;
 
 // The main scene: "World" (the map container "MapContainer" and the bodies
@@ -34,7 +35,6 @@ public:
     static constexpr const char* MUNDO = "World";
     static constexpr const char* CONTAINER = "MapContainer";
     static constexpr const char* UI = "UI";
-    static constexpr const char* CAMERA = "Camera";
     static constexpr std::string_view CLASSE_SOZINHO = "mage";
     static constexpr std::string_view CLASSE_RESERVA = "knight";
     static constexpr const char* FALHA_NO_MAPA = "Main: falha ao carregar o mapa inicial.";
@@ -43,6 +43,8 @@ public:
     // The dedicated server's exit code when it cannot host (the port is
     // taken, or the key and certificate are missing).
     static constexpr int SAIDA_SEM_HOSPEDAR = 1;
+    static constexpr const char* SEM_PLAYER_SCENE = "Main: player_scene nao atribuido.";
+    static constexpr const char* NAO_E_PLAYER = "Main: player_scene nao instancia um Player.";
 
     // The scenes the main scene starts with, by path.
     struct Cenas {
@@ -69,12 +71,12 @@ public:
     engine::Node2D* world() const;
     engine::Node2D* map_container() const;
     engine::CanvasLayer* ui() const;
-    // The camera the window shows the world through; null before a game starts.
+    // The camera the window shows the world through: the local player's;
+    // null before a game starts.
     engine::Camera2D* camera() const;
+    // The body this process steers; null before a game starts.
+    Player* jogador() const;
     ViagemDeMapa* viagem() const;
-
-    // The class the next game starts with; the solo road defaults to the mage.
-    std::shared_ptr<const CharacterClass> selected_class;
 
 private:
     void _ready() override;
@@ -85,7 +87,19 @@ private:
     // The game start: the starting map, its lighting and the view on it, then
     // playing. False when the map does not load.
     bool _iniciar_jogo();
+    // The local player at the spawn point with the chosen class; null when
+    // the player scene is missing.
+    Player* _criar_jogador(GameMap& mapa);
     void _ao_carregar_mapa(GameMap* mapa);
+    // A new map: the player's actions dropped, its cell given up, and the
+    // player seated at the new map's spawn point.
+    void _reassentar(GameMap& mapa);
+    // The solo respawn: actions dropped, the player at the respawn point, full
+    // health and mana.
+    void _renascer();
+    // Seats the player near `ponto`, else back where it stood, so it never
+    // stands without a cell of its own.
+    void _assentar(Player& jogador, engine::Vector2 ponto);
     void _iluminar(GameMap& mapa);
     void _on_event_bus_npc_interacted(engine::Node* no, engine::Node* quem);
     // The camera sectors: the surface shows the whole map; underground, the
@@ -94,7 +108,7 @@ private:
 
     Estrada _estrada;
     Cenas _cenas;
-    engine::WeakRef<engine::Camera2D> _camera;
+    engine::WeakRef<Player> _jogador;
     int64_t _andar_do_setor = 0;  // the sector last applied: its floor and its region's corner cell
     engine::Vector2i _canto_do_setor{-1, -1};
 };

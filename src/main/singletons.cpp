@@ -6,6 +6,7 @@
 #include "engine/world2d/scene_registry.hpp"
 #include "src/combat/combat_scenes.hpp"
 #include "src/core/definitions.hpp"
+#include "src/entities/player/player.hpp"
 #include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
 #include "src/parties/parties.hpp"
@@ -21,6 +22,7 @@ namespace Singletons {
 void registrar_cenas(engine::SceneRegistry& registro) {
     registrar_classes_do_mundo(registro);
     CombatScenes::registrar(registro);
+    Player::registrar_cena(registro);
 }
 
 void criar(engine::SceneTree& tree, bool iniciar_settings) {

@@ -12,7 +12,7 @@ class SceneTree;
 // world has what a running game has.
 namespace Singletons {
 
-// The map object classes and the combat scenes.
+// The map object classes, the combat scenes and the player scene.
 void registrar_cenas(engine::SceneRegistry& registro);
 
 // Definitions, Settings, Rede, TimeOfDay, Parties, EventBus, GameState,

@@ -1,8 +1,10 @@
 // The solo game's first picture: the window shows the starting map around
-// the spawn point, in daylight, drawn the way the program draws it. The
-// picture is kept as a test artefact for a person to look at.
+// the local player at the spawn point, in daylight, drawn the way the
+// program draws it. The picture is kept as a test artefact for a person to
+// look at.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -56,8 +58,9 @@ TEST(MainPicture, the_solo_game_opens_on_the_town) {
         const std::filesystem::path saida = QUORIM_TEST_OUTPUT_DIR;
         std::filesystem::create_directories(saida);
         EXPECT_TRUE(engine::save_png(*quadro, saida / "main_sozinho.png", &erro)) << erro;
-        // The town's paving with its well and sign: a picture of several
-        // colours, none of them the empty background beyond the map.
+        // The town's paving with its well and sign around the mage: a picture
+        // of several colours, none of them the empty background beyond the
+        // map (the dark name plate over the mage in the middle aside).
         std::set<uint32_t> cores;
         int vazios = 0;
         for (int y = 0; y < quadro->height; y += 8) {
@@ -65,7 +68,8 @@ TEST(MainPicture, the_solo_game_opens_on_the_town) {
                 const engine::Color c = quadro->get_pixel(x, y);
                 cores.insert((static_cast<uint32_t>(c.r * 15) << 8) | (static_cast<uint32_t>(c.g * 15) << 4) |
                              static_cast<uint32_t>(c.b * 15));
-                vazios += c.r + c.g + c.b < 0.05f ? 1 : 0;
+                const bool no_meio = std::abs(x - TELA.x / 2) < 100 && std::abs(y - TELA.y / 2) < 100;
+                vazios += !no_meio && c.r + c.g + c.b < 0.05f ? 1 : 0;
             }
         }
         EXPECT_GT(cores.size(), 10u);

@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/input/input_event.hpp"
+#include "engine/input/input_hub.hpp"
 #include "engine/os/fake_os.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/render/canvas_layer.hpp"
@@ -21,8 +24,13 @@
 #include "engine/world2d/camera_2d.hpp"
 #include "src/admin/control_audit.hpp"
 #include "src/core/character_class.hpp"
+#include "src/core/acoes.hpp"
 #include "src/core/grid.hpp"
 #include "src/core/papel.hpp"
+#include "src/entities/components/inventory_component.hpp"
+#include "src/entities/components/movement_component.hpp"
+#include "src/entities/components/stats_component.hpp"
+#include "src/entities/player/player.hpp"
 #include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
 #include "src/main/singletons.hpp"
@@ -50,6 +58,8 @@ struct Partida {
         UiLocale::reset();
         Singletons::registrar_cenas(tree.scene_registry());
         Singletons::criar(tree, false);
+        hub = tree.add_singleton(std::make_unique<engine::InputHub>());
+        Acoes::instalar(hub->map());
         engine::Log::set_sink([this](engine::LogLevel nivel, std::string_view m) {
             if (nivel != engine::LogLevel::INFO) {
                 log.emplace_back(m);
@@ -69,6 +79,15 @@ struct Partida {
         return m;
     }
     GameMap* mapa() const { return SceneDirector::de(*tree.get_root())->current_map(); }
+    void passos(int n) {
+        for (int i = 0; i < n; ++i) {
+            tree.step(engine::SceneTree::physics_delta());
+        }
+    }
+    // The floor of the region under the body.
+    int64_t andar(const Player& p) const {
+        return engine::read_int(mapa()->region_at(p.get_global_position()), "floor", 0);
+    }
     bool disse(const std::string& texto) const { return std::find(log.begin(), log.end(), texto) != log.end(); }
 
     engine::testing::TempFolder pasta;
@@ -76,6 +95,7 @@ struct Partida {
     engine::GameFs fs;
     std::vector<std::string> log;
     engine::SceneTree tree;
+    engine::InputHub* hub = nullptr;
 };
 
 TEST(Main, has_the_scene_contract) {
@@ -97,11 +117,23 @@ TEST(Main, solo_road_plays_on_the_starting_map_with_the_mage) {
     EXPECT_EQ(mapa->get_name(), "mundo");
     EXPECT_TRUE(GameState::de(*m)->is_playing());
     EXPECT_EQ(Papel::atual(), Papel::Qual::SOZINHO);
-    ASSERT_NE(m->selected_class, nullptr);
-    EXPECT_EQ(m->selected_class->resource_path(), "data/classes/mage");
-    // The view stands at the spawn point, inside the map.
+    const auto& classe = GameState::de(*m)->selected_class;
+    ASSERT_NE(classe, nullptr);
+    EXPECT_EQ(classe->resource_path(), "data/classes/mage");
+    // The local player stands on the spawn cell as a mage with its kit, and
+    // the window looks through its camera inside the map's limits.
+    Player* jogador = m->jogador();
+    ASSERT_NE(jogador, nullptr);
+    EXPECT_EQ(GameState::de(*m)->local_player(), jogador);
+    EXPECT_EQ(jogador->get_parent(), m->world());
+    EXPECT_TRUE(jogador->controle_local());
+    EXPECT_EQ(jogador->current_tile(), Grid::celula_de(mapa->get_spawn_position()));
+    EXPECT_EQ(Grid::mapa_de(jogador), mapa) << "the body walks the starting map's grid";
+    EXPECT_EQ(jogador->character_class_data, classe);
+    EXPECT_TRUE(jogador->kit_inicial_recebido);
+    EXPECT_FALSE(jogador->inventory()->to_save().empty());
     ASSERT_NE(m->camera(), nullptr);
-    EXPECT_EQ(m->camera()->get_position(), mapa->get_spawn_position());
+    EXPECT_EQ(m->camera(), jogador->camera());
     EXPECT_EQ(m->camera()->get_limits(), mapa->get_camera_bounds());
     // The map is lit, torches and all, and its gates lead somewhere.
     auto* luz = mapa->get_node_as<MapLighting>(MapLighting::NOME);
@@ -172,6 +204,76 @@ TEST(Main, camera_sectors_follow_the_local_player_underground) {
     EXPECT_EQ(camera->get_limits(), mapa->get_camera_bounds());
 }
 
+// The player walks by keys, and the tomb's stairs take it down into the
+// dungeon, where the view keeps to the dungeon's region.
+TEST(Main, the_solo_player_walks_by_keys_and_takes_the_stairs_down) {
+    Partida p;
+    Main* m = p.comecar(Estrada::SOZINHO);
+    Player* jogador = m->jogador();
+    ASSERT_NE(jogador, nullptr);
+    const engine::Vector2i inicio = jogador->current_tile();
+    p.hub->feed(engine::InputEvent::key(7, true));  // "D": right
+    p.passos(30);
+    p.hub->feed(engine::InputEvent::key(7, false));
+    p.passos(15);
+    EXPECT_GT(jogador->current_tile().x, inicio.x);
+    EXPECT_EQ(jogador->current_tile().y, inicio.y);
+
+    auto* tumba = p.mapa()->get_node_as<engine::Node2D>("EscadaDaTumba");
+    ASSERT_NE(tumba, nullptr);
+    const engine::Vector2i escada = Grid::celula_de(tumba->get_global_position());
+    ASSERT_EQ(p.andar(*jogador), 0);
+    ASSERT_TRUE(jogador->movement()->assentar_perto({escada.x - 1, escada.y}, 0));
+    p.passos(2);
+    p.hub->feed(engine::InputEvent::key(7, true));
+    p.passos(30);
+    p.hub->feed(engine::InputEvent::key(7, false));
+    p.passos(15);
+    EXPECT_LT(p.andar(*jogador), 0) << "at " << jogador->current_tile().x << "," << jogador->current_tile().y;
+    EXPECT_NE(m->camera()->get_limits(), p.mapa()->get_camera_bounds());
+}
+
+// The northern tunnel's gate, stepped onto from below, lets the player out
+// at the southern one.
+TEST(Main, the_solo_player_walks_through_a_gate) {
+    Partida p;
+    Main* m = p.comecar(Estrada::SOZINHO);
+    Player* jogador = m->jogador();
+    ASSERT_NE(jogador, nullptr);
+    auto* norte = p.mapa()->get_node_as<MapGate>("TunelNorte");
+    auto* sul = p.mapa()->get_node_as<MapGate>("TunelSul");
+    ASSERT_TRUE(norte && sul);
+    const engine::Vector2i portao = Grid::celula_de(norte->get_global_position() + engine::Vector2{24, 24});
+    ASSERT_TRUE(jogador->movement()->assentar_perto({portao.x, portao.y + 1}, 0));
+    p.passos(2);
+    p.hub->feed(engine::InputEvent::key(26, true));  // "W": one step up
+    p.passos(1);
+    p.hub->feed(engine::InputEvent::key(26, false));
+    p.passos(30);
+    EXPECT_EQ(jogador->current_tile(), Grid::celula_de(sul->arrival_position()))
+        << "at " << jogador->current_tile().x << "," << jogador->current_tile().y;
+}
+
+// A solo player that dies comes back at the respawn point, whole, with
+// nothing left armed or targeted.
+TEST(Main, a_solo_player_that_dies_respawns_in_town) {
+    Partida p;
+    Main* m = p.comecar(Estrada::SOZINHO);
+    Player* jogador = m->jogador();
+    ASSERT_NE(jogador, nullptr);
+    ASSERT_TRUE(jogador->movement()->assentar_perto({20, 70}));
+    p.passos(2);
+    StatsComponent* s = jogador->stats();
+    s->spend_mana(1);
+    s->take_damage(s->health);
+    p.passos(2);
+    EXPECT_TRUE(jogador->is_alive());
+    EXPECT_EQ(s->health, s->max_health());
+    EXPECT_EQ(s->mana, s->max_mana());
+    EXPECT_EQ(jogador->current_tile(), Grid::celula_de(p.mapa()->get_respawn_position()));
+    EXPECT_EQ(jogador->magia_armada(), nullptr);
+}
+
 TEST(Main, a_starting_map_that_fails_is_told_and_nothing_plays) {
     Partida p;
     Main::Cenas cenas;
@@ -181,6 +283,7 @@ TEST(Main, a_starting_map_that_fails_is_told_and_nothing_plays) {
     EXPECT_EQ(p.mapa(), nullptr);
     EXPECT_FALSE(GameState::de(*m)->is_playing());
     EXPECT_EQ(m->camera(), nullptr);
+    EXPECT_EQ(m->jogador(), nullptr);
 }
 
 // A UDP port nobody holds right now, so servers of parallel tests never meet.
