@@ -21,6 +21,9 @@
 #include "src/entities/components/stats_component.hpp"
 #include "src/entities/player/player.hpp"
 #include "src/event_bus/event_bus.hpp"
+#include "src/rede/entrada.hpp"
+#include "src/rede/espelho.hpp"
+#include "src/rede/google_oauth.hpp"
 #include "src/rede/rede.hpp"
 #include "src/rede/servidor.hpp"
 #include "src/game_state/game_state.hpp"
@@ -87,6 +90,11 @@ ViagemDeMapa* Main::viagem() const {
     return get_node_as<ViagemDeMapa>("ViagemDeMapa");
 }
 
+Espelho* Main::espelho() const {
+    engine::Node2D* mundo = world();
+    return mundo ? mundo->get_node_as<Espelho>(Espelho::NOME) : nullptr;
+}
+
 void Main::_ready() {
     if (SceneDirector* diretor = SceneDirector::de(*this)) {
         diretor->set_map_container(map_container());
@@ -134,12 +142,68 @@ void Main::_estrada_do_cliente() {
     // no way in, which is a failure of this build that the log says.
     engine::SceneTree* tree = get_tree();
     const bool entrada = !_cenas.entrada_scene.empty() && tree && tree->scene_registry().has_scene(_cenas.entrada_scene);
+    const std::optional<std::string> servidor = tree ? tree->os().user_arg_value(ARGUMENTO_ENTRAR) : std::nullopt;
+    if (!entrada && servidor && !servidor->empty()) {
+        _juntar(*servidor);
+        return;
+    }
     if (!entrada) {
         engine::Log::error(SEM_ENTRADA);
         return;
     }
     // TODO: the update check (`primeira_tela`) and the login screen open here
     // once the client shell registers them; nothing registers them yet.
+}
+
+void Main::_juntar(const std::string& servidor) {
+    engine::SceneTree* tree = get_tree();
+    Rede* rede = Rede::de(*this);
+    const std::optional<int> porta = Rede::porta_pedida(tree->os());
+    if (!rede || !porta) {
+        engine::Log::error(std::string("Main: porta invalida em ") + Rede::ARGUMENTO_PORTA + " (de 1 a 65535)");
+        return;
+    }
+    _transporte = std::make_unique<TransporteDeRede>(*rede);
+    Entrada* entrada = add_child(std::make_unique<Entrada>(*_transporte, tree->os().clock()));
+    GoogleOAuth* google = add_child(std::make_unique<GoogleOAuth>(tree->os(), engine::ConfigFile()));
+    entrada->google_desafio.connect([google](const std::string& nonce) { google->iniciar(nonce); }, google);
+    google->autorizado.connect(
+        [entrada](const std::string& code, const std::string& verifier, const std::string& redirect) {
+            entrada->confirmar_google(code, verifier, redirect);
+        },
+        entrada);
+    google->falhou.connect([](const std::string& porque) { engine::Log::error("Main: " + porque); }, this);
+    entrada->recusado.connect(
+        [](const std::string& onde, const std::string& porque) {
+            engine::Log::error("Main: " + onde + ": " + porque);
+        },
+        this);
+    entrada->escolha_de_personagem.connect([this](const engine::Variant& lista) { _escolher_personagem(lista); },
+                                           this);
+    entrada->no_mundo.connect(
+        [this](const std::string& nome) {
+            engine::Log::info("Main: no mundo como " + nome);
+            if (!_jogador.get()) {
+                _iniciar_jogo();
+            }
+        },
+        this);
+    entrada->ligar_google(servidor, *porta);
+}
+
+void Main::_escolher_personagem(const engine::Variant& personagens) {
+    Rede* rede = Rede::de(*this);
+    if (!personagens.is_array() || personagens.empty() || !rede) {
+        engine::Log::error(SEM_PERSONAGEM);
+        return;
+    }
+    const engine::Variant& primeiro = personagens.front();
+    GameState* estado = GameState::de(*this);
+    if (estado && get_tree()) {
+        estado->selected_class = Definitions::of(*get_tree()).loader().load_as<CharacterClass>(
+            caminho_da_classe(engine::read_text(primeiro, "classe")), NOME);
+    }
+    rede->escolher_o_personagem(engine::read_int(primeiro, "id", -1));
 }
 
 void Main::_estrada_sozinho() {
@@ -162,6 +226,7 @@ bool Main::_iniciar_jogo() {
     if (Player* jogador = _criar_jogador(*mapa)) {
         jogador->dar_kit_inicial();
     }
+    _ligar_a_rede();
     if (EventBus* bus = EventBus::de(*this)) {
         bus->npc_interacted.connect([this](engine::Node* no, engine::Node* quem) { _on_event_bus_npc_interacted(no, quem); },
                                     this);
@@ -208,12 +273,23 @@ Player* Main::_criar_jogador(GameMap& mapa) {
     _assentar(*jogador, mapa.get_spawn_position());
     jogador->apply_camera_limits(mapa.get_camera_bounds());
     // TODO: the HUD, the character window, the shop and bank panels, the
-    // network nodes and the "--olhar" probe come with the interface and the
+    // server node and the "--olhar" probe come with the interface and the
     // network; the start goes on without them.
     if (auto* luz = mapa.get_node_as<MapLighting>(MapLighting::NOME)) {
         luz->seguir(jogador);
     }
     return jogador;
+}
+
+void Main::_ligar_a_rede() {
+    if (espelho()) {
+        return;
+    }
+    Espelho* espelho = world()->add_child(std::make_unique<Espelho>());
+    espelho->espelhar(_jogador.get(), _cenas.player_scene);
+    if (Rede* rede = Rede::de(*this)) {
+        rede->desconectado.connect([espelho] { espelho->limpar(); }, espelho);
+    }
 }
 
 void Main::_ao_carregar_mapa(GameMap* mapa) {

@@ -16,8 +16,10 @@ class CanvasLayer;
 class Node2D;
 }  // namespace engine
 class CharacterClass;
+class Espelho;
 class GameMap;
 class Player;
+class TransporteDeRede;
 class ViagemDeMapa;
 
 // The main scene: "World" (the map container "MapContainer" and the bodies
@@ -45,6 +47,10 @@ public:
     static constexpr int SAIDA_SEM_HOSPEDAR = 1;
     static constexpr const char* SEM_PLAYER_SCENE = "Main: player_scene nao atribuido.";
     static constexpr const char* NAO_E_PLAYER = "Main: player_scene nao instancia um Player.";
+    // The user argument that names the server a client joins; the port is
+    // the one `Rede::ARGUMENTO_PORTA` names, else the game's.
+    static constexpr std::string_view ARGUMENTO_ENTRAR = "--entrar=";
+    static constexpr const char* SEM_PERSONAGEM = "Main: a conta nao tem personagem para entrar no mundo.";
 
     // The scenes the main scene starts with, by path.
     struct Cenas {
@@ -77,6 +83,8 @@ public:
     // The body this process steers; null before a game starts.
     Player* jogador() const;
     ViagemDeMapa* viagem() const;
+    // The client's copy of the server's world, "World/Espelho"; null before a game starts.
+    Espelho* espelho() const;
 
 private:
     void _ready() override;
@@ -84,6 +92,10 @@ private:
     void _estrada_do_servidor();
     void _estrada_do_cliente();
     void _estrada_sozinho();
+    // Without a login screen, a client named a server by argument signs in
+    // there, takes its account's first character into the world and plays.
+    void _juntar(const std::string& servidor);
+    void _escolher_personagem(const engine::Variant& personagens);
     // The game start: the starting map, its lighting and the view on it, then
     // playing. False when the map does not load.
     bool _iniciar_jogo();
@@ -101,6 +113,8 @@ private:
     // stands without a cell of its own.
     void _assentar(Player& jogador, engine::Vector2 ponto);
     void _iluminar(GameMap& mapa);
+    // The network nodes of a game: the mirror, cleared when the server is lost.
+    void _ligar_a_rede();
     void _on_event_bus_npc_interacted(engine::Node* no, engine::Node* quem);
     // The camera sectors: the surface shows the whole map; underground, the
     // view keeps to the region the local player is in.
@@ -109,6 +123,7 @@ private:
     Estrada _estrada;
     Cenas _cenas;
     engine::WeakRef<Player> _jogador;
+    std::unique_ptr<TransporteDeRede> _transporte;
     int64_t _andar_do_setor = 0;  // the sector last applied: its floor and its region's corner cell
     engine::Vector2i _canto_do_setor{-1, -1};
 };

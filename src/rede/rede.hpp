@@ -94,6 +94,8 @@ public:
     bool entrar(const std::string& endereco, int porta = PORTA_PADRAO);
     void desligar();
     bool conexao_ativa() const;
+    // Whether a transport is open at all (hosting, joined or still joining).
+    bool transporte_aberto() const { return _host != nullptr; }
     // The bound port while hosting (the one asked, or the system's pick for 0).
     int porta_local() const { return _host ? _host->local_port() : -1; }
     bool quadros_ligados() const { return _quadros_ligados; }

@@ -142,7 +142,7 @@ int SpellComponent::_disparar(const Magia& magia, Vector2i centro) {
         _esperas[magia->id] = magia->cooldown;
     }
     conjurou.emit(magia.get(), centro);
-    _gesto(*magia);
+    gesto(*magia);
     Node* caster = _caster();
     if (magia->tem_bola_de_lancamento() && caster) {
         GroundProjectile* bola =
@@ -165,7 +165,7 @@ int SpellComponent::_disparar(const Magia& magia, Vector2i centro) {
     return _resolver(magia, centro);
 }
 
-void SpellComponent::_gesto(const SpellData& magia) {
+void SpellComponent::gesto(const SpellData& magia) {
     CharacterVisual* v = visual.get();
     if (!v) {
         return;
@@ -176,7 +176,7 @@ void SpellComponent::_gesto(const SpellData& magia) {
     }
 }
 
-std::shared_ptr<const engine::AnimationSet> SpellComponent::_folha(const std::string& caminho) {
+std::shared_ptr<const engine::AnimationSet> SpellComponent::folha(const std::string& caminho) {
     auto it = _folhas.find(caminho);
     if (it != _folhas.end()) {
         return it->second;
@@ -195,7 +195,7 @@ std::shared_ptr<const engine::AnimationSet> SpellComponent::_folha(const std::st
 
 int SpellComponent::_resolver(const Magia& magia, Vector2i centro) {
     if (!magia->effect_frames.empty() && _caster()) {
-        GroundEffect::tocar(_mundo(), _folha(magia->effect_frames), magia->centro_visual(centro),
+        GroundEffect::tocar(_mundo(), folha(magia->effect_frames), magia->centro_visual(centro),
                             magia->effect_size_in_tiles);
     }
     const int atingidos = _aplicar(magia, centro);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/node.hpp"
@@ -58,6 +59,13 @@ public:
     int64_t geracao() const { return _geracao; }
     // Spell id to seconds left, sent as "esperas".
     const std::map<std::string, double>& esperas() const { return _esperas; }
+    // A client takes the server's table as it stands.
+    void definir_esperas(std::map<std::string, double> esperas) { _esperas = std::move(esperas); }
+    // The cast gesture on the caster's look: the spell's animation for its
+    // cast time, else "attack".
+    void gesto(const SpellData& magia);
+    // The ground effect's frames of a game path, read once; none when unreadable.
+    std::shared_ptr<const engine::AnimationSet> folha(const std::string& caminho);
 
     engine::WeakRef<StatsComponent> stats;
     engine::WeakRef<EquipmentComponent> equipment;
@@ -79,14 +87,12 @@ private:
     bool _valido(int64_t geracao) const;
     int _recusar(const SpellData* magia, const std::string& motivo);
     int _disparar(const Magia& magia, engine::Vector2i centro);
-    void _gesto(const SpellData& magia);
     int _resolver(const Magia& magia, engine::Vector2i centro);
     int _aplicar(const Magia& magia, engine::Vector2i centro);
     std::vector<engine::Node*> _alvos(const SpellData& magia, engine::Vector2i centro) const;
     bool _golpear(const Magia& magia, engine::Node& alvo, int64_t tiros);
     int64_t _dano(const SpellData& magia) const;
     void _lancar(const Magia& magia, engine::Node& alvo, int64_t dano, double atraso);
-    std::shared_ptr<const engine::AnimationSet> _folha(const std::string& caminho);
 
     std::map<std::string, double> _esperas;
     int64_t _geracao = 0;

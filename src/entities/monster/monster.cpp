@@ -194,6 +194,12 @@ void Monster::_on_attack_performed(Node* attacked_target, int64_t) {
     }
 }
 
+void Monster::espelhar_vida(bool vivo) {
+    _alive = vivo;
+    set_visible(vivo);
+    plate->mostrar(vivo);
+}
+
 void Monster::_process(double delta) {
     if (_flash_resta > 0.0) {
         _flash_resta -= delta;

@@ -67,6 +67,8 @@ public:
     bool is_training_target() const override;
     std::string display_name() const;
     void _on_attack_performed(engine::Node* attacked_target, int64_t damage);
+    // A client's mirror: alive and shown, or dead and hidden, as the server says.
+    void espelhar_vida(bool vivo);
 
     const KillRewards& rewards() const { return _rewards; }
     const std::vector<std::string>& loot_owners() const { return _loot_owners; }

@@ -209,6 +209,11 @@ public:
     TargetMarker* marcador() const;
     double consumable_wait() const { return _consumable_wait; }
     double consumable_last() const { return _consumable_last; }
+    // A client's potion timer, as the server reports it.
+    void definir_espera_de_pocao(double espera, double intervalo) {
+        _consumable_wait = espera;
+        _consumable_last = intervalo;
+    }
 
     engine::Signal<> died;
     engine::Signal<const std::shared_ptr<const ConsumableData>&> item_used;
