@@ -71,8 +71,13 @@ bool LoopbackListener::listen(uint16_t port) {
     endereco.sin_family = AF_INET;
     endereco.sin_port = htons(port);
     endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    // No SO_REUSEADDR: a port another program holds must stay refused.
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 || ::listen(fd, 8) != 0 ||
+    // A connection this listener closed leaves the port in TIME_WAIT for a
+    // minute, and without SO_REUSEADDR a sign-in tried again in that minute
+    // could not listen. On Linux the option still refuses a port that
+    // another socket listens on, so a port another program holds stays refused.
+    const int sim = 1;
+    if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim) != 0 ||
+        ::bind(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 || ::listen(fd, 8) != 0 ||
         !_nao_bloqueante(fd)) {
         ::close(fd);
         return false;

@@ -93,6 +93,21 @@ TEST(LoopbackListener, a_port_in_use_is_refused) {
     EXPECT_FALSE(segundo.start({}, eco));
 }
 
+TEST(LoopbackListener, the_port_of_a_listener_that_served_and_stopped_can_be_taken_again_at_once) {
+    uint16_t porta = 0;
+    {
+        LoopbackListener primeiro;
+        ASSERT_TRUE(primeiro.listen(0));
+        porta = primeiro.port();
+        ASSERT_TRUE(primeiro.start({}, eco));
+        TcpCliente c(porta);
+        c.enviar("GET / HTTP/1.1\r\n\r\n");
+        EXPECT_EQ(c.ler_ate_fechar(), "RECEBI GET / HTTP/1.1|");  // the listener closed first
+    }
+    LoopbackListener segundo;
+    EXPECT_TRUE(segundo.listen(porta));
+}
+
 TEST(LoopbackListener, destroying_a_running_listener_joins_its_thread) {
     auto ouvinte = std::make_unique<LoopbackListener>();
     ASSERT_TRUE(ouvinte->listen(0));
