@@ -270,7 +270,7 @@ Player* Main::_criar_jogador(GameMap& mapa) {
             sprite->set_visible(false);
         }
     }
-    _assentar(*jogador, mapa.get_spawn_position());
+    jogador->assentar_em(mapa.get_spawn_position());
     jogador->apply_camera_limits(mapa.get_camera_bounds());
     // TODO: the HUD, the character window, the shop and bank panels, the
     // server node and the "--olhar" probe come with the interface and the
@@ -314,7 +314,7 @@ void Main::_reassentar(GameMap& mapa) {
         mv->desocupar();
         mv->usar_mapa(&mapa);
     }
-    _assentar(*jogador, mapa.get_spawn_position());
+    jogador->assentar_em(mapa.get_spawn_position());
     jogador->apply_camera_limits(mapa.get_camera_bounds());
 }
 
@@ -323,8 +323,6 @@ void Main::_renascer() {
         jogador->renascer();
     }
 }
-
-void Main::_assentar(Player& jogador, engine::Vector2 ponto) { jogador.assentar_em(ponto); }
 
 void Main::_iluminar(GameMap& mapa) {
     if (mapa.has_node(MapLighting::NOME)) {

@@ -109,9 +109,6 @@ private:
     // The solo respawn: actions dropped, the player at the respawn point, full
     // health and mana.
     void _renascer();
-    // Seats the player near `ponto`, else back where it stood, so it never
-    // stands without a cell of its own.
-    void _assentar(Player& jogador, engine::Vector2 ponto);
     void _iluminar(GameMap& mapa);
     // The network nodes of a game: the mirror, cleared when the server is lost.
     void _ligar_a_rede();
