@@ -277,7 +277,7 @@ TEST(PartidaSozinho, the_mage_fights_a_beetle_loots_it_and_goes_down_the_stairs)
     }
     p.foto("sozinho_3_luta.png");
 
-    // What it left is the mage's to take: each pile clicked from beside it.
+    // What it left is the mage's to take: each pile clicked from its cell or beside it.
     ASSERT_FALSE(pilhas.empty()) << "four kills and nothing dropped";
     InventoryComponent* mochila = mago->inventory();
     const int64_t ouro = mochila->gold;
@@ -285,10 +285,12 @@ TEST(PartidaSozinho, the_mage_fights_a_beetle_loots_it_and_goes_down_the_stairs)
     for (ItemDrop* pilha : pilhas) {
         ouro_no_chao += pilha->item->is_currency() ? pilha->quantity : 0;
     }
-    for (ItemDrop* pilha : pilhas) {
-        engine::WeakRef<ItemDrop> ainda(pilha);
-        if (!ainda.get()) {
-            continue;  // coins are taken by standing on their cell
+    // A pile may go before its turn: coins are taken by standing on their cell.
+    std::vector<engine::WeakRef<ItemDrop>> restantes(pilhas.begin(), pilhas.end());
+    for (const engine::WeakRef<ItemDrop>& ainda : restantes) {
+        ItemDrop* pilha = ainda.get();
+        if (!pilha) {
+            continue;
         }
         const std::shared_ptr<const ItemData> item = pilha->item;
         const int64_t antes = item->is_currency() ? 0 : mochila->count_of(item.get());
