@@ -14,21 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_event.hpp"
 #include "engine/input/input_hub.hpp"
-#include "engine/os/fake_os.hpp"
-#include "engine/os/game_fs.hpp"
 #include "engine/render/image_store.hpp"
 #include "engine/world2d/camera_2d.hpp"
-#include "src/core/acoes.hpp"
+#include "src/core/const.hpp"
 #include "src/core/grid.hpp"
 #include "src/core/item_data.hpp"
 #include "src/core/monster_data.hpp"
 #include "src/core/rota.hpp"
 #include "src/entities/components/combat_component.hpp"
-#include "src/entities/components/imagens.hpp"
 #include "src/entities/components/inventory_component.hpp"
 #include "src/entities/components/movement_component.hpp"
 #include "src/entities/components/stats_component.hpp"
@@ -36,14 +32,11 @@
 #include "src/entities/monster/monster_ai.hpp"
 #include "src/entities/player/player.hpp"
 #include "src/main/main.hpp"
-#include "src/main/singletons.hpp"
 #include "src/scene_director/scene_director.hpp"
-#include "src/ui/ui_locale.hpp"
 #include "src/world/game_map/game_map.hpp"
 #include "src/world/gates/world_stairs.hpp"
 #include "src/world/items/item_drop.hpp"
-#include "tests/engine/render/janela_de_teste.hpp"
-#include "tests/support/temp_folder.hpp"
+#include "tests/src/main/partida.hpp"
 
 namespace {
 
@@ -56,42 +49,13 @@ constexpr int VISTA_X = 6;
 constexpr int VISTA_Y = 3;
 constexpr int TECLA_1 = 30;  // the first ability slot
 
-// The program's solo game, with a hidden window on the software renderer.
-struct Partida {
-    Partida() {
-        fs.add_base(QUORIM_GAME_DATA_DIR);
-        os.user_data = pasta.path();
-        UiLocale::set_game_fs(&fs);
-        UiLocale::reset();
-        janela = engine::testing::janela_de_teste(TELA, fs, &erro);
-        tree.set_os(os);
-        tree.set_game_fs(fs);
-        Singletons::registrar_cenas(tree.scene_registry());
-        Singletons::criar(tree, false);
-        if (janela) {
-            engine::Renderer& r = janela->renderer();
-            tree.add_singleton(std::make_unique<Imagens>([&r](std::string_view p) { return r.images().get(p); }));
-        }
-        hub = tree.add_singleton(std::make_unique<engine::InputHub>());
-        Acoes::instalar(hub->map());
-        engine::Log::set_sink([this](engine::LogLevel nivel, std::string_view m) {
-            if (nivel == engine::LogLevel::ERROR) {
-                erros.emplace_back(m);
-            }
-        });
-    }
-    ~Partida() {
-        engine::Log::set_sink({});
-        UiLocale::set_game_fs(nullptr);
-        UiLocale::reset();
-    }
-
+// The program's solo game in a hidden window, driven by clicks and keys.
+struct Sozinho : teste::Partida {
     void comecar() {
-        main = tree.get_root()->add_child(std::make_unique<Main>(Estrada::SOZINHO));
-        passar(engine::SceneTree::physics_delta());
+        ASSERT_TRUE(abrir_janela(TELA)) << erro;
+        main = Partida::comecar(Estrada::SOZINHO);
     }
     Player* jogador() const { return main->jogador(); }
-    GameMap* mapa() const { return SceneDirector::de(*main)->current_map(); }
     Celula aqui() const { return jogador()->current_tile(); }
 
     // Steps the tree and the clock together, and keeps the view the window's
@@ -134,7 +98,7 @@ struct Partida {
     }
 
     bool monstro_perto(Celula c) {
-        for (engine::Node* n : tree.get_nodes_in_group("monster")) {
+        for (engine::Node* n : tree.get_nodes_in_group(Const::GROUP_MONSTER)) {
             auto* m = dynamic_cast<Monster*>(n);
             if (m && m->is_alive() && Grid::distancia(Grid::celula_logica_de(m), c) <= 1) {
                 return true;
@@ -177,7 +141,6 @@ struct Partida {
     }
 
     void foto(const std::string& nome) {
-        ASSERT_TRUE(janela) << erro;
         engine::Renderer& r = janela->renderer();
         engine::Camera2D* camera = main->camera();
         ASSERT_NE(camera, nullptr);
@@ -191,15 +154,7 @@ struct Partida {
         EXPECT_TRUE(engine::save_png(*quadro, saida / nome, &erro)) << erro;
     }
 
-    engine::testing::TempFolder pasta;
-    engine::FakeOs os;
-    engine::GameFs fs;
-    std::string erro;
-    std::unique_ptr<engine::Window> janela;
-    engine::SceneTree tree;
-    engine::InputHub* hub = nullptr;
     Main* main = nullptr;
-    std::vector<std::string> erros;
 };
 
 std::vector<ItemDrop*> pilhas_de(const GameMap& mapa) {
@@ -225,9 +180,9 @@ Monster* monstro_mais_perto(const GameMap& mapa, std::string_view especie, Celul
 }
 
 TEST(PartidaSozinho, the_mage_fights_a_beetle_loots_it_and_goes_down_the_stairs) {
-    Partida p;
-    ASSERT_TRUE(p.janela) << p.erro;
+    Sozinho p;
     p.comecar();
+    ASSERT_NE(p.main, nullptr);
     ASSERT_NE(p.mapa(), nullptr);
     Player* mago = p.jogador();
     ASSERT_NE(mago, nullptr);
@@ -339,7 +294,7 @@ TEST(PartidaSozinho, the_mage_fights_a_beetle_loots_it_and_goes_down_the_stairs)
                       engine::SceneTree::physics_delta()));
     EXPECT_EQ(besouro->movement->celula(), casa);
     EXPECT_EQ(besouro->stats->health, besouro->stats->max_health());
-    EXPECT_TRUE(p.erros.empty()) << p.erros.front();
+    EXPECT_TRUE(p.log.empty()) << p.log.front();
 }
 
 }  // namespace
