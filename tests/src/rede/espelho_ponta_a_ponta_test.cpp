@@ -246,16 +246,21 @@ TEST_F(EspelhoPontaAPonta, two_clients_sign_in_on_a_dedicated_server_and_ask_for
         EXPECT_EQ(c->espelho()->get_parent(), c->main->world());
         EXPECT_EQ(c->espelho()->get_name(), Espelho::NOME);
     }
-    // Until its own body arrives, each mirror asks again every 2 s.
+    // Each mirror asks for the initial world, and again every 2 s until its
+    // own body arrives.
     const int antes = linhas(Espelho::PEDINDO_O_MUNDO);
     EXPECT_GE(antes, 1);
-    ASSERT_TRUE(esperar({ana.get(), bia.get()}, [&] { return linhas(Espelho::PEDINDO_O_MUNDO) >= antes + 2; }));
+    ASSERT_TRUE(esperar({ana.get(), bia.get()}, [&] {
+        const bool chegou = !ana->espelho()->esperando() && !bia->espelho()->esperando();
+        return chegou || linhas(Espelho::PEDINDO_O_MUNDO) >= antes + 2;
+    }));
     fotografar(*ana, m->saida / "ana_entrou.png");
     fotografar(*bia, m->saida / "bia_entrou.png");
 }
 
-// Needs the server's replication loop (frames, details and the initial
-// world); enable it when the server sends them.
+// Needs the server's replication loop (the initial world, frames and
+// details) and its world requests; enable it once the dedicated server
+// sends them.
 TEST_F(EspelhoPontaAPonta, DISABLED_each_client_mirrors_the_other_moving_leaving_and_gone) {
     Cliente& a = *ana;
     Cliente& b = *bia;
