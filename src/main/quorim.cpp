@@ -28,6 +28,7 @@ constexpr int SAIDA_ARGUMENTOS_RUINS = 2;
 
 int servir(engine::SceneTree& tree, engine::Os& os) {
     ControlAudit::ligar(&os);
+    tree.set_drawn(false);  // never a window
     tree.get_root()->add_child(std::make_unique<Main>(Estrada::SERVIDOR));
     return engine::run_main_loop(tree, QUADROS_DO_SERVIDOR, [&os] { os.reap_children(); });
 }
