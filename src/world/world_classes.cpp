@@ -6,6 +6,7 @@
 #include "engine/world2d/collision_shape_2d.hpp"
 #include "engine/world2d/scene_registry.hpp"
 #include "engine/world2d/tiled_object.hpp"
+#include "src/boss/anubis/anubis_boss.hpp"
 #include "src/combat/pvp_combat.hpp"
 #include "src/entities/monster/monster.hpp"
 #include "src/entities/npc/npc.hpp"
@@ -84,6 +85,7 @@ void registrar_classes_do_mundo(engine::SceneRegistry& registro) {
         return aplicar(*monstro, o, erro) ? std::unique_ptr<engine::Node>(std::move(monstro)) : nullptr;
     });
     Monster::registrar_cena(registro);
+    AnubisBoss::registrar_cena(registro);
     ItemDrop::registrar(registro);
     // What a player killed by a player loses falls on the ground here.
     PvpCombat::soltar_quedas = ItemDrop::soltar;
