@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/sprite2d.hpp"
 #include "engine/world2d/collision_shape_2d.hpp"
 #include "engine/world2d/scene_registry.hpp"
 #include "engine/world2d/tiled_object.hpp"
@@ -15,6 +16,11 @@
 #include "src/world/gates/map_gate.hpp"
 #include "src/world/gates/world_stairs.hpp"
 #include "src/world/items/item_drop.hpp"
+#include "src/world/props/alavanca.hpp"
+#include "src/world/props/brasero.hpp"
+#include "src/world/props/porta_da_camara.hpp"
+#include "src/world/props/sarcofago.hpp"
+#include "src/world/props/selo.hpp"
 
 namespace {
 
@@ -56,6 +62,12 @@ std::unique_ptr<engine::Node> fazer_area(const engine::TiledObject& objeto, std:
     return no;
 }
 
+template <class T>
+std::unique_ptr<engine::Node> fazer_no(const engine::TiledObject& objeto, std::string& erro) {
+    auto no = std::make_unique<T>(objeto.name.empty() ? T::CLASSE : objeto.name);
+    return aplicar(*no, objeto, erro) ? std::unique_ptr<engine::Node>(std::move(no)) : nullptr;
+}
+
 }  // namespace
 
 void registrar_classes_do_mundo(engine::SceneRegistry& registro) {
@@ -84,6 +96,19 @@ void registrar_classes_do_mundo(engine::SceneRegistry& registro) {
         auto monstro = std::make_unique<Monster>(o.name.empty() ? Monster::CLASSE : o.name);
         return aplicar(*monstro, o, erro) ? std::unique_ptr<engine::Node>(std::move(monstro)) : nullptr;
     });
+    registro.register_object_class(Brasero::CLASSE, [](const engine::TiledObject& o, std::string& erro) {
+        auto no = fazer_area<Brasero>(o, erro, false);
+        if (no) {
+            no->add_child(Brasero::arte_padrao())->set_position(o.size / 2.0);
+        }
+        return no;
+    });
+    registro.register_object_class(Alavanca::CLASSE, [](const engine::TiledObject& o, std::string& erro) {
+        return fazer_area<Alavanca>(o, erro, false);
+    });
+    registro.register_object_class(Selo::CLASSE, fazer_no<Selo>);
+    registro.register_object_class(PortaDaCamara::CLASSE, fazer_no<PortaDaCamara>);
+    registro.register_object_class(Sarcofago::CLASSE, fazer_no<Sarcofago>);
     Monster::registrar_cena(registro);
     AnubisBoss::registrar_cena(registro);
     ItemDrop::registrar(registro);
