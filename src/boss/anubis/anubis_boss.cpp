@@ -308,6 +308,9 @@ void AnubisBoss::_lancar_vortices(engine::Node* alvo) {
     Monster* corpo = _corpo();
     engine::Node* mundo = _mundo();
     engine::SceneTree* tree = get_tree();
+    if (!mundo || !tree) {
+        return;
+    }
     _recarga_vortex = VORTEX_RECARGA;
     _ocupado = VORTEX_OCUPADO;
     corpo->visual->play_action("cast", VORTEX_OCUPADO);
