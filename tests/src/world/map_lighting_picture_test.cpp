@@ -16,25 +16,20 @@
 #include "engine/render/point_light2d.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/window.hpp"
-#include "engine/world2d/camera_2d.hpp"
 #include "engine/world2d/tile_map_layer.hpp"
 #include "engine/world2d/tile_set.hpp"
 #include "src/core/grid.hpp"
-#include "src/entities/components/imagens.hpp"
 #include "src/entities/components/movement_component.hpp"
 #include "src/entities/player/player.hpp"
 #include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
-#include "src/main/main.hpp"
-#include "src/main/singletons.hpp"
 #include "src/scene_director/scene_director.hpp"
 #include "src/settings/settings.hpp"
 #include "src/time_of_day/time_of_day.hpp"
-#include "src/ui/ui_locale.hpp"
 #include "src/world/game_map/game_map.hpp"
 #include "src/world/lighting/map_lighting.hpp"
 #include "tests/engine/render/janela_de_teste.hpp"
-#include "tests/support/temp_folder.hpp"
+#include "tests/src/main/jogo_na_tela.hpp"
 
 namespace {
 
@@ -201,27 +196,11 @@ TEST(MapLightingPicture, the_starting_maps_dungeon_at_night_lit_by_torches_and_t
     constexpr Vector2i ONDE{95, 28};
     constexpr Vector2i TOCHA_DA_PAREDE{92, 24};
     constexpr Vector2i LONGE{103, 31};  // far from the torches and the player's light
-    engine::testing::TempFolder pasta;
-    engine::FakeOs os;
-    engine::GameFs fs;
-    fs.add_base(QUORIM_GAME_DATA_DIR);
-    os.user_data = pasta.path();
-    UiLocale::set_game_fs(&fs);
-    UiLocale::reset();
-    std::string erro;
-    auto janela = engine::testing::janela_de_teste(TELA, fs, &erro);
-    ASSERT_TRUE(janela) << erro;
-    engine::Renderer& r = janela->renderer();
+    JogoNaTela jogo(TELA);
+    ASSERT_TRUE(jogo.janela) << jogo.erro;
+    engine::SceneTree& tree = *jogo.tree;
     {
-        engine::SceneTree tree;
-        tree.set_os(os);
-        tree.set_game_fs(fs);
-        Singletons::registrar_cenas(tree.scene_registry());
-        Singletons::criar(tree, false);
-        tree.add_singleton(std::make_unique<Imagens>([&r](std::string_view p) { return r.images().get(p); }));
-        Main* main = tree.get_root()->add_child(std::make_unique<Main>(Estrada::SOZINHO));
-        tree.step(1.0 / 60);
-        Player* mago = main->jogador();
+        Player* mago = jogo.main->jogador();
         ASSERT_NE(mago, nullptr);
         ASSERT_TRUE(mago->movement()->assentar(ONDE));
         TimeOfDay* relogio = TimeOfDay::de(*tree.get_root());
@@ -234,18 +213,9 @@ TEST(MapLightingPicture, the_starting_maps_dungeon_at_night_lit_by_torches_and_t
         auto* luz = mago->get_node_as<engine::PointLight2D>(MapLighting::NOME_DA_LUZ);
         ASSERT_NE(luz, nullptr);
         EXPECT_NEAR(luz->get_energy(), 0.231, 1e-3) << "the closed tint of the underground";
-        engine::Camera2D* camera = main->camera();
-        ASSERT_NE(camera, nullptr);
-        camera->set_viewport_size({TELA.x, TELA.y});
-        camera->reset_smoothing();
-        const engine::Transform2D vista = camera->get_canvas_transform();
-        r.set_view_transform(vista);
-        r.draw_tree(tree);
-        auto quadro = r.read_pixels(&erro);
-        ASSERT_TRUE(quadro) << erro;
-        const std::filesystem::path saida = QUORIM_TEST_OUTPUT_DIR;
-        std::filesystem::create_directories(saida);
-        EXPECT_TRUE(engine::save_png(*quadro, saida / "lighting_dungeon_night.png", &erro)) << erro;
+        const engine::Transform2D vista = jogo.vista();
+        const auto quadro = jogo.desenhar("lighting_dungeon_night.png");
+        ASSERT_TRUE(quadro) << jogo.erro;
         auto na_tela = [&](Vector2i c) {
             const engine::Vector2 p = vista.xform(Grid::centro_de(c));
             return std::pair<int, int>{static_cast<int>(p.x), static_cast<int>(p.y)};
@@ -267,16 +237,12 @@ TEST(MapLightingPicture, the_starting_maps_dungeon_at_night_lit_by_torches_and_t
             }
         }
         tree.step(1.0 / 60);
-        r.draw_tree(tree);
-        auto apagado = r.read_pixels(&erro);
-        ASSERT_TRUE(apagado) << erro;
-        EXPECT_TRUE(engine::save_png(*apagado, saida / "lighting_dungeon_night_unlit.png", &erro)) << erro;
+        const auto apagado = jogo.desenhar("lighting_dungeon_night_unlit.png");
+        ASSERT_TRUE(apagado) << jogo.erro;
         EXPECT_GT(brilho(*quadro, tx, ty), brilho(*apagado, tx, ty) + 15) << "the floor by a torch";
         EXPECT_GT(brilho(*quadro, jx, jy), brilho(*apagado, jx, jy) + 4) << "the floor by the player";
         EXPECT_NEAR(brilho(*quadro, lx, ly), brilho(*apagado, lx, ly), 6) << "far from every light";
     }
-    UiLocale::set_game_fs(nullptr);
-    UiLocale::reset();
 }
 
 }  // namespace
