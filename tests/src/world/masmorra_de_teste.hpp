@@ -31,6 +31,7 @@
 #include "src/core/progression_data.hpp"
 #include "src/entities/components/movement_component.hpp"
 #include "src/entities/components/stats_component.hpp"
+#include "src/entities/monster/monster.hpp"
 
 // A player body that can be hurt: grid movement, a sheet that takes the
 // damage and a name.
@@ -103,6 +104,17 @@ public:
     // Loads the map afresh and lets its props settle (they wait one frame).
     void carregar() {
         mapa = diretor->load_map(MUNDO);
+        passo();
+    }
+
+    // Takes the map's own monsters away, so a scene about props or the boss
+    // does not hang on where they roam.
+    void sem_monstros() {
+        for (engine::Node* f : mapa->get_children()) {
+            if (dynamic_cast<Monster*>(f)) {
+                f->queue_free();
+            }
+        }
         passo();
     }
 

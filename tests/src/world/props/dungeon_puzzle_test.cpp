@@ -47,7 +47,10 @@ constexpr Vector2i SARCOFAGO_ABERTO{36, 4};
 
 class Puzzle : public ::testing::Test {
 protected:
-    Puzzle() { achar(); }
+    Puzzle() {
+        cena.sem_monstros();
+        achar();
+    }
 
     void achar() {
         selo = cena.mapa->get_node_as<Selo>("SeloDaEscada");
@@ -280,6 +283,7 @@ TEST_F(Puzzle, a_freshly_loaded_map_starts_with_every_prop_closed) {
     cena.diretor->unload_current_map();
     cena.passo();
     cena.carregar();
+    cena.sem_monstros();
     achar();
     ASSERT_NE(selo, nullptr);
     EXPECT_FALSE(selo->esta_aberto());
