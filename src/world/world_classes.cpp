@@ -3,9 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/sprite2d.hpp"
 #include "engine/world2d/collision_shape_2d.hpp"
 #include "engine/world2d/scene_registry.hpp"
 #include "engine/world2d/tiled_object.hpp"
+#include "src/boss/anubis/anubis_boss.hpp"
 #include "src/combat/pvp_combat.hpp"
 #include "src/entities/monster/monster.hpp"
 #include "src/entities/npc/npc.hpp"
@@ -14,6 +16,11 @@
 #include "src/world/gates/map_gate.hpp"
 #include "src/world/gates/world_stairs.hpp"
 #include "src/world/items/item_drop.hpp"
+#include "src/world/props/alavanca.hpp"
+#include "src/world/props/brasero.hpp"
+#include "src/world/props/porta_da_camara.hpp"
+#include "src/world/props/sarcofago.hpp"
+#include "src/world/props/selo.hpp"
 
 namespace {
 
@@ -55,6 +62,12 @@ std::unique_ptr<engine::Node> fazer_area(const engine::TiledObject& objeto, std:
     return no;
 }
 
+template <class T>
+std::unique_ptr<engine::Node> fazer_no(const engine::TiledObject& objeto, std::string& erro) {
+    auto no = std::make_unique<T>(objeto.name.empty() ? T::CLASSE : objeto.name);
+    return aplicar(*no, objeto, erro) ? std::unique_ptr<engine::Node>(std::move(no)) : nullptr;
+}
+
 }  // namespace
 
 void registrar_classes_do_mundo(engine::SceneRegistry& registro) {
@@ -83,7 +96,21 @@ void registrar_classes_do_mundo(engine::SceneRegistry& registro) {
         auto monstro = std::make_unique<Monster>(o.name.empty() ? Monster::CLASSE : o.name);
         return aplicar(*monstro, o, erro) ? std::unique_ptr<engine::Node>(std::move(monstro)) : nullptr;
     });
+    registro.register_object_class(Brasero::CLASSE, [](const engine::TiledObject& o, std::string& erro) {
+        auto no = fazer_area<Brasero>(o, erro, false);
+        if (no) {
+            no->add_child(Brasero::arte_padrao())->set_position(o.size / 2.0);
+        }
+        return no;
+    });
+    registro.register_object_class(Alavanca::CLASSE, [](const engine::TiledObject& o, std::string& erro) {
+        return fazer_area<Alavanca>(o, erro, false);
+    });
+    registro.register_object_class(Selo::CLASSE, fazer_no<Selo>);
+    registro.register_object_class(PortaDaCamara::CLASSE, fazer_no<PortaDaCamara>);
+    registro.register_object_class(Sarcofago::CLASSE, fazer_no<Sarcofago>);
     Monster::registrar_cena(registro);
+    AnubisBoss::registrar_cena(registro);
     ItemDrop::registrar(registro);
     // What a player killed by a player loses falls on the ground here.
     PvpCombat::soltar_quedas = ItemDrop::soltar;

@@ -382,9 +382,7 @@ TEST_F(Content, each_class_starts_in_a_valid_outfit) {
 // the test fails for a path listed here that the game can already make. So
 // `register_game_scenes` must register every scene the game registers:
 // whoever adds a scene registration adds it there too.
-const std::map<std::string, std::string, std::less<>> SCENES_EXPECTED_LATER = {
-    {"src/boss/anubis/anubis", "the boss's behaviour"},
-};
+const std::map<std::string, std::string, std::less<>> SCENES_EXPECTED_LATER = {};
 
 void register_game_scenes(engine::SceneRegistry& cenas) {
     registrar_classes_do_mundo(cenas);

@@ -235,6 +235,17 @@ void MovementComponent::_physics_process(double delta) {
     _passo_concluido.emit(_celula);
 }
 
+void MovementComponent::parar() {
+    if (!_movendo) {
+        return;
+    }
+    if (Node2D* corpo = _corpo()) {
+        corpo->set_global_position(_destino);
+    }
+    _movendo = false;
+    _progresso = 0.0;
+}
+
 void MovementComponent::encarar(Celula direcao) {
     if (direcao == Celula{0, 0}) {
         return;

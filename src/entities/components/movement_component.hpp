@@ -67,6 +67,9 @@ public:
     void desocupar();
     bool pode_passar(Celula direcao) const;
     bool tentar_passo(Celula direcao);
+    // Ends a step under way at once: the body already stands on its new cell,
+    // and only the drawn slide goes on. Nothing happens when it stands still.
+    void parar();
     void encarar(Celula direcao);
     void encarar_celula(Celula c);
     // On a client: takes the server's cell for this body, sliding there when

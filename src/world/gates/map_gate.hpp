@@ -39,9 +39,12 @@ public:
 
     engine::Signal<const std::string&, const std::string&> traveled;
 
-private:
+protected:
+    // A travel point built on the gate (a lever) runs the gate's own set-up first.
     void _ready() override;
     void _exit_tree() override;
+
+private:
     void _on_body_entered(engine::Node2D* body);
     void _tratar(engine::Node& body);
 

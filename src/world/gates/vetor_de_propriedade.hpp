@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "engine/core/variant.hpp"
 #include "engine/core/vector2.hpp"
 
@@ -15,4 +19,32 @@ inline bool ler_vetor(const engine::Variant& v, engine::Vector2& saida) {
         return true;
     }
     return false;
+}
+
+// A cell (or atlas coordinates) from a map property: a vector of whole numbers.
+inline bool ler_celula(const engine::Variant& v, engine::Vector2i& saida) {
+    engine::Vector2 lido;
+    if (!ler_vetor(v, lido) || lido.x != std::floor(lido.x) || lido.y != std::floor(lido.y) ||
+        std::abs(lido.x) > 1e6 || std::abs(lido.y) > 1e6) {
+        return false;
+    }
+    saida = {static_cast<int>(lido.x), static_cast<int>(lido.y)};
+    return true;
+}
+
+// A list of cells: [[x, y], ...]; one bad cell refuses the whole list.
+inline bool ler_celulas(const engine::Variant& v, std::vector<engine::Vector2i>& saida) {
+    if (!v.is_array()) {
+        return false;
+    }
+    std::vector<engine::Vector2i> lidas;
+    for (const engine::Variant& item : v) {
+        engine::Vector2i c;
+        if (!ler_celula(item, c)) {
+            return false;
+        }
+        lidas.push_back(c);
+    }
+    saida = std::move(lidas);
+    return true;
 }

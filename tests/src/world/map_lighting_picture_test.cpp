@@ -16,8 +16,13 @@
 #include "engine/render/point_light2d.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/window.hpp"
+#include "engine/world2d/camera_2d.hpp"
 #include "engine/world2d/tile_map_layer.hpp"
 #include "engine/world2d/tile_set.hpp"
+#include "src/core/grid.hpp"
+#include "src/entities/components/movement_component.hpp"
+#include "src/entities/monster/monster.hpp"
+#include "src/entities/player/player.hpp"
 #include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
 #include "src/settings/settings.hpp"
@@ -25,6 +30,7 @@
 #include "src/world/game_map/game_map.hpp"
 #include "src/world/lighting/map_lighting.hpp"
 #include "tests/engine/render/janela_de_teste.hpp"
+#include "tests/src/main/partida.hpp"
 
 namespace {
 
@@ -181,6 +187,85 @@ TEST(MapLightingPicture, the_same_floor_under_the_night_sky_is_darker_than_by_da
     const int x = 2 * CELULA + 24;
     const int y = 5 * CELULA + 24;
     EXPECT_LT(brilho(*noite, x, y), brilho(*dia, x, y) * 0.6);
+}
+
+// The starting map's dungeon as the solo game draws it at night: the mage
+// in the brazier hall between two torches of the west wall, under the
+// closed tint of the underground. The picture is kept for a person to see.
+TEST(MapLightingPicture, the_starting_maps_dungeon_at_night_lit_by_torches_and_the_player) {
+    constexpr Vector2i TELA{640, 384};
+    constexpr Vector2i ONDE{95, 28};
+    constexpr Vector2i TOCHA_DA_PAREDE{92, 24};
+    constexpr Vector2i LONGE{103, 31};  // far from the torches and the player's light
+    teste::Partida p;
+    ASSERT_TRUE(p.abrir_janela(TELA)) << p.erro;
+    engine::Renderer& r = p.janela->renderer();
+    Main* main = p.comecar(Estrada::SOZINHO);
+    engine::SceneTree& tree = p.tree;
+    {
+        Player* mago = main->jogador();
+        ASSERT_NE(mago, nullptr);
+        // The hall's own monsters roam: they would stand in the measured cells.
+        for (engine::Node* f : p.mapa()->get_children()) {
+            if (dynamic_cast<Monster*>(f)) {
+                f->queue_free();
+            }
+        }
+        tree.step(1.0 / 60);
+        ASSERT_TRUE(mago->movement()->assentar(ONDE));
+        TimeOfDay* relogio = TimeOfDay::de(*tree.get_root());
+        ASSERT_NE(relogio, nullptr);
+        relogio->correndo = false;
+        relogio->definir_hora(23.0);
+        for (int i = 0; i < 3; ++i) {
+            tree.step(1.0 / 60);
+        }
+        auto* luz = mago->get_node_as<engine::PointLight2D>(MapLighting::NOME_DA_LUZ);
+        ASSERT_NE(luz, nullptr);
+        EXPECT_NEAR(luz->get_energy(), 0.231, 1e-3) << "the closed tint of the underground";
+        engine::Camera2D* camera = main->camera();
+        ASSERT_NE(camera, nullptr);
+        camera->set_viewport_size({TELA.x, TELA.y});
+        camera->reset_smoothing();
+        const engine::Transform2D vista = camera->get_canvas_transform();
+        r.set_view_transform(vista);
+        const std::filesystem::path saida = QUORIM_TEST_OUTPUT_DIR;
+        std::filesystem::create_directories(saida);
+        auto desenhar = [&](const char* arquivo) {
+            r.draw_tree(tree);
+            auto quadro = r.read_pixels(&p.erro);
+            EXPECT_TRUE(quadro && engine::save_png(*quadro, saida / arquivo, &p.erro)) << p.erro;
+            return quadro;
+        };
+        const auto quadro = desenhar("lighting_dungeon_night.png");
+        ASSERT_TRUE(quadro);
+        auto na_tela = [&](Vector2i c) {
+            const engine::Vector2 ponto = vista.xform(Grid::centro_de(c));
+            return std::pair<int, int>{static_cast<int>(ponto.x), static_cast<int>(ponto.y)};
+        };
+        const auto [tx, ty] = na_tela(TOCHA_DA_PAREDE + Vector2i{1, 0});
+        const auto [jx, jy] = na_tela(ONDE + Vector2i{1, 1});
+        const auto [lx, ly] = na_tela(LONGE);
+        ASSERT_TRUE(lx > 8 && lx < TELA.x - 8 && ly > 8 && ly < TELA.y - 8);
+        // Each light is measured against the same picture with every light off.
+        luz->set_enabled(false);
+        GameMap* mapa = p.mapa();
+        ASSERT_NE(mapa, nullptr);
+        auto* iluminacao = mapa->get_node_as<MapLighting>(MapLighting::NOME);
+        ASSERT_NE(iluminacao, nullptr);
+        EXPECT_GE(iluminacao->quantas_tochas(), 8);
+        for (engine::Node* filho : iluminacao->get_children()) {
+            if (auto* tocha = dynamic_cast<engine::PointLight2D*>(filho)) {
+                tocha->set_enabled(false);
+            }
+        }
+        tree.step(1.0 / 60);
+        const auto apagado = desenhar("lighting_dungeon_night_unlit.png");
+        ASSERT_TRUE(apagado);
+        EXPECT_GT(brilho(*quadro, tx, ty), brilho(*apagado, tx, ty) + 15) << "the floor by a torch";
+        EXPECT_GT(brilho(*quadro, jx, jy), brilho(*apagado, jx, jy) + 4) << "the floor by the player";
+        EXPECT_NEAR(brilho(*quadro, lx, ly), brilho(*apagado, lx, ly), 6) << "far from every light";
+    }
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "src/world/gates/boat_dock.hpp"
 #include "src/world/gates/map_gate.hpp"
 #include "src/world/gates/world_stairs.hpp"
+#include "src/world/props/alavanca.hpp"
 #include "src/world/world_classes.hpp"
 
 namespace {
@@ -230,6 +231,12 @@ TEST_F(Mundo, gates_stairs_and_docks_come_in_working_pairs) {
     for (MapGate* g : portoes) {
         SCOPED_TRACE(g->get_name());
         EXPECT_EQ(g->target_map, MUNDO);
+        if (dynamic_cast<Alavanca*>(g)) {
+            // A lever only sends: its landing is some other gate's.
+            ASSERT_NE(g->get_node_as<MapGate>(g->world_destination), nullptr);
+            EXPECT_TRUE(Grid::livre(mapa, Grid::celula_de(g->get_node_as<MapGate>(g->world_destination)->arrival_position())));
+            continue;
+        }
         auto* par = mapa->get_node_as<MapGate>(g->target_gate);
         ASSERT_NE(par, nullptr);
         EXPECT_EQ(par->target_gate, g->get_name());
