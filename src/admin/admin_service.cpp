@@ -393,7 +393,7 @@ Variant AdminService::_confirmar(int peer, int64_t cid, const Variant& cleaned, 
     if (novo.empty()) {
         // Without the secure generator no token can be trusted: nothing runs.
         pending.erase(peer);
-        return error(AUDIT_FAILED);
+        return error(NO_TOKEN);
     }
     pending[peer] = Variant{{"token", novo}, {"request", cleaned}, {"until", _agora_ms() + CONFIRM_MS}, {"cid", cid}};
     return Variant{{"ok", false},

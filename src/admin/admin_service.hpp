@@ -93,6 +93,7 @@ public:
     static constexpr const char* NOT_INTEGER = "Valor deve ser um inteiro.";
     static constexpr const char* SPAWN_RANGE = "Spawn permitido: 1–100 por operação.";
     static constexpr const char* CONFIRM = "Confirmar %s — %s — valor %s?";
+    static constexpr const char* NO_TOKEN = "Não foi possível gerar a confirmação; operação cancelada.";
     static constexpr const char* AUDIT_FAILED = "Não foi possível gravar a auditoria; operação cancelada.";
     static constexpr const char* SAVE_FAILED = "Gravação falhou; alteração revertida.";
     static constexpr const char* AUDIT_WARNING = "Falha ao gravar resultado; consulte registro BEGIN.";
