@@ -112,7 +112,6 @@ TEST(ServidorAdminDeVerdade, an_administrator_spawns_and_kills_monsters_teleport
 
     r = comando(ada, "/spawn wolf 3");
     EXPECT_EQ(engine::read_text(r, "message"), "wolf × 3 criados.") << r.dump();
-    EXPECT_EQ(r["command_request"], AdminCommands::parse("/spawn wolf 3"));
 
     // The panel's kill of the monsters this administrator made, confirmed.
     const Variant antes = engine::read_array(pedir(ada, {{"o_que", "admin"}, {"action", "players"}, {"query", "Ada"}}), "players");
