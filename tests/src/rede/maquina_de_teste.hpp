@@ -69,9 +69,10 @@ struct Maquina {
 
 // The server's verifier is on this machine's fixed port; the stand-in takes
 // it. The port stays closed for a while after an earlier run's connections,
-// and another test run may hold it for its own server: wait.
+// and other real-server tests (of this run or of another build on the same
+// machine) hold it for a minute or more each: wait for them all.
 inline bool ouvir_na_porta_padrao(VerificadorLocal& verificador) {
-    const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(600);
     bool ouvindo = verificador.ouvir(VerificadorLocal::PORTA_PADRAO);
     while (!ouvindo && std::chrono::steady_clock::now() < fim) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
