@@ -13,6 +13,7 @@
 #include "engine/render/window.hpp"
 #include "engine/world2d/camera_2d.hpp"
 #include "engine/world2d/scene_services.hpp"
+#include "src/admin/admin_audit.hpp"
 #include "src/admin/control_audit.hpp"
 #include "src/core/acoes.hpp"
 #include "src/entities/components/imagens.hpp"
@@ -44,6 +45,7 @@ const char* nome_do_sinal(int sinal) {
 // saves what it holds and ends the loop with the exit code.
 int servir(engine::SceneTree& tree, engine::Os& os) {
     ControlAudit::ligar(&os);
+    AdminAudit::ligar(&os);
     tree.set_drawn(false);  // never a window
     Main* main = tree.get_root()->add_child(std::make_unique<Main>(Estrada::SERVIDOR));
     return engine::run_main_loop(

@@ -105,6 +105,7 @@ void Servidor::_process(double delta) {
     if (_http) {
         _http->poll();  // the sign-in's calls to the verifier complete here
     }
+    _medir_quadro(delta);
     _ate_portal -= delta;
     if (_ate_portal <= 0.0) {
         _ate_portal = PORTAL_A_CADA;
@@ -159,6 +160,9 @@ void Servidor::_ao_sair(int peer) {
     _guardar_ao_sair(peer);
     _cancelar_troca(personagem);
     ControlAudit::logout(peer);
+    if (_admin_service) {
+        _admin_service->forget(peer);
+    }
     _fichas.erase(peer);
     _fichas_de_senha.erase(peer);
     _ate_salvar.erase(peer);
@@ -421,11 +425,14 @@ void Servidor::_atender_social(int peer, const Variant& pedido) {
         }
     } else if (_trocas && _trocas->atender(peer, personagem_de(peer), pedido)) {
         return;
+    } else if (o_que == "admin") {
+        Variant resposta = admin(peer, pedido);
+        resposta["o_que"] = "admin";
+        _avisar(peer, resposta);
     } else if (_conversa) {
         _conversa->atender(peer, pedido);
     }
-    // TODO: "admin" and "guild_*" are routed here once their services exist;
-    // until then they are ignored.
+    // TODO: "guild_*" is routed here once its service exists; until then it is ignored.
 }
 
 namespace {
@@ -612,10 +619,5 @@ std::optional<int64_t> Servidor::guild_de(int64_t personagem) {
     const int64_t id = guilds ? guilds->guild_for_character(personagem) : 0;
     return id > 0 ? std::optional<int64_t>(id) : std::nullopt;
 }
-
-// TODO: the administration's chat commands and requests, once it exists.
-NucleoSocial::Comando Servidor::comando(const std::string&) { return {}; }
-
-Variant Servidor::admin(int, const Variant&) { return Variant::object(); }
 
 std::vector<ControlAudit::GroundPile> Servidor::ground_piles() const { return {}; }

@@ -11,6 +11,7 @@
 #include "engine/core/node.hpp"
 #include "engine/core/variant.hpp"
 #include "engine/core/weak_ref.hpp"
+#include "src/admin/admin_service.hpp"
 #include "src/admin/control_audit.hpp"
 #include "src/rede/google_no_servidor.hpp"
 #include "src/rede/identidades.hpp"
@@ -39,6 +40,7 @@ class HttpClient;
 class Servidor final : public engine::Node,
                        public ControlAudit::EconomySource,
                        public NucleoSocial,
+                       public NucleoAdmin,
                        public SessoesDoGoogle {
 public:
     static constexpr const char* NOME = "Servidor";
@@ -104,6 +106,7 @@ public:
     void _announce_black_skull(const std::string& nome);
 
     void _publicar_portal();
+    void _medir_quadro(double delta);
 
     // The dedicated server's clean stop (`motivo` names what asked for it):
     // saves every character in the world and the world clock, says so, and
@@ -143,6 +146,21 @@ public:
     bool gastar_ficha_de_entrada(int peer) override { return _pegar_ficha_de_senha(peer); }
     void responder(int peer, const engine::Variant& resposta) override { _responder(peer, resposta); }
 
+    // What the administration asks of the core.
+    bool guardar(int peer) override { return _guardar(peer); }
+    bool em_troca(int64_t personagem) override;
+    void cancelar_troca(int64_t personagem) override { _cancelar_troca(personagem); }
+    void desconectar_no_fim(int peer) override;
+    engine::Node* mundo() const override { return _mundo.get(); }
+    int64_t inicio_ms() const override { return started_msec; }
+    int64_t entidades() override;
+    double fps() const override { return _fps; }
+    double process_ms() const override { return _process_ms; }
+    // The administration service, made on first use.
+    AdminService& _admin();
+    // Ends the peer's connection; the usual disconnection follows.
+    void _admin_disconnect(int peer);
+
     TrocaNoServidor* trocas() const { return _trocas.get(); }
 
     Identidades identidades;
@@ -181,6 +199,9 @@ private:
     GoogleNoServidor* _google = nullptr;
     std::unique_ptr<TrocaNoServidor> _trocas;
     std::unique_ptr<ConversaNoServidor> _conversa;
+    std::unique_ptr<AdminService> _admin_service;
+    double _fps = 0.0;
+    double _process_ms = 0.0;
     engine::WeakRef<engine::Node> _mundo;
     std::string _cena_do_jogador;
     bool _servindo = false;

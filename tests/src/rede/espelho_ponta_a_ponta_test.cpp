@@ -189,7 +189,7 @@ class EspelhoPontaAPonta : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::set_sink([this](engine::LogLevel, std::string_view texto) { log.emplace_back(texto); });
-        ASSERT_TRUE(maquina_de_teste::ouvir_no_porto_fixo(verificador))
+        ASSERT_TRUE(maquina_de_teste::ouvir_na_porta_padrao(verificador))
             << "port " << VerificadorLocal::PORTA_PADRAO << " stayed taken: a verifier runs on this machine";
         m = std::make_unique<maquina_de_teste::Maquina>("espelho");
         fs.add_base(m->jogo);

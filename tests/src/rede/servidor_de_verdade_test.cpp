@@ -28,17 +28,18 @@
 
 using engine::Variant;
 using engine::testing::ProcessoFilho;
-using maquina_de_teste::Maquina;
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string VERIFIER = "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk";
-const std::string REDIRECT = "http://127.0.0.1:50158";
+using maquina_de_teste::Maquina;
 
 TEST(ServidorDeVerdade, hosts_signs_a_player_in_and_saves_the_character_when_sigterm_stops_it) {
+    // The server's verifier is on this machine's fixed port; the stand-in
+    // takes it. The port stays closed for a while after an earlier run's
+    // connections, and another test run may hold it for its own server: wait.
     VerificadorLocal verificador{{}};
-    ASSERT_TRUE(maquina_de_teste::ouvir_no_porto_fixo(verificador))
+    ASSERT_TRUE(maquina_de_teste::ouvir_na_porta_padrao(verificador))
         << "port " << VerificadorLocal::PORTA_PADRAO << " stayed taken: a verifier runs on this machine";
     Maquina m;
     const int porta = engine::testing::porta_livre();
@@ -62,18 +63,7 @@ TEST(ServidorDeVerdade, hosts_signs_a_player_in_and_saves_the_character_when_sig
     ClienteDeTeste c(m.jogo, m.raiz.path() / "cliente");
     c.dormir_ms = ClienteDeTeste::PASSO_MS;
     ASSERT_TRUE(c.entrar(porta));
-    Variant r = c.responder([](Rede& rede) { rede.pedir_conta({{"o_que", "google_desafio"}}); });
-    ASSERT_EQ(engine::read_text(r, "o_que"), "google_desafio") << r.dump();
-    const std::string nonce = engine::read_text(r, "nonce");
-    const std::string codigo = google_de_teste::codigo(verificador, VERIFIER, nonce, REDIRECT);
-    ASSERT_FALSE(codigo.empty());
-    r = c.responder([&](Rede& rede) {
-        rede.pedir_conta({{"o_que", "google_entrar"},
-                          {"code", codigo},
-                          {"code_verifier", VERIFIER},
-                          {"redirect_uri", REDIRECT},
-                          {"nonce", nonce}});
-    });
+    Variant r = maquina_de_teste::entrar_com_google(c, verificador);
     ASSERT_EQ(engine::read_text(r, "o_que"), "entrou") << r.dump();
     r = c.responder([](Rede& rede) { rede.criar_o_personagem("Ana", "knight"); });
     ASSERT_EQ(engine::read_text(r, "o_que"), "personagem_criado") << r.dump();
