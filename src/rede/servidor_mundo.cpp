@@ -435,7 +435,7 @@ void Servidor::_operacao_item_impl(int peer, Player& jogador, const Variant& ped
         if (!peca || peca->id != *item) {
             return;
         }
-        operacao = [&]() -> std::string {
+        operacao = [&, slot]() -> std::string {
             if (!mochila->has_space_for(vestidos->item_in(slot).get())) {
                 return fonte("TEXT_BACKPACK_FULL");
             }

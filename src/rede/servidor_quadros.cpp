@@ -137,7 +137,7 @@ void Servidor::_talvez(Variant& tudo, engine::Node* no) {
         detalhes["pvp"] = p->pvp().snapshot(_agora_unix());
         detalhes["nome"] = p->display_name();
         detalhes["guild_tag"] = guilds ? guilds->tag_for_character(personagem) : std::string();
-        detalhes["outfit"] = p->outfit;
+        detalhes["outfit"] = p->outfit();
         detalhes["level"] = p->level();
     }
     if (movimento) {

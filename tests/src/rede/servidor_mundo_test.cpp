@@ -55,6 +55,9 @@ public:
         banqueiro = c.npc({10, 12}, "data/npcs/banker", "Banqueiro");
         eu->inventory()->add_gold(500);
         eu->inventory()->add(c.item("hp_potion"), 3);
+        // Nothing in the ability slots until a test puts something there.
+        eu->loadout()->esvaziar(0);
+        eu->loadout()->esvaziar(1);
         c.passo();
     }
     void falar_com(Npc* npc) {
@@ -70,7 +73,7 @@ public:
         const std::vector<std::string> r = c.recusas(peer);
         return r.empty() ? std::string("<nenhuma>") : r.back();
     }
-    void quebrar_a_loja() { c.m.arquivos->falhar(Passo::ABRIR, ".json"); }
+    void quebrar_a_loja() { c.m.arquivos->falhar(Passo::TROCAR, "personagens.json"); }
 
     CenaDoServidor c;
     int peer = 0;
@@ -87,7 +90,9 @@ TEST(ServidorMundo, a_walk_to_a_cell_beyond_the_interest_radius_is_refused_befor
     EXPECT_GT(w.eu->input()->casas_no_caminho(), 0);
     w.c.pedir(w.peer, intencao(Protocolo::PARAR));
     EXPECT_EQ(w.eu->input()->casas_no_caminho(), 0);
-    w.c.pedir(w.peer, intencao(Protocolo::ANDAR, 42, 11));  // 31 cells
+    w.c.passos(10);  // the step under way ends
+    const Grid::Celula aqui = Grid::celula_logica_de(w.eu);
+    w.c.pedir(w.peer, intencao(Protocolo::ANDAR, aqui.x + 31, aqui.y));
     EXPECT_EQ(w.eu->input()->casas_no_caminho(), 0);
     w.c.pedir(w.peer, intencao(Protocolo::ANDAR, 2'000'000'000, 11));
     EXPECT_EQ(w.eu->input()->casas_no_caminho(), 0);
@@ -199,9 +204,10 @@ TEST(ServidorMundo, a_purchase_is_saved_and_answered_and_a_stale_or_far_merchant
     EXPECT_EQ(w.ultima_recusa(), fonte("TEXT_MOVE_CLOSER_TO_THE_NPC_AND_SPEAK_AGAIN"));
     w.falar_com(w.mercador);
     const int64_t ouro = w.eu->inventory()->gold;
+    const int64_t pocoes = quantos(*w.eu->inventory(), "hp_potion");
     w.npc("comprar", 0, "hp_potion");
     EXPECT_EQ(w.ultima_recusa(), fonte("TEXT_TRANSACTION_COMPLETE"));
-    EXPECT_EQ(quantos(*w.eu->inventory(), "hp_potion"), 4);
+    EXPECT_EQ(quantos(*w.eu->inventory(), "hp_potion"), pocoes + 1);
     EXPECT_LT(w.eu->inventory()->gold, ouro);
     w.npc("comprar", 0, "dragon_scale");
     EXPECT_EQ(w.ultima_recusa(), fonte("TEXT_THIS_ITEM_IS_NOT_SOLD_HERE"));
@@ -211,7 +217,7 @@ TEST(ServidorMundo, a_purchase_is_saved_and_answered_and_a_stale_or_far_merchant
     w.eu->movement()->assentar({13, 11});  // two cells from the merchant
     w.npc("comprar", 0, "hp_potion");
     EXPECT_EQ(w.ultima_recusa(), fonte("TEXT_MOVE_CLOSER_TO_THE_NPC_AND_SPEAK_AGAIN"));
-    EXPECT_EQ(quantos(*w.eu->inventory(), "hp_potion"), 4);
+    EXPECT_EQ(quantos(*w.eu->inventory(), "hp_potion"), pocoes + 1);
 }
 
 TEST(ServidorMundo, selling_a_slot_whose_stack_moved_is_refused_and_changes_nothing) {
@@ -220,12 +226,13 @@ TEST(ServidorMundo, selling_a_slot_whose_stack_moved_is_refused_and_changes_noth
     const int64_t onde = slot_de(*w.eu->inventory(), "hp_potion");
     ASSERT_GE(onde, 0);
     const Variant antes = w.eu->inventory()->to_save();
+    const int64_t pocoes = quantos(*w.eu->inventory(), "hp_potion");
     w.npc("vender", onde + 1, "hp_potion");
     EXPECT_EQ(w.ultima_recusa(), fonte("TEXT_THE_ITEM_MOVED_TRY_AGAIN"));
     EXPECT_EQ(w.eu->inventory()->to_save(), antes);
     w.npc("vender", onde, "hp_potion");
     EXPECT_EQ(w.ultima_recusa(), fonte("TEXT_TRANSACTION_COMPLETE"));
-    EXPECT_EQ(quantos(*w.eu->inventory(), "hp_potion"), 2);
+    EXPECT_EQ(quantos(*w.eu->inventory(), "hp_potion"), pocoes - 1);
 }
 
 TEST(ServidorMundo, the_banker_moves_all_gold_for_minus_one_and_refuses_more_than_is_carried) {
@@ -267,18 +274,21 @@ TEST(ServidorMundo, when_the_store_cannot_write_a_bank_operation_is_put_back) {
 TEST(ServidorMundo, dropping_more_than_the_stack_holds_is_refused_and_a_drop_lands_only_after_the_save) {
     Mundo w;
     const int64_t onde = slot_de(*w.eu->inventory(), "hp_potion");
-    w.item("dropar", onde, "hp_potion", 4);  // 3 held
+    const int64_t pocoes = w.eu->inventory()->slot_at(onde)->quantity;
+    w.item("dropar", onde, "hp_potion", pocoes + 1);
     EXPECT_EQ(w.ultima_recusa(), fonte("TEXT_THE_QUANTITY_CHANGED_CHECK_THE_ITEM_AGAIN"));
+    w.item("dropar", onde, "hp_potion", 0);
+    EXPECT_EQ(w.c.recusas(w.peer).size(), 2u);
     w.quebrar_a_loja();
     w.item("dropar", onde, "hp_potion", 2);
     EXPECT_EQ(w.ultima_recusa(), fonte("TEXT_UNABLE_TO_SAVE_THE_OPERATION_WAS_CANCELED"));
-    EXPECT_EQ(quantos(*w.eu->inventory(), "hp_potion"), 3);
+    EXPECT_EQ(quantos(*w.eu->inventory(), "hp_potion"), pocoes);
     w.c.passo();
     EXPECT_TRUE(w.c.servidor->_drops_visiveis(*w.eu).empty());
 
     w.c.m.arquivos->curar();
     w.item("dropar", onde, "hp_potion", 2);
-    EXPECT_EQ(quantos(*w.eu->inventory(), "hp_potion"), 1);
+    EXPECT_EQ(quantos(*w.eu->inventory(), "hp_potion"), pocoes - 2);
     const Variant drops = w.c.servidor->_drops_visiveis(*w.eu);
     ASSERT_EQ(drops.size(), 1u);
     EXPECT_EQ(engine::read_int(drops[0], "quantidade"), 2);
@@ -286,9 +296,9 @@ TEST(ServidorMundo, dropping_more_than_the_stack_holds_is_refused_and_a_drop_lan
 
     // Picked up again by its id.
     w.item("coletar", engine::read_int(drops[0], "id"), "mana_potion");  // not that item
-    EXPECT_EQ(quantos(*w.eu->inventory(), "hp_potion"), 1);
+    EXPECT_EQ(quantos(*w.eu->inventory(), "hp_potion"), pocoes - 2);
     w.item("coletar", engine::read_int(drops[0], "id"), "hp_potion");
-    EXPECT_EQ(quantos(*w.eu->inventory(), "hp_potion"), 3);
+    EXPECT_EQ(quantos(*w.eu->inventory(), "hp_potion"), pocoes);
 }
 
 TEST(ServidorMundo, when_the_store_cannot_write_equipping_and_dropping_gold_change_nothing) {
@@ -323,15 +333,16 @@ TEST(ServidorMundo, a_used_potion_is_saved_at_the_end_of_the_frame_and_not_only_
     Mundo w;
     w.eu->stats()->health = 1;
     const int64_t onde = slot_de(*w.eu->inventory(), "hp_potion");
+    const int64_t pocoes = quantos(*w.eu->inventory(), "hp_potion");
     w.c.passos(2);
     w.c.rede->tratar_intencao(w.peer, Variant{{"item_acao", "usar"}, {"indice", onde}, {"item", "hp_potion"}});
-    EXPECT_EQ(quantos(*w.eu->inventory(), "hp_potion"), 2);
+    EXPECT_EQ(quantos(*w.eu->inventory(), "hp_potion"), pocoes - 1);
     w.c.passo();  // the end of the frame
     const int64_t personagem = engine::read_int(*w.c.servidor->sessao(w.peer), "personagem");
     const Variant salvo = engine::read_dict(w.c.loja->carregar_personagem(personagem), "corpo");
     InventoryComponent lida;
     ASSERT_TRUE(lida.from_save(engine::read_dict(salvo, "inventario"), Definitions::of(w.c.tree).items()));
-    EXPECT_EQ(quantos(lida, "hp_potion"), 2);
+    EXPECT_EQ(quantos(lida, "hp_potion"), pocoes - 1);
 
     w.item("usar", onde, "hp_potion");  // cooling down
     EXPECT_FALSE(w.c.recusas(w.peer).empty());
