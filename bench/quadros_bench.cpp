@@ -21,8 +21,6 @@
 #include "engine/os/fake_os.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/world2d/scene_registry.hpp"
-#include "engine/world2d/tile_map_layer.hpp"
-#include "engine/world2d/tile_set.hpp"
 #include "src/core/character_class.hpp"
 #include "src/core/const.hpp"
 #include "src/core/definitions.hpp"
@@ -42,6 +40,7 @@
 #include "src/ui/ui_locale.hpp"
 #include "src/world/game_map/game_map.hpp"
 #include "src/world/items/item_drop.hpp"
+#include "tests/support/mapa_aberto.hpp"
 
 namespace {
 
@@ -201,27 +200,6 @@ namespace {
 
 constexpr int LADO_DO_MAPA = 240;
 
-std::unique_ptr<engine::Node> mapa_aberto() {
-    auto tiles = std::make_shared<engine::TileSet>();
-    tiles->set_tile_size({Grid::TILE, Grid::TILE});
-    tiles->add_physics_layer({Const::WORLD, Const::WORLD});
-    auto fonte = std::make_unique<engine::TileSetAtlasSource>();
-    fonte->set_texture("assets/tiles/bench.png");
-    fonte->set_texture_region_size({Grid::TILE, Grid::TILE});
-    fonte->create_tile({0, 0});
-    tiles->add_source(0, std::move(fonte));
-    auto raiz = std::make_unique<GameMap>("MapaDoBench");
-    auto* chao = raiz->add_child(std::make_unique<engine::TileMapLayer>("Base"));
-    chao->set_tile_set(tiles);
-    for (int y = 0; y < LADO_DO_MAPA; ++y) {
-        for (int x = 0; x < LADO_DO_MAPA; ++x) {
-            chao->set_cell({x, y}, 0, {0, 0});
-        }
-    }
-    raiz->set_ground_layer(chao);
-    return raiz;
-}
-
 class ServidorDeBench final {
 public:
     // `contar`: encode every call to count its bytes (the CPU measure leaves it off).
@@ -234,7 +212,8 @@ public:
         Player::registrar_cena(tree.scene_registry());
         Monster::registrar_cena(tree.scene_registry());
         ItemDrop::registrar(tree.scene_registry());
-        tree.scene_registry().register_scene("bench/mapa", [] { return mapa_aberto(); });
+        tree.scene_registry().register_scene(
+            "bench/mapa", [] { return teste::mapa_aberto("MapaDoBench", LADO_DO_MAPA, LADO_DO_MAPA); });
         tree.add_singleton(std::make_unique<EventBus>());
         tree.add_singleton(std::make_unique<GameState>());
         auto* diretor = tree.add_singleton(std::make_unique<SceneDirector>());

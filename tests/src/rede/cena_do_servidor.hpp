@@ -10,8 +10,6 @@
 #include "engine/net/net_host.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/world2d/scene_registry.hpp"
-#include "engine/world2d/tile_map_layer.hpp"
-#include "engine/world2d/tile_set.hpp"
 #include "src/admin/control_audit.hpp"
 #include "src/core/character_class.hpp"
 #include "src/core/const.hpp"
@@ -35,6 +33,7 @@
 #include "src/world/game_map/game_map.hpp"
 #include "src/world/items/item_drop.hpp"
 #include "tests/src/rede/mundo_de_teste.hpp"
+#include "tests/support/mapa_aberto.hpp"
 
 namespace cena_do_servidor {
 
@@ -98,26 +97,7 @@ public:
     CenaDoServidor(const CenaDoServidor&) = delete;
     CenaDoServidor& operator=(const CenaDoServidor&) = delete;
 
-    static std::unique_ptr<engine::Node> fazer_mapa() {
-        auto tiles = std::make_shared<engine::TileSet>();
-        tiles->set_tile_size({Grid::TILE, Grid::TILE});
-        tiles->add_physics_layer({Const::WORLD, Const::WORLD});
-        auto fonte = std::make_unique<engine::TileSetAtlasSource>();
-        fonte->set_texture("assets/tiles/teste.png");
-        fonte->set_texture_region_size({Grid::TILE, Grid::TILE});
-        fonte->create_tile({0, 0});
-        tiles->add_source(0, std::move(fonte));
-        auto raiz = std::make_unique<GameMap>("MapaDoServidor");
-        auto* chao = raiz->add_child(std::make_unique<engine::TileMapLayer>("Base"));
-        chao->set_tile_set(tiles);
-        for (int y = 0; y < 40; ++y) {
-            for (int x = 0; x < 80; ++x) {
-                chao->set_cell({x, y}, 0, {0, 0});
-            }
-        }
-        raiz->set_ground_layer(chao);
-        return raiz;
-    }
+    static std::unique_ptr<engine::Node> fazer_mapa() { return teste::mapa_aberto("MapaDoServidor", 80, 40); }
 
     // A peer connects: it gets a session and a record in the peer table.
     int conectar() {
