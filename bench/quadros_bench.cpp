@@ -375,3 +375,23 @@ void BM_Rede_tique_64_peers_1000_corpos(benchmark::State& state) {
 BENCHMARK(BM_Rede_tique_64_peers_1000_corpos)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 }  // namespace
+
+namespace {
+
+// The entity source alone over the same 1,000 bodies: its share of a tick.
+void BM_Rede_fonte_1000_corpos(benchmark::State& state) {
+    ServidorDeBench s(false);
+    for (int i = 0; i < PEERS; ++i) {
+        s.jogador({100 + i % 20, 100 + i / 20});
+    }
+    for (int i = PEERS; i < CORPOS; ++i) {
+        s.monstro({i % LADO, (i * 7) % LADO});
+    }
+    s.comecar();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(s.servidor->_juntar_entidades());
+    }
+}
+BENCHMARK(BM_Rede_fonte_1000_corpos)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+}  // namespace

@@ -129,8 +129,10 @@ void Servidor::_talvez(Variant& tudo, engine::Node* no) {
     const auto* movimento = dynamic_cast<const MovementComponent*>(Grid::movimento_de(&corpo));
     const int64_t id = identidades.nome_de(&corpo);
     Variant detalhes{{"id", id}};
-    if (auto* p = dynamic_cast<Player*>(&corpo)) {
-        const int peer = _peer_do_corpo(&corpo);
+    auto* p = dynamic_cast<Player*>(&corpo);
+    // Only a player body has a peer: monsters skip the search of the table.
+    const int peer = p ? _peer_do_corpo(&corpo) : 0;
+    if (p) {
         const Variant* s = peer ? sessao(peer) : nullptr;
         const int64_t personagem = s ? engine::read_int(*s, "personagem", -1) : -1;
         GuildService* guilds = _guilds();
@@ -151,7 +153,7 @@ void Servidor::_talvez(Variant& tudo, engine::Node* no) {
               {"bandeiras", bandeiras},
               {"especie", especie_de(corpo)},
               {"admin_hidden", engine::as_bool(corpo.get_meta(MARCA_OCULTO, false)).value_or(false)},
-              {"admin_owner", _peer_do_corpo(&corpo)},
+              {"admin_owner", peer},
               {"detalhes", std::move(detalhes)}};
     _ligar_feedback(corpo);
     tudo.push_back(std::move(r));
