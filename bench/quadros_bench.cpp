@@ -3,15 +3,44 @@
 // packing of a frame when something changed. Goal, on the development machine
 // in a release build: under 1 ms per tick (2% of one core at 20 ticks a
 // second). An idle world must send nothing between the 2 s full resends.
+// Then the whole loop of the server over real bodies: the bytes a peer is
+// sent per second and the CPU of one tick (at the end of the file).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "engine/core/scene_tree.hpp"
 #include "engine/core/variant.hpp"
+#include "engine/net/net_host.hpp"
+#include "engine/net/wire_value.hpp"
+#include "engine/os/fake_os.hpp"
+#include "engine/os/game_fs.hpp"
+#include "engine/world2d/scene_registry.hpp"
+#include "src/core/character_class.hpp"
+#include "src/core/const.hpp"
+#include "src/core/definitions.hpp"
+#include "src/core/grid.hpp"
+#include "src/core/item_registry.hpp"
+#include "src/core/papel.hpp"
+#include "src/entities/components/movement_component.hpp"
+#include "src/entities/monster/monster.hpp"
+#include "src/entities/player/player.hpp"
+#include "src/event_bus/event_bus.hpp"
+#include "src/game_state/game_state.hpp"
 #include "src/rede/interesse.hpp"
 #include "src/rede/protocolo.hpp"
+#include "src/rede/rede.hpp"
+#include "src/rede/servidor.hpp"
+#include "src/scene_director/scene_director.hpp"
+#include "src/ui/ui_locale.hpp"
+#include "src/world/game_map/game_map.hpp"
+#include "src/world/items/item_drop.hpp"
+#include "tests/support/mapa_aberto.hpp"
 
 namespace {
 
@@ -159,5 +188,210 @@ void BM_Quadros_mundo_parado_2s(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Quadros_mundo_parado_2s)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// --- the real loop: the server core's entity source, own state and
+// possessions over real player and monster bodies, through `Rede` with a
+// transport that only counts what it would send. A call's bytes are its
+// MessagePack encoding (name and arguments), before the channel layer and
+// DTLS add their headers.
+namespace {
+
+constexpr int LADO_DO_MAPA = 240;
+
+class ServidorDeBench final {
+public:
+    // `contar`: encode every call to count its bytes (the CPU measure leaves it off).
+    explicit ServidorDeBench(bool contar) {
+        fs.add_base(QUORIM_SOURCE_DIR);
+        os.user_data = std::filesystem::temp_directory_path() / "quorim_quadros_bench";
+        tree.set_os(os);
+        tree.set_game_fs(fs);
+        UiLocale::set_game_fs(&fs);
+        Player::registrar_cena(tree.scene_registry());
+        Monster::registrar_cena(tree.scene_registry());
+        ItemDrop::registrar(tree.scene_registry());
+        tree.scene_registry().register_scene(
+            "bench/mapa", [] { return teste::mapa_aberto("MapaDoBench", LADO_DO_MAPA, LADO_DO_MAPA); });
+        tree.add_singleton(std::make_unique<EventBus>());
+        tree.add_singleton(std::make_unique<GameState>());
+        auto* diretor = tree.add_singleton(std::make_unique<SceneDirector>());
+        rede = tree.add_singleton(std::make_unique<Rede>());
+        servidor = tree.add_singleton(std::make_unique<Servidor>());
+        rede->hospedar_sem_rede([this, contar](int, const std::string& nome, const engine::Variant& args) {
+            ++chamadas;
+            if (contar) {
+                engine::Variant tudo = engine::Variant::array({nome});
+                for (const engine::Variant& a : args) {
+                    tudo.push_back(a);
+                }
+                bytes += static_cast<int64_t>(engine::encode_wire_value(tudo).value_or("").size());
+            }
+        });
+        diretor->set_map_container(tree.get_root()->add_child(std::make_unique<engine::Node>("Mapas")));
+        mapa = diretor->load_map("bench/mapa");
+        mundo = tree.get_root()->add_child(std::make_unique<engine::Node>("Mundo"));
+        servidor->servir(mundo, std::string(Player::CENA), false);
+    }
+    ~ServidorDeBench() {
+        rede->desligar();
+        UiLocale::set_game_fs(nullptr);
+        Papel::definir(Papel::Qual::SOZINHO);
+    }
+
+    void jogador(Grid::Celula casa) {
+        engine::NetEvent e;
+        e.kind = engine::NetEvent::Kind::PEER_CONNECTED;
+        e.peer = _proximo++;
+        rede->_receber(e);
+        auto feito = Player::criar(false);
+        Player* p = mundo->add_child(std::move(feito));
+        p->apply_class(Definitions::of(tree).items().character_class("knight"));
+        p->set_display_name("Jogador" + std::to_string(e.peer));
+        p->dar_kit_inicial();
+        p->movement()->usar_mapa(mapa);
+        p->movement()->assentar(casa);
+        rede->ligar_corpo(e.peer, p);
+        engine::NetEvent pronto;
+        pronto.kind = engine::NetEvent::Kind::CALL;
+        pronto.peer = e.peer;
+        pronto.call.decl = *Rede::tabela().find("pronto_para_mundo");
+        rede->_receber(pronto);
+    }
+    Monster* monstro(Grid::Celula casa) {
+        auto n = std::make_unique<Monster>("Monstro");
+        n->set_property("data", std::string("data/monsters/wolf"));
+        n->set_position(Grid::centro_de(casa));
+        Monster* m = mapa->add_child(std::move(n));
+        monstros.push_back(m);
+        return m;
+    }
+    // Everyone in the world, then one frame so the initial worlds go out.
+    void comecar() {
+        tree.step(0.0);
+        bytes = 0;
+        chamadas = 0;
+    }
+    void tique() { rede->_quadros(1.0 / Rede::QUADROS_POR_SEGUNDO); }
+
+    engine::FakeOs os;
+    engine::GameFs fs;
+    engine::SceneTree tree;
+    Rede* rede = nullptr;
+    Servidor* servidor = nullptr;
+    GameMap* mapa = nullptr;
+    engine::Node* mundo = nullptr;
+    std::vector<Monster*> monstros;
+    int64_t bytes = 0;
+    int64_t chamadas = 0;
+
+private:
+    int _proximo = 2;
+};
+
+// One peer standing still among 20 still bodies for 10 s: only the details at
+// 4 Hz, the possessions every 2 s and a full resend every 2 s. Goal: < 2 KB/s.
+void BM_Rede_peer_parado_bytes(benchmark::State& state) {
+    ServidorDeBench s(true);
+    s.jogador({100, 100});
+    for (int i = 0; i < 20; ++i) {
+        s.monstro({90 + i, 95 + i % 3});
+    }
+    s.comecar();
+    int64_t segundos = 0;
+    for (auto _ : state) {
+        for (int t = 0; t < 20 * 10; ++t) {
+            s.tique();
+        }
+        segundos += 10;
+    }
+    state.counters["bytes_por_segundo"] = static_cast<double>(s.bytes) / static_cast<double>(segundos);
+    state.counters["chamadas_por_segundo"] = static_cast<double>(s.chamadas) / static_cast<double>(segundos);
+}
+BENCHMARK(BM_Rede_peer_parado_bytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One peer among 50 bodies that each step a cell every 4 ticks (a walking
+// pace, staggered), within its view.
+void BM_Rede_peer_entre_50_em_movimento_bytes(benchmark::State& state) {
+    ServidorDeBench s(true);
+    s.jogador({100, 100});
+    for (int i = 0; i < 50; ++i) {
+        s.monstro({80 + (i % 10) * 4, 85 + (i / 10) * 6});
+    }
+    s.comecar();
+    int64_t tiques = 0;
+    for (auto _ : state) {
+        for (int t = 0; t < 20 * 10; ++t, ++tiques) {
+            for (std::size_t i = 0; i < s.monstros.size(); ++i) {
+                if ((tiques + static_cast<int64_t>(i)) % 4 == 0) {
+                    Monster* m = s.monstros[i];
+                    const Grid::Celula aqui = Grid::celula_logica_de(m);
+                    const int lado = (tiques / 40 + static_cast<int64_t>(i)) % 2 == 0 ? 1 : -1;
+                    m->movement->assentar({aqui.x + lado, aqui.y});
+                }
+            }
+            s.tique();
+        }
+    }
+    const double segundos = static_cast<double>(tiques) / Rede::QUADROS_POR_SEGUNDO;
+    state.counters["bytes_por_segundo"] = static_cast<double>(s.bytes) / segundos;
+}
+BENCHMARK(BM_Rede_peer_entre_50_em_movimento_bytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The server's CPU for one tick of the loop: 64 ready peers among 1,000
+// bodies (half of them crowded in one town), 50 of which step each tick; the
+// entity source, interest, frames, and on every fifth tick the details, own
+// states and possessions. Goal: < 2 ms per tick on average.
+void BM_Rede_tique_64_peers_1000_corpos(benchmark::State& state) {
+    ServidorDeBench s(false);
+    std::mt19937_64 rng(8412);
+    std::uniform_int_distribution<int> campo(0, LADO - 1);
+    std::uniform_int_distribution<int> cidade(100, 139);
+    auto sortear = [&](bool na_cidade) {
+        return Grid::Celula{na_cidade ? cidade(rng) : campo(rng), na_cidade ? cidade(rng) : campo(rng)};
+    };
+    for (int i = 0; i < PEERS; ++i) {
+        s.jogador(sortear(i % 2 == 0));
+    }
+    for (int i = PEERS; i < CORPOS; ++i) {
+        s.monstro(sortear(i % 2 == 0));
+    }
+    s.comecar();
+    std::uniform_int_distribution<std::size_t> qual(0, s.monstros.size() - 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < MOVEM_POR_TIQUE; ++i) {
+            Monster* m = s.monstros[qual(rng)];
+            const Grid::Celula aqui = Grid::celula_logica_de(m);
+            m->movement->assentar({aqui.x + ((rng() % 2) ? 1 : -1), aqui.y});
+        }
+        state.ResumeTiming();
+        s.tique();
+    }
+    state.counters["chamadas_por_tique"] =
+        benchmark::Counter(static_cast<double>(s.chamadas), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Rede_tique_64_peers_1000_corpos)->Unit(benchmark::kMicrosecond)->Iterations(400);
+
+}  // namespace
+
+namespace {
+
+// The entity source alone over the same 1,000 bodies: its share of a tick.
+void BM_Rede_fonte_1000_corpos(benchmark::State& state) {
+    ServidorDeBench s(false);
+    for (int i = 0; i < PEERS; ++i) {
+        s.jogador({100 + i % 20, 100 + i / 20});
+    }
+    for (int i = PEERS; i < CORPOS; ++i) {
+        s.monstro({i % LADO, (i * 7) % LADO});
+    }
+    s.comecar();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(s.servidor->_juntar_entidades());
+    }
+}
+BENCHMARK(BM_Rede_fonte_1000_corpos)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace

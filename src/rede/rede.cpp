@@ -233,6 +233,14 @@ bool Rede::entrar(const std::string& endereco, int porta) {
     return true;
 }
 
+void Rede::hospedar_sem_rede(Envio envio) {
+    desligar();
+    _envio = std::move(envio);
+    ++_geracao;
+    Papel::definir(Papel::Qual::SERVIDOR);
+    _quadros_ligados = true;
+}
+
 void Rede::desligar() {
     // A closed transport leaves no party behind on the party window.
     if (Parties* grupos = Parties::de(*this)) {
@@ -246,6 +254,7 @@ void Rede::desligar() {
         _host.reset();
         ++_geracao;
     }
+    _envio = nullptr;
     _jogadores.clear();
     meu_id = 0;
     Papel::definir(Papel::Qual::SOZINHO);
@@ -256,18 +265,20 @@ bool Rede::conexao_ativa() const {
     return Papel::atual() == Papel::Qual::CLIENTE && _host && _host->is_connected();
 }
 
-void Rede::_process(double) {
-    if (!_host) {
-        return;
-    }
-    const uint64_t geracao = _geracao;
-    _host->poll(_agora_ms());
-    std::vector<engine::NetEvent> eventos = _host->take_events();
-    for (engine::NetEvent& e : eventos) {
-        if (_geracao != geracao) {
-            return;  // a handler closed this transport; the rest belongs to it
+void Rede::_process(double delta) {
+    if (_host) {
+        const uint64_t geracao = _geracao;
+        _host->poll(_agora_ms());
+        std::vector<engine::NetEvent> eventos = _host->take_events();
+        for (engine::NetEvent& e : eventos) {
+            if (_geracao != geracao) {
+                return;  // a handler closed this transport; the rest belongs to it
+            }
+            _on_evento(e);
         }
-        _on_evento(e);
+    }
+    if (_quadros_ligados) {
+        _quadros(delta);
     }
 }
 
@@ -379,6 +390,13 @@ void Rede::dizer_o_nome(int peer, int64_t nome) {
 // Replies and notices.
 
 bool Rede::chamar(int peer, const std::string& nome, const Variant& args) {
+    if (_envio) {
+        if (!_registrado(peer)) {
+            return false;
+        }
+        _envio(peer, nome, args);
+        return true;
+    }
     return _host && _host->call(peer, nome, args);
 }
 
@@ -389,7 +407,8 @@ void Rede::responder(int peer, const Variant& o_que) {
 }
 
 void Rede::avisar_social(int peer, const Variant& o_que) {
-    if (Papel::atual() != Papel::Qual::SERVIDOR || !_host || !_host->has_peer(peer)) {
+    const bool ligado = _envio ? _registrado(peer) : (_host && _host->has_peer(peer));
+    if (Papel::atual() != Papel::Qual::SERVIDOR || !ligado) {
         return;
     }
     const char* campo = engine::has_field(o_que, "texto") ? "texto" : "porque";
@@ -534,10 +553,15 @@ void Rede::_on_pronto_para_mundo(int peer) {
         return;
     }
     j->pronto = true;
-    j->sabia = Variant::object();
+    j->inicial_pendente = true;
+    j->sabia.clear();
     j->ate_reenviar = 0.0;
-    // TODO: the initial world goes out at the end of this frame once the
-    // snapshot loop exists; until then the ready mark is all it waits for.
+    // At the end of this frame, so the body placed in it is where it stays.
+    if (engine::SceneTree* tree = get_tree()) {
+        tree->call_deferred([this, peer] { _enviar_estado_inicial(peer); }, this);
+    } else {
+        _enviar_estado_inicial(peer);
+    }
 }
 
 void Rede::_registrar_conta(const std::string& etapa, int peer, const std::string& prefixo) {

@@ -17,6 +17,7 @@
 #include "engine/net/rpc_table.hpp"
 #include "src/entities/components/loadout_component.hpp"
 #include "src/rede/chamadas_da_rede.hpp"
+#include "src/rede/interesse.hpp"
 #include "src/rede/protocolo.hpp"
 
 namespace engine {
@@ -61,16 +62,29 @@ public:
     static constexpr const char* LOG_DE_CONTAS = "mundo/account-operations.log";
     static constexpr const char* NAO_CONECTOU = "nao consegui conectar";
 
+    static constexpr int DETALHES_A_CADA = 5;   // ticks between details and own state
+    static constexpr int POSSES_A_CADA = 40;    // ticks between possessions sent unchanged
+
     // One record of the peer table (server).
     struct Jogador {
         engine::WeakRef<engine::Node> corpo;
-        engine::Variant sabia = engine::Variant::object();
+        Interesse::Conhecidos sabia;  // what its last frames carried
         double ate_reenviar = 0.0;
         bool pronto = false;
+        // Ready, with its initial world due at the end of the frame: no
+        // frame goes before it.
+        bool inicial_pendente = false;
         engine::Variant posses;  // null until the first are sent
     };
 
     using FonteDasEntidades = std::function<engine::Variant()>;
+    // The own state of the player body `corpo` of `peer`; with `posses` it
+    // carries "posses" too.
+    using EstadoProprio = std::function<engine::Variant(int peer, engine::Node& corpo, bool posses)>;
+    // The possessions {"equipamento", "inventario", "pericias", "banco"} of a player body.
+    using PossesDe = std::function<engine::Variant(engine::Node& corpo)>;
+    // Where a transport with no socket sends (tests): peer, call name, arguments.
+    using Envio = std::function<void(int peer, const std::string& nome, const engine::Variant& args)>;
     using Tratador = std::function<void(int, const engine::Variant&)>;
     using TratadorDeFala = std::function<void(int, const std::string&)>;
 
@@ -99,6 +113,16 @@ public:
     // The bound port while hosting (the one asked, or the system's pick for 0).
     int porta_local() const { return _host ? _host->local_port() : -1; }
     bool quadros_ligados() const { return _quadros_ligados; }
+    // Hosts with no socket: every call to a peer goes to `envio`, and peers
+    // come and go and call through `_receber`. For headless tests of the
+    // server's side.
+    void hospedar_sem_rede(Envio envio);
+    void _receber(engine::NetEvent& e) { _on_evento(e); }
+    // Ticks of the snapshot loop that ran, for every peer at once.
+    int64_t tique() const { return _tique; }
+    // The snapshot loop's part of a frame (rede_quadros.cpp), run by every
+    // frame callback while hosting; the benchmark runs it alone.
+    void _quadros(double delta);
 
     // Peer table (server).
     std::vector<int> peers() const;
@@ -162,6 +186,8 @@ public:
 
     // Installed by the server core.
     FonteDasEntidades fonte_das_entidades;
+    EstadoProprio estado_proprio;
+    PossesDe posses_de;
     Tratador tratar_intencao;
     Tratador tratar_conta;
     TratadorDeFala tratar_fala;
@@ -186,6 +212,8 @@ public:
     engine::Signal<const engine::Variant&> social_respondeu;
     engine::Signal<const engine::Variant&, const engine::Variant&> detalhes_recebidos;
     engine::Signal<const engine::Variant&> evento_recebido;
+    // Server: a peer got its initial world (after its frame and details).
+    engine::Signal<int> estado_inicial_enviado;
 
     // Tests and the operator's tools may shorten the wait for a connection.
     engine::NetHostConfig configuracao;
@@ -208,6 +236,10 @@ private:
     void _on_voce_e(int64_t id);
     void _on_pronto_para_mundo(int peer);
     void _on_peer_saiu(int peer);
+    // The snapshot loop (rede_quadros.cpp).
+    struct Tique;
+    void _quadro_do_peer(int peer, Jogador& j, const Tique& t);
+    void _enviar_estado_inicial(int peer);
     void _intencao(int tipo, int64_t x, int64_t y);
     bool _para_o_servidor(const std::string& nome, const engine::Variant& args);
     bool _registrado(int peer) const { return _jogadores.count(peer) != 0; }
@@ -222,4 +254,7 @@ private:
     std::map<int, Jogador> _jogadores;
     bool _pronto_pendente = false;
     bool _quadros_ligados = false;
+    Envio _envio;
+    int64_t _tique = 0;
+    double _ate_o_quadro = 0.0;  // seconds until the next tick; lateness carries
 };

@@ -11,6 +11,7 @@
 #include "engine/os/os.hpp"
 #include "engine/world2d/scene_registry.hpp"
 #include "src/combat/pvp_combat.hpp"
+#include "src/core/eventos_do_mundo.hpp"
 #include "src/parties/parties.hpp"
 #include "src/rede/conversa_no_servidor.hpp"
 #include "src/rede/corpo_do_jogador.hpp"
@@ -31,7 +32,12 @@ Servidor::~Servidor() {
     // The hooks are process-wide: leave none pointing at a freed core.
     PvpCombat::persist_death = nullptr;
     PvpCombat::announce_black_skull = nullptr;
+    EventosDoMundo::emissor = nullptr;
     if (Rede* rede = _rede()) {
+        rede->fonte_das_entidades = nullptr;
+        rede->estado_proprio = nullptr;
+        rede->posses_de = nullptr;
+        rede->tratar_intencao = nullptr;
         rede->tratar_conta = nullptr;
         rede->tratar_social = nullptr;
         rede->tratar_fala = nullptr;
@@ -88,6 +94,7 @@ void Servidor::servir(engine::Node* mundo, const std::string& cena_do_jogador, b
                 _conversa->_atender_fala(peer, texto);
             }
         };
+        _ligar_o_mundo(*rede);
         rede->jogador_entrou.connect([this](int peer) { _ao_entrar(peer); }, this);
         rede->jogador_saiu.connect([this](int peer) { _ao_sair(peer); }, this);
     }

@@ -4,12 +4,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/node.hpp"
 #include "engine/core/variant.hpp"
+#include "engine/core/vector2.hpp"
 #include "engine/core/weak_ref.hpp"
 #include "src/admin/admin_service.hpp"
 #include "src/admin/control_audit.hpp"
@@ -20,7 +22,9 @@
 class ConversaNoServidor;
 class CorpoDoJogador;
 class GuildService;
+class Npc;
 class Persistencia;
+class Player;
 class Rede;
 class TrocaNoServidor;
 
@@ -107,6 +111,28 @@ public:
 
     void _publicar_portal();
     void _medir_quadro(double delta);
+
+    // The snapshot loop's view of the world (servidor_quadros.cpp).
+    engine::Variant _juntar_entidades();
+    void _talvez(engine::Variant& tudo, engine::Node* no);
+    void _ligar_feedback(engine::Node& corpo);
+    void _emitir_feedback(engine::Node& corpo, engine::Variant evento);
+    // The world's own events (`EventosDoMundo`), from their origin node.
+    void _emitir_do_mundo(engine::Node& origem, const engine::Variant& evento);
+    engine::Variant _drops_visiveis(engine::Node& jogador);
+    engine::Variant _posses(engine::Node& corpo);
+    engine::Variant _estado_proprio(int peer, engine::Node& corpo, bool com_posses);
+
+    // World requests (servidor_mundo.cpp).
+    void _atender(int peer, const engine::Variant& pedido);
+    void _andar(engine::Node& corpo, engine::Vector2i destino);
+    void _atacar(engine::Node& corpo, int64_t id);
+    void _habilidade(engine::Node& corpo, int64_t slot, std::optional<engine::Vector2i> celula);
+    void _interagir(engine::Node& corpo, engine::Node* preferido);
+    void _operacao_npc(int peer, Player& jogador, const engine::Variant& pedido);
+    void _operacao_npc_impl(int peer, Player& jogador, const engine::Variant& pedido);
+    void _operacao_item(int peer, Player& jogador, const engine::Variant& pedido);
+    void _operacao_item_impl(int peer, Player& jogador, const engine::Variant& pedido);
 
     // The dedicated server's clean stop (`motivo` names what asked for it):
     // saves every character in the world and the world clock, says so, and
@@ -195,6 +221,18 @@ private:
     GuildService* _guilds() const;
     void _cancelar_troca(int64_t personagem);
 
+    // Installs the snapshot loop's sources, the world requests and the world's events.
+    void _ligar_o_mundo(Rede& rede);
+    engine::Node* _mapa_atual() const;
+    double _agora_unix() const;
+    int64_t _id_ou_zero(engine::Node* no);
+    void _emitir_perto(engine::Node& origem, const engine::Variant& evento);
+    void _enviar_props(int peer);
+    static std::string _caminho_no_mapa(const engine::Node& mapa, const engine::Node& no);
+    void _recusar_ao_dono(engine::Node& corpo, const std::string& texto);
+    Npc* _npc_ao_alcance(Player& jogador);
+    void _guardar_no_fim_do_quadro(int peer);
+
     std::unique_ptr<engine::HttpClient> _http;
     GoogleNoServidor* _google = nullptr;
     std::unique_ptr<TrocaNoServidor> _trocas;
@@ -213,4 +251,7 @@ private:
     double _ate_a_faxina = FAXINA_DOS_NOMES;
     double _ate_faxina_convites_guild = FAXINA_CONVITES_GUILD;
     double _ate_portal = 0.0;
+    // The last state of each dungeon prop, by the prop's instance id.
+    std::map<engine::ObjectId, std::pair<engine::WeakRef<engine::Node>, engine::Variant>> _estado_das_props;
+    std::set<int> _a_guardar;  // peers saved at the end of this frame
 };
