@@ -258,6 +258,28 @@ std::vector<int64_t> GuildService::guild_gold() {
     return ouro;
 }
 
+int64_t GuildService::bank_gold(int64_t guild_id) {
+    _pronto();
+    const Variant* guild = guild_id > 0 ? engine::field(_guilds_cache, chave(guild_id)) : nullptr;
+    return guild ? engine::read_int(*guild, "gold", 0) : 0;
+}
+
+std::vector<int64_t> GuildService::member_ids(int64_t guild_id) {
+    _pronto();
+    std::vector<int64_t> ids;
+    const Variant* guild = guild_id > 0 ? engine::field(_guilds_cache, chave(guild_id)) : nullptr;
+    const Variant* membros = guild ? engine::field(*guild, "members") : nullptr;
+    if (!membros || !membros->is_object()) {
+        return ids;
+    }
+    for (const auto& [chave_do_membro, _] : membros->items()) {
+        if (const std::optional<int64_t> id = decimal(chave_do_membro)) {
+            ids.push_back(*id);
+        }
+    }
+    return ids;
+}
+
 std::string GuildService::_guild_de(int64_t actor_id, std::optional<int64_t> target_id, std::string& chave_da_guild) {
     if (!_pronto()) {
         return "GUILD_ERROR_SAVE";

@@ -119,6 +119,10 @@ public:
     std::string tag_for_character(int64_t character_id);
     // Every guild's bank, for the economy checkpoint's world total.
     std::vector<int64_t> guild_gold();
+    // One guild's bank; 0 when there is no such guild.
+    int64_t bank_gold(int64_t guild_id);
+    // The guild's members in table order; none when there is no such guild.
+    std::vector<int64_t> member_ids(int64_t guild_id);
     engine::Variant invitation_guilds(int64_t character_id);
     engine::Variant recent_history(const engine::Variant& guild);
     engine::Variant state_for(int64_t character_id, const engine::Variant& online = engine::Variant::object());

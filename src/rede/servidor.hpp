@@ -18,6 +18,7 @@
 
 class ConversaNoServidor;
 class CorpoDoJogador;
+class GuildNoServidor;
 class GuildService;
 class Persistencia;
 class Rede;
@@ -171,11 +172,14 @@ private:
 
     GuildService* _guilds() const;
     void _cancelar_troca(int64_t personagem);
+    // Tells the character's guild mates that it entered or left the world.
+    void _guild_presence_changed(int64_t personagem);
 
     std::unique_ptr<engine::HttpClient> _http;
     GoogleNoServidor* _google = nullptr;
     std::unique_ptr<TrocaNoServidor> _trocas;
     std::unique_ptr<ConversaNoServidor> _conversa;
+    std::unique_ptr<GuildNoServidor> _guild;
     engine::WeakRef<engine::Node> _mundo;
     std::string _cena_do_jogador;
     bool _servindo = false;
