@@ -14,14 +14,21 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_tree.hpp"
+#include "engine/render/image_store.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/window.hpp"
+#include "engine/ui/font_text_measure.hpp"
+#include "engine/ui/gui.hpp"
 #include "engine/os/files.hpp"
 #include "engine/world2d/scene_registry.hpp"
 #include "src/admin/control_audit.hpp"
 #include "src/core/papel.hpp"
+#include "src/entities/components/name_plate.hpp"
 #include "src/rede/rede.hpp"
 #include "src/rede/segredo.hpp"
 #include "src/rede/servidor.hpp"
 #include "src/ui/ui_locale.hpp"
+#include "tests/engine/render/janela_de_teste.hpp"
 #include "tests/src/rede/cliente_de_teste.hpp"
 #include "tests/src/rede/corpo_com_mochila.hpp"
 #include "tests/src/rede/corpo_falso.hpp"
@@ -244,6 +251,48 @@ std::vector<Variant> diario(const mundo_de_teste::Mundo& m) {
     return linhas;
 }
 
+// Draws a plate for each body of the name-plate details a client heard, as
+// the client shows them over its bodies, and keeps the picture in the
+// build's test output; answers the tag each plate shows.
+std::vector<std::string> desenhar_placas(const std::vector<Variant>& detalhes, const char* arquivo) {
+    std::vector<std::string> tags;
+    engine::GameFs fs;
+    EXPECT_TRUE(fs.add_base(QUORIM_GAME_DATA_DIR));
+    std::string erro;
+    auto janela = engine::testing::janela_de_teste({272, 96}, fs, &erro);
+    EXPECT_TRUE(janela) << erro;
+    if (!janela) {
+        return tags;
+    }
+    engine::Renderer& r = janela->renderer();
+    engine::SceneTree tree;
+    tree.set_game_fs(fs);
+    auto* gui = tree.get_root()->add_child(std::make_unique<engine::Gui>());
+    gui->set_text_measure(std::make_shared<engine::FontTextMeasure>(r.fonts()));
+    auto* mundo = tree.get_root()->add_child(std::make_unique<engine::Node2D>("World"));
+    double x = 68;
+    for (const Variant& d : detalhes) {
+        auto* corpo = mundo->add_child(std::make_unique<engine::Node2D>(engine::read_text(d, "nome")));
+        corpo->set_position({x, 80});
+        x += 136;
+        NamePlate* placa = corpo->add_child(std::make_unique<NamePlate>());
+        placa->definir_jogador(engine::read_text(d, "nome"), engine::read_int(d, "level"),
+                               engine::read_text(d, "guild_tag"));
+        tags.push_back(placa->rotulo_da_tag()->is_visible() ? placa->rotulo_da_tag()->get_text() : "");
+    }
+    tree.step(0.0);
+    r.set_view_transform(engine::Transform2D());
+    r.draw_tree(tree);
+    const auto quadro = r.read_pixels(&erro);
+    EXPECT_TRUE(quadro) << erro;
+    const std::filesystem::path saida = QUORIM_TEST_OUTPUT_DIR;
+    std::filesystem::create_directories(saida);
+    if (quadro) {
+        EXPECT_TRUE(engine::save_png(*quadro, saida / arquivo, &erro)) << erro;
+    }
+    return tags;
+}
+
 TEST(ServidorPontaAPonta, a_guilds_life_between_two_clients_with_tags_on_the_name_plates) {
     mundo_de_teste::Mundo m;
     m.os.game_data = m.raiz / "jogo";
@@ -306,6 +355,7 @@ TEST(ServidorPontaAPonta, a_guilds_life_between_two_clients_with_tags_on_the_nam
     EXPECT_TRUE(d.esperar([&] { return membros(guild_de(a)) == Nomes{"Ana:leader", "Bia:new_member"}; }))
         << Variant(membros(guild_de(a))).dump();
     EXPECT_TRUE(d.esperar([&] { return tag_de(a, "Bia") == "LOB" && tag_de(b, "Bia") == "LOB"; }));
+    const std::vector<Variant> placas_de_b(b.detalhes.end() - 2, b.detalhes.end());
 
     EXPECT_PRED1(ok, d.guild(a, {{"o_que", "guild_promote"}, {"target_id", 2}}));
     EXPECT_TRUE(d.esperar([&] { return engine::read_text(guild_de(b), "role") == "member"; }));
@@ -345,6 +395,9 @@ TEST(ServidorPontaAPonta, a_guilds_life_between_two_clients_with_tags_on_the_nam
     EXPECT_EQ(operacoes, (Nomes{"guild_create", "guild_invite", "guild_accept", "guild_promote", "guild_donate",
                                 "guild_withdraw", "guild_leave", "guild_disband"}));
     EXPECT_EQ(banco, (std::vector<int64_t>{200, -50, -150}));
+
+    // What Bia's client was told once she joined: both plates wear the tag.
+    EXPECT_EQ(desenhar_placas(placas_de_b, "guild_name_plates.png"), (Nomes{"LOB", "LOB"}));
 }
 
 }  // namespace
