@@ -106,6 +106,12 @@ public:
     static bool can_withdraw(std::string_view role) { return role_rank(role) == 4; }
     static bool can_view_history(std::string_view role) { return role_rank(role) >= 0; }
     static bool can_manage(std::string_view actor_role, std::string_view target_role);
+    // The refusal key of moving a member of `target_role` one rank up or
+    // down by an actor of `actor_role`, "" when the rules allow it; the new
+    // role goes to `new_role` then. Both the change and the member state's
+    // buttons ask this.
+    static std::string role_change_refusal(std::string_view actor_role, std::string_view target_role, bool promote,
+                                           std::string* new_role = nullptr);
     // Trimmed, with every run of blanks inside made one blank.
     static std::string clean_name(std::string_view name);
     static std::string validate_guild_name(std::string_view name);  // "" or a refusal key
