@@ -14,4 +14,13 @@ cmake --build build/release --target quorim
 if [ $# -eq 0 ]; then
     set -- --local-test
 fi
+for arg in "$@"; do
+    if [ "$arg" = "--servidor" ]; then
+        # The first start on a machine makes the server's key and certificate;
+        # later ones keep them, and put the certificate in this build's game
+        # data so the client built beside it trusts this server.
+        cmake --build build/release --target gerar_certificado
+        build/release/gerar_certificado --se-faltar
+    fi
+done
 exec build/release/quorim "$@"

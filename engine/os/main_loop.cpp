@@ -7,6 +7,7 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/os/os.hpp"
+#include "engine/os/stop_signals.hpp"
 
 namespace engine {
 
@@ -16,11 +17,23 @@ constexpr double MAX_FRAME_SECONDS = 0.25;
 
 }  // namespace
 
-int run_main_loop(SceneTree& tree, int max_fps, const std::function<void()>& between) {
+int run_main_loop(SceneTree& tree, int max_fps, const std::function<void()>& between,
+                  const std::function<void(int)>& on_stop) {
+    if (on_stop) {
+        install_stop_signals();
+    }
+    bool parando = false;
     Clock& relogio = tree.os().clock();
     const int64_t quadro_us = max_fps > 0 ? 1'000'000 / max_fps : 0;
     int64_t anterior = relogio.monotonic_us();
     while (!tree.is_quitting()) {
+        if (const int sinal = on_stop && !parando ? stop_signal_received() : 0) {
+            parando = true;
+            on_stop(sinal);
+            if (tree.is_quitting()) {
+                break;
+            }
+        }
         if (between) {
             between();
         }

@@ -12,6 +12,11 @@ class SceneTree;
 // quarter of a second counts as a quarter, so a stall or a debugger pause
 // never floods the next frame. Between frames `between` runs (input polling,
 // drawing, the transport). Returns the tree's exit code.
-int run_main_loop(SceneTree& tree, int max_fps, const std::function<void()>& between = {});
+//
+// With `on_stop`, SIGINT and SIGTERM are a request to stop: the loop hands
+// the first one's number to `on_stop` between frames, once, and goes on until
+// the tree quits, which `on_stop` decides.
+int run_main_loop(SceneTree& tree, int max_fps, const std::function<void()>& between = {},
+                  const std::function<void(int)>& on_stop = {});
 
 }  // namespace engine

@@ -243,37 +243,12 @@ void Main::_reassentar(GameMap& mapa) {
 }
 
 void Main::_renascer() {
-    Player* jogador = _jogador.get();
-    if (!jogador) {
-        return;
-    }
-    jogador->cancelar_acoes();
-    SceneDirector* diretor = SceneDirector::de(*this);
-    if (GameMap* mapa = diretor ? diretor->current_map() : nullptr) {
-        if (MovementComponent* mv = jogador->movement()) {
-            mv->desocupar();
-        }
-        _assentar(*jogador, mapa->get_respawn_position());
-        if (engine::Camera2D* c = jogador->camera()) {
-            c->reset_smoothing();
-        }
-    }
-    if (StatsComponent* s = jogador->stats()) {
-        s->revive();
+    if (Player* jogador = _jogador.get()) {
+        jogador->renascer();
     }
 }
 
-void Main::_assentar(Player& jogador, engine::Vector2 ponto) {
-    MovementComponent* mv = jogador.movement();
-    if (!mv) {
-        jogador.set_position(ponto);
-        return;
-    }
-    if (mv->assentar_em(ponto) || mv->assentar_em(jogador.get_global_position())) {
-        return;
-    }
-    engine::Log::warning("Main: nenhuma casa livre para o jogador");
-}
+void Main::_assentar(Player& jogador, engine::Vector2 ponto) { jogador.assentar_em(ponto); }
 
 void Main::_iluminar(GameMap& mapa) {
     if (mapa.has_node(MapLighting::NOME)) {

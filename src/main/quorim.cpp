@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 #include "src/main/main.hpp"
 #include "src/main/singletons.hpp"
 #include "src/rede/rede.hpp"
+#include "src/rede/servidor.hpp"
 #include "src/ui/ui_locale.hpp"
 
 namespace {
@@ -26,10 +29,31 @@ constexpr int QUADROS_DO_SERVIDOR = 60;  // the server's frames per second; phys
 constexpr const char* TELA_CHEIA = "--fullscreen";
 constexpr int SAIDA_ARGUMENTOS_RUINS = 2;
 
+const char* nome_do_sinal(int sinal) {
+    switch (sinal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    default:
+        return "sinal";
+    }
+}
+
+// The server runs until SIGINT or SIGTERM asks it to stop; its core then
+// saves what it holds and ends the loop with the exit code.
 int servir(engine::SceneTree& tree, engine::Os& os) {
     ControlAudit::ligar(&os);
-    tree.get_root()->add_child(std::make_unique<Main>(Estrada::SERVIDOR));
-    return engine::run_main_loop(tree, QUADROS_DO_SERVIDOR, [&os] { os.reap_children(); });
+    Main* main = tree.get_root()->add_child(std::make_unique<Main>(Estrada::SERVIDOR));
+    return engine::run_main_loop(
+        tree, QUADROS_DO_SERVIDOR, [&os] { os.reap_children(); },
+        [&tree, main](int sinal) {
+            if (auto* servidor = dynamic_cast<Servidor*>(main->get_node_or_null(Servidor::NOME))) {
+                servidor->parar(nome_do_sinal(sinal));
+            } else {
+                tree.quit(0);
+            }
+        });
 }
 
 // The client and the solo game: a window showing the world through the main

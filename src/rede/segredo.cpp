@@ -123,9 +123,36 @@ bool Segredo::gerar(const engine::Os& os) {
         engine::Log::error("Segredo: nao consegui gravar em " + (usuario / "tls").string());
         return false;
     }
+    _levar_ao_jogo(os, par->certificate_pem);
+    return true;
+}
+
+void Segredo::_levar_ao_jogo(const engine::Os& os, const std::string& pem) {
     const std::filesystem::path jogo = os.game_data_dir() / CERTIFICADO;
-    if (!os.game_data_dir().empty() && engine::files::make_dirs(jogo.parent_path())) {
-        engine::files::write_atomic(jogo, par->certificate_pem);
+    if (os.game_data_dir().empty() || engine::files::read(jogo) == pem) {
+        return;
     }
+    if (engine::files::make_dirs(jogo.parent_path())) {
+        engine::files::write_atomic(jogo, pem);
+    }
+}
+
+bool Segredo::garantir(const engine::Os& os) {
+    const std::filesystem::path usuario = os.user_data_dir();
+    if (!usuario.empty() && !engine::files::exists(usuario / CHAVE)) {
+        return gerar(os);
+    }
+    // Never replaced here: the clients already given its certificate trust
+    // only that one.
+    const std::optional<std::string> k = chave(os);
+    std::optional<std::string> c = engine::files::read(usuario / CERTIFICADO_DO_USUARIO);
+    const engine::GameFs nenhum;
+    if (!k || !c || !carrega_certificado(*c) || !opcoes_do_servidor(os, nenhum, k, c)) {
+        engine::Log::error("Segredo: " + (usuario / "tls").string() +
+                           " tem uma chave sem o seu certificado; rode `gerar_certificado` para trocar os dois "
+                           "(os jogadores precisarao do certificado novo).");
+        return false;
+    }
+    _levar_ao_jogo(os, *c);
     return true;
 }

@@ -43,7 +43,15 @@ public:
     // and a copy of the certificate into the game data folder when it is
     // writable (a shipped game's is not, and that is no failure).
     static bool gerar(const engine::Os& os);
+    // What a server start needs: `gerar` when the user folder holds no key
+    // yet; otherwise the key and certificate there are kept, and the copy in
+    // the game data folder is made or brought up to date when writable. A key
+    // without its certificate is refused, never replaced.
+    static bool garantir(const engine::Os& os);
 
     // The subject's common name as `ASSUNTO` gives it.
     static std::string assunto();
+
+private:
+    static void _levar_ao_jogo(const engine::Os& os, const std::string& pem);
 };

@@ -106,6 +106,11 @@ public:
 
     void _publicar_portal();
 
+    // The dedicated server's clean stop (`motivo` names what asked for it):
+    // saves every character in the world and the world clock, says so, and
+    // ends the tree with 0, or with 1 when anything could not be saved.
+    void parar(const std::string& motivo);
+
     // The economy checkpoint's view of the world.
     std::vector<ControlAudit::StoredCharacter> stored_characters() const override;
     std::vector<std::pair<std::string, const engine::Node*>> live_characters() const override;

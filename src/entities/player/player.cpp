@@ -58,6 +58,8 @@
 #include "src/game_state/game_state.hpp"
 #include "src/parties/parties.hpp"
 #include "src/rede/rede.hpp"
+#include "src/scene_director/scene_director.hpp"
+#include "src/world/game_map/game_map.hpp"
 #include "src/world/items/item_drop.hpp"
 #include "src/ui/ui_locale.hpp"
 
@@ -303,7 +305,7 @@ void Player::apply_class(std::shared_ptr<const CharacterClass> character_class) 
         v->aplicar_escala(classe.sprite_scale);
         v->set_sprite_frames(classe.sprite_frames);
     }
-    outfit = Variant::object();
+    _outfit = Variant::object();
     if (engine::SceneTree* tree = get_tree()) {
         set_outfit(Definitions::of(*tree).outfits().default_for(classe.id));
     }
@@ -330,19 +332,19 @@ bool Player::set_outfit(const Variant& value) {
         cores.push_back(engine::as_int(c).value_or(-1));
     }
     Variant normal{{"id", value.at("id").get<std::string>()}, {"colors", std::move(cores)}};
-    if (normal == outfit) {
+    if (normal == _outfit) {
         return true;
     }
-    outfit = std::move(normal);
+    _outfit = std::move(normal);
     if (CharacterVisual* v = _visual.get()) {
-        outfits.apply(*v, outfit);
+        outfits.apply(*v, _outfit);
     }
     outfit_changed.emit();
     return true;
 }
 
 void Player::dar_kit_inicial() {
-    kit_inicial_recebido = true;
+    _kit_inicial_recebido = true;
     const CharacterClass* da_classe = character_class_data.get();
     if (LoadoutComponent* lo = _loadout.get(); lo && da_classe) {
         // A refusal (an empty list, a class without a stance) leaves the slot empty.
@@ -455,6 +457,142 @@ void Player::cancelar_acoes() {
     }
 }
 
+// --- CorpoDoJogador
+
+void Player::preparar_no_servidor() {
+    // Driven by its remote player alone: no local input, and no view of its own.
+    _controle_local = false;
+    if (PlayerInput* in = _input.get()) {
+        in->controle_local = false;
+    }
+    if (engine::Camera2D* cam = _camera.get()) {
+        _camera.reset();
+        cam->queue_free();
+    }
+}
+
+bool Player::aplicar_classe(std::string_view id) {
+    engine::SceneTree* tree = get_tree();
+    // Looked up among the authored classes by id, so no id names a path.
+    std::shared_ptr<const CharacterClass> classe =
+        tree ? Definitions::of(*tree).items().character_class(id) : nullptr;
+    if (!classe) {
+        return false;
+    }
+    apply_class(std::move(classe));
+    return true;
+}
+
+void Player::definir_nome(const std::string& nome) {
+    _display_name = nome;
+    _atualizar_placa();
+}
+
+bool Player::virgem() const {
+    const StatsComponent* s = _stats.get();
+    if (s && (s->level != 1 || s->experience != 0)) {
+        return false;
+    }
+    if (const LoadoutComponent* lo = _loadout.get(); lo && !lo->equipadas().empty()) {
+        return false;
+    }
+    if (const EquipmentComponent* e = _equipment.get()) {
+        for (const EquipmentComponent::Piece& peca : e->pecas()) {
+            if (peca) {
+                return false;
+            }
+        }
+    }
+    const InventoryComponent* mochila = _inventory.get();
+    return !mochila || mochila->used_slots() == 0;
+}
+
+GameMap* Player::_mapa_atual() {
+    SceneDirector* diretor = SceneDirector::de(*this);
+    GameMap* mapa = diretor ? diretor->current_map() : nullptr;
+    if (MovementComponent* mv = _movement.get(); mv && mapa) {
+        mv->usar_mapa(mapa);
+    }
+    return mapa;
+}
+
+bool Player::assentar_em(engine::Vector2 ponto) {
+    MovementComponent* mv = _movement.get();
+    if (!mv) {
+        set_position(ponto);
+        return true;
+    }
+    if (mv->assentar_em(ponto) || mv->assentar_em(get_global_position())) {
+        return true;
+    }
+    engine::Log::warning("Player: nenhuma casa livre para o jogador");
+    return false;
+}
+
+void Player::colocar_no_spawn() {
+    if (GameMap* mapa = _mapa_atual()) {
+        assentar_em(mapa->get_spawn_position());
+    }
+}
+
+void Player::colocar_perto(engine::Vector2i casa) {
+    GameMap* mapa = _mapa_atual();
+    MovementComponent* mv = _movement.get();
+    if (!mapa || !mv) {
+        return;
+    }
+    // A stored cell with no free cell near it (the map changed under it)
+    // still brings the character in, at the spawn point.
+    if (!mv->assentar_perto(casa, Movimento::ANEIS_PADRAO)) {
+        assentar_em(mapa->get_spawn_position());
+    }
+}
+
+void Player::renascer() {
+    cancelar_acoes();
+    if (GameMap* mapa = _mapa_atual()) {
+        if (MovementComponent* mv = _movement.get()) {
+            mv->desocupar();  // the cell it died on is given up
+        }
+        assentar_em(mapa->get_respawn_position());
+        if (engine::Camera2D* cam = _camera.get()) {
+            cam->reset_smoothing();
+        }
+    }
+    if (StatsComponent* s = _stats.get()) {
+        s->revive();
+    }
+}
+
+std::string Player::mapa() const {
+    const SceneDirector* diretor = SceneDirector::de(*this);
+    const GameMap* atual = diretor ? diretor->current_map() : nullptr;
+    const bool nele = atual && Grid::mapa_de(const_cast<Player*>(this)) == atual;
+    return nele ? diretor->current_map_path() : std::string();
+}
+
+int64_t Player::xp() const {
+    const StatsComponent* s = _stats.get();
+    return s ? s->experience : 0;
+}
+
+Variant Player::pericias() const {
+    const SkillsComponent* k = _skills.get();
+    return k ? k->to_save() : Variant::object();
+}
+
+void Player::esquecer_alvo_jogador() {
+    const CombatComponent* cc = _combat.get();
+    if (cc && PvpRules::jogador(cc->target())) {
+        _limpar_alvo();
+    }
+}
+
+void Player::set_guild_tag(const std::string& tag) {
+    guild_tag = tag;
+    _atualizar_placa();
+}
+
 void Player::_largar_rota() {
     if (PlayerInput* in = _input.get()) {
         in->cancel_click_target();
@@ -565,8 +703,8 @@ Variant Player::to_save() const {
     auto de = [](const auto* componente) { return componente ? componente->to_save() : Variant::object(); };
     Variant r = Variant::object();
     r["pvp"] = _pvp.to_save();
-    r["outfit"] = outfit;  // Variant is a value: this is a deep copy
-    r["kit_inicial_recebido"] = kit_inicial_recebido;
+    r["outfit"] = _outfit;  // Variant is a value: this is a deep copy
+    r["kit_inicial_recebido"] = _kit_inicial_recebido;
     r["classe"] = _id_da_classe();
     r["stats"] = de(_stats.get());
     r["inventario"] = de(_inventory.get());
@@ -604,7 +742,7 @@ bool Player::from_save(const Variant& dados) {
     }
     engine::SceneTree* tree = get_tree();
     _pvp.from_save(entrada(dados, "pvp"));
-    kit_inicial_recebido = engine::read_bool(dados, "kit_inicial_recebido", false);
+    _kit_inicial_recebido = engine::read_bool(dados, "kit_inicial_recebido", false);
     const std::string id = engine::read_text(dados, "classe");
     if (!id.empty() && tree) {
         if (auto classe = Definitions::of(*tree).items().character_class(id)) {

@@ -17,9 +17,8 @@
 #include "src/combat/ferivel.hpp"
 #include "src/combat/jogador_pvp.hpp"
 #include "src/combat/pvp_state.hpp"
-#include "src/core/corpo.hpp"
-#include "src/core/salvavel.hpp"
 #include "src/entities/components/controle_local.hpp"
+#include "src/rede/corpo_do_jogador.hpp"
 
 namespace engine {
 class Camera2D;
@@ -36,6 +35,7 @@ class CombatComponent;
 class ConsumableData;
 class EquipmentComponent;
 class EquipmentData;
+class GameMap;
 class InteractionComponent;
 class InventoryComponent;
 class LoadoutComponent;
@@ -60,10 +60,10 @@ class TargetMarker;
 // Its record (`to_save`) is the character record: the same dictionary serves
 // the solo save, the server's character table and the snapshots of the
 // administration tools and of PvP deaths. Refusal texts are the English
-// sources of localisation keys; "" means done.
+// sources of localisation keys; "" means done. It is the body the server
+// core makes for a chosen character (`CorpoDoJogador`).
 class Player final : public engine::CharacterBody2D,
-                     public Corpo,
-                     public Salvavel,
+                     public CorpoDoJogador,
                      public JogadorPvp,
                      public Ferivel,
                      public ControleLocal {
@@ -120,8 +120,9 @@ public:
 
     // --- class, outfit, kit
     void apply_class(std::shared_ptr<const CharacterClass> character_class);
-    bool set_outfit(const engine::Variant& value);
-    void dar_kit_inicial();
+    bool set_outfit(const engine::Variant& value) override;
+    engine::Variant outfit() const override { return _outfit; }
+    void dar_kit_inicial() override;
     void _atualizar_placa();
     void atualizar_skull();
     void apply_camera_limits(const engine::Rect2& bounds);
@@ -130,6 +131,30 @@ public:
     // --- Corpo
     bool is_alive() const override;
     void cancelar_acoes() override;
+
+    // --- CorpoDoJogador: the server core's body of a chosen character.
+    void preparar_no_servidor() override;
+    bool aplicar_classe(std::string_view id) override;
+    std::string classe() const override { return _id_da_classe(); }
+    void definir_nome(const std::string& nome) override;
+    std::string nome() const override { return _display_name; }
+    bool virgem() const override;
+    bool kit_inicial_recebido() const override { return _kit_inicial_recebido; }
+    void marcar_kit_inicial() override { _kit_inicial_recebido = true; }
+    void colocar_no_spawn() override;
+    void colocar_perto(engine::Vector2i casa) override;
+    void renascer() override;
+    std::string mapa() const override;
+    engine::Vector2i casa() const override { return current_tile(); }
+    int64_t xp() const override;
+    engine::Variant pericias() const override;
+    void set_pvp_mode(int mode) override { _pvp.mode = mode; }
+    void esquecer_alvo_jogador() override;
+    void set_guild_tag(const std::string& tag) override;
+    engine::Signal<>& morreu() override { return died; }
+    // Seats the body at or near a world point on its map, or else back near
+    // where it stands; false, with a warning, when neither has a free cell.
+    bool assentar_em(engine::Vector2 ponto);
 
     // --- Salvavel: the character record.
     engine::Variant to_save() const override;
@@ -217,8 +242,6 @@ public:
 
     std::shared_ptr<const CharacterClass> character_class_data;
     std::string guild_tag;
-    engine::Variant outfit = engine::Variant::object();
-    bool kit_inicial_recebido = false;
 
 private:
     void _enter_tree() override;
@@ -251,8 +274,13 @@ private:
     // the first bad one, "" when every entry has its shape.
     static std::string _defeito(const engine::Variant& dados);
 
+    // The current map, which the body's movement then uses; null when none is loaded.
+    GameMap* _mapa_atual();
+
     bool _controle_local;
     bool _rede_pronto = false;
+    engine::Variant _outfit = engine::Variant::object();
+    bool _kit_inicial_recebido = false;
     std::shared_ptr<const SpellData> _armada;
     engine::WeakRef<engine::InputHub> _hub;
     uint64_t _conexao = 0;

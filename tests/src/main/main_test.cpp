@@ -1,8 +1,5 @@
 #include "src/main/main.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +14,8 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_event.hpp"
 #include "engine/input/input_hub.hpp"
+#include "engine/net/net_host.hpp"
+#include "engine/os/files.hpp"
 #include "engine/os/fake_os.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/render/canvas_layer.hpp"
@@ -34,6 +33,7 @@
 #include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
 #include "src/main/singletons.hpp"
+#include "src/rede/persistencia.hpp"
 #include "src/rede/rede.hpp"
 #include "src/rede/segredo.hpp"
 #include "src/rede/servidor.hpp"
@@ -42,6 +42,7 @@
 #include "src/world/game_map/game_map.hpp"
 #include "src/world/gates/map_gate.hpp"
 #include "src/world/lighting/map_lighting.hpp"
+#include "tests/support/porta_livre.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace {
@@ -130,7 +131,7 @@ TEST(Main, solo_road_plays_on_the_starting_map_with_the_mage) {
     EXPECT_EQ(jogador->current_tile(), Grid::celula_de(mapa->get_spawn_position()));
     EXPECT_EQ(Grid::mapa_de(jogador), mapa) << "the body walks the starting map's grid";
     EXPECT_EQ(jogador->character_class_data, classe);
-    EXPECT_TRUE(jogador->kit_inicial_recebido);
+    EXPECT_TRUE(jogador->kit_inicial_recebido());
     EXPECT_FALSE(jogador->inventory()->to_save().empty());
     ASSERT_NE(m->camera(), nullptr);
     EXPECT_EQ(m->camera(), jogador->camera());
@@ -286,22 +287,6 @@ TEST(Main, a_starting_map_that_fails_is_told_and_nothing_plays) {
     EXPECT_EQ(m->jogador(), nullptr);
 }
 
-// A UDP port nobody holds right now, so servers of parallel tests never meet.
-int porta_livre() {
-    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    int porta = 0;
-    if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0) {
-        porta = ntohs(a.sin_port);
-    }
-    ::close(s);
-    return porta;
-}
-
 TEST(Main, server_road_loads_the_world_serves_and_hosts_without_a_view) {
     Partida p;
     ASSERT_TRUE(Segredo::gerar(p.os));
@@ -312,7 +297,7 @@ TEST(Main, server_road_loads_the_world_serves_and_hosts_without_a_view) {
             ControlAudit::_reiniciar();
         }
     } desligar;
-    const int porta = porta_livre();
+    const int porta = engine::testing::porta_livre();
     p.os.args = {"--servidor", "--porta=" + std::to_string(porta)};
     Main* m = p.comecar(Estrada::SERVIDOR);
     ASSERT_NE(p.mapa(), nullptr);
@@ -328,9 +313,108 @@ TEST(Main, server_road_loads_the_world_serves_and_hosts_without_a_view) {
     EXPECT_FALSE(p.tree.is_quitting());
 }
 
+// A client of the server road's transport, in the same process: it signs its
+// session in by hand (the sign-in is not what is tested here) and records
+// the account answers.
+struct ClienteCru {
+    ClienteCru(Partida& p, int porta) : p(p) {
+        std::string erro;
+        engine::NetHostConfig cfg;
+        cfg.protocol_version = Rede::VERSAO_DA_REDE;
+        host = engine::NetHost::join(Segredo::opcoes_do_cliente(p.os, p.fs),
+                                     *engine::NetAddress::resolve("127.0.0.1", porta), Rede::tabela(), cfg, erro);
+        EXPECT_TRUE(host) << erro;
+    }
+    template <class Cond>
+    bool rodar(Cond pronto) {
+        for (int i = 0; i < 3000; ++i) {
+            p.os.manual_clock.advance_ms(16);
+            p.tree.step(0.016);
+            host->poll(p.os.manual_clock.monotonic_ms());
+            for (engine::NetEvent& e : host->take_events()) {
+                if (e.kind == engine::NetEvent::Kind::CALL && e.call.decl.name == "responder_conta") {
+                    respostas.push_back(e.call.args[0]);
+                }
+            }
+            if (pronto()) {
+                return true;
+            }
+        }
+        return false;
+    }
+    engine::Variant pedir(engine::Variant pedido) {
+        const std::size_t antes = respostas.size();
+        EXPECT_TRUE(host->call(1, "pedir_conta", engine::Variant::array({pedido})));
+        return rodar([&] { return respostas.size() > antes; }) ? respostas[antes] : engine::Variant();
+    }
+
+    Partida& p;
+    std::unique_ptr<engine::NetHost> host;
+    std::vector<engine::Variant> respostas;
+};
+
+TEST(Main, a_character_chosen_on_the_server_road_enters_the_world_in_the_player_scene) {
+    Partida p;
+    ASSERT_TRUE(Segredo::gerar(p.os));
+    ControlAudit::ligar(&p.os);
+    struct Desligar {
+        ~Desligar() {
+            ControlAudit::ligar(nullptr);
+            ControlAudit::_reiniciar();
+        }
+    } desligar;
+    engine::files::make_dirs(p.os.user_data / Persistencia::PASTA);
+    ASSERT_TRUE(engine::files::write(p.os.user_data / Persistencia::PASTA / "contas.json",
+                                     R"({"1": {"id": 1, "provider": "google", "google_sub": "a", "nome": "ana@ex.com",
+                                         "email": "ana@ex.com"}})"));
+    const int porta = engine::testing::porta_livre();
+    p.os.args = {"--servidor", "--porta=" + std::to_string(porta)};
+    Main* m = p.comecar(Estrada::SERVIDOR);
+    auto* servidor = dynamic_cast<Servidor*>(m->get_node_or_null(Servidor::NOME));
+    ASSERT_NE(servidor, nullptr);
+
+    ClienteCru c(p, porta);
+    ASSERT_TRUE(c.host);
+    ASSERT_TRUE(c.rodar([&] { return c.host->is_connected() && servidor->sessao(2); }));
+    (*servidor->sessao(2))["conta"] = 1;
+
+    engine::Variant r = c.pedir({{"o_que", "criar_personagem"}, {"nome", "Ana"}, {"classe", "knight"}});
+    ASSERT_EQ(engine::read_text(r, "o_que"), "personagem_criado") << r.dump();
+    const int64_t id = engine::read_int(r, "id");
+    r = c.pedir({{"o_que", "escolher"}, {"id", id}});
+    EXPECT_EQ(r, engine::Variant({{"o_que", "no_mundo"}, {"nome", "Ana"}}));
+
+    // The body is the player scene's, driven from afar, on the starting map's
+    // spawn cell with the knight's class and the starter kit.
+    auto* corpo = dynamic_cast<Player*>(Rede::de(*m)->corpo_de(2));
+    ASSERT_NE(corpo, nullptr);
+    EXPECT_EQ(corpo->get_name(), "Jogador2");
+    EXPECT_EQ(corpo->get_parent(), m->world());
+    EXPECT_FALSE(corpo->controle_local());
+    p.passos(1);
+    EXPECT_EQ(corpo->camera(), nullptr);
+    EXPECT_EQ(corpo->nome(), "Ana");
+    EXPECT_EQ(corpo->classe(), "knight");
+    EXPECT_EQ(Grid::mapa_de(corpo), p.mapa());
+    EXPECT_EQ(corpo->casa(), Grid::celula_de(p.mapa()->get_spawn_position()));
+    EXPECT_EQ(corpo->mapa(), SceneDirector::de(*m)->current_map_path());
+    EXPECT_TRUE(corpo->kit_inicial_recebido());
+    EXPECT_GT(corpo->inventory()->used_slots(), 0);
+    EXPECT_FALSE(corpo->virgem());
+
+    // Leaving saves the record and the cell it stood on.
+    r = c.pedir({{"o_que", "deslogar"}});
+    EXPECT_EQ(engine::read_text(r, "o_que"), "deslogou") << r.dump();
+    const engine::Variant linha = Persistencia::of(p.tree).carregar_personagem(id);
+    EXPECT_EQ(engine::read_text(engine::read_dict(linha, "corpo"), "classe"), "knight");
+    EXPECT_TRUE(engine::read_bool(engine::read_dict(linha, "corpo"), "kit_inicial_recebido"));
+    EXPECT_EQ(engine::read_text(linha, "mapa"), SceneDirector::de(*m)->current_map_path());
+    Rede::de(*m)->desligar();
+}
+
 TEST(Main, a_server_that_cannot_host_exits_with_1) {
     Partida p;  // no key and certificate yet
-    p.os.args = {"--servidor", "--porta=" + std::to_string(porta_livre())};
+    p.os.args = {"--servidor", "--porta=" + std::to_string(engine::testing::porta_livre())};
     p.comecar(Estrada::SERVIDOR);
     EXPECT_TRUE(p.disse(Main::FALHA_AO_HOSPEDAR));
     EXPECT_TRUE(p.tree.is_quitting());

@@ -58,7 +58,7 @@ public:
     void passo() {
         os.manual_clock.advance_ms(PASSO_MS);
         tree.step(static_cast<double>(PASSO_MS) / 1000.0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(dormir_ms));
     }
     template <class Cond>
     bool esperar(Cond pronto, int passos = PASSOS) {
@@ -86,6 +86,10 @@ public:
     engine::GameFs fs;
     engine::SceneTree tree;
     Rede* rede = nullptr;
+    // Real time yielded each step. A server whose clock is real time (the
+    // program itself) needs the client's clock to keep pace with it, or its
+    // silence would look like a time-out: PASSO_MS does.
+    int64_t dormir_ms = 1;
     std::vector<engine::Variant> contas;
     std::vector<engine::Variant> sociais;
     std::vector<engine::Variant> eventos;

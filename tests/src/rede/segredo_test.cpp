@@ -112,4 +112,39 @@ TEST(Segredo, a_key_that_does_not_load_or_belong_fails_the_server) {
     EXPECT_FALSE(Segredo::opcoes_do_servidor(p.os, p.fs));
 }
 
+TEST(Segredo, garantir_makes_the_pair_once_and_then_only_brings_the_game_copy_up_to_date) {
+    Pastas p;
+    const auto ler = [&](const std::filesystem::path& arquivo) { return engine::files::read(arquivo).value_or(""); };
+    const std::filesystem::path chave = p.os.user_data / Segredo::CHAVE;
+    const std::filesystem::path meu = p.os.user_data / Segredo::CERTIFICADO_DO_USUARIO;
+    const std::filesystem::path no_jogo = p.os.game_data / Segredo::CERTIFICADO;
+
+    ASSERT_TRUE(Segredo::garantir(p.os)) << "a fresh machine gets its pair";
+    const std::string k = ler(chave);
+    const std::string c = ler(meu);
+    ASSERT_FALSE(k.empty());
+    EXPECT_EQ(ler(no_jogo), c);
+    EXPECT_TRUE(Segredo::opcoes_do_servidor(p.os, p.fs));
+
+    // A new build's game data has no copy, or an old one: the same pair serves it.
+    for (const char* copia : {"", "-----BEGIN CERTIFICATE-----\nvelho\n-----END CERTIFICATE-----\n"}) {
+        SCOPED_TRACE(copia);
+        std::filesystem::remove(no_jogo);
+        if (*copia) {
+            ASSERT_TRUE(engine::files::write(no_jogo, copia));
+        }
+        ASSERT_TRUE(Segredo::garantir(p.os));
+        EXPECT_EQ(ler(chave), k) << "the key is never replaced";
+        EXPECT_EQ(ler(meu), c);
+        EXPECT_EQ(ler(no_jogo), c);
+    }
+
+    // A key whose certificate is gone is refused, and still not replaced.
+    std::filesystem::remove(meu);
+    engine::testing::LogCapture log;
+    EXPECT_FALSE(Segredo::garantir(p.os));
+    EXPECT_EQ(ler(chave), k);
+    EXPECT_TRUE(log.said({"gerar_certificado"}));
+}
+
 }  // namespace

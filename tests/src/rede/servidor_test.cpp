@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/net/net_host.hpp"
 #include "engine/os/files.hpp"
@@ -563,6 +564,34 @@ TEST_F(ServidorTest, outfit_and_pvp_mode_answer_with_the_request_number) {
     EXPECT_FALSE(engine::read_bool(sociais.back(), "ok", true));
     EXPECT_EQ(engine::read_dict(sociais.back(), "outfit"), azul);
     EXPECT_EQ(corpo()->outfit(), azul);
+}
+
+TEST_F(ServidorTest, a_stop_saves_everyone_in_the_world_and_its_exit_code_says_whether_all_were) {
+    subir();
+    const int64_t ana = loja->criar_personagem(1, "Ana", "knight");
+    ASSERT_EQ(engine::read_text(um(pedido("escolher", {{"id", ana}})), "o_que"), "no_mundo");
+    servidor->_ao_entrar(9);  // signed in, no character: nothing to save
+    (*servidor->sessao(9))["conta"] = 2;
+    corpo()->mover({14, 3});
+    std::vector<std::string> linhas;  // info lines too: the stop says what it did
+    engine::Log::set_sink([&](engine::LogLevel, std::string_view texto) { linhas.emplace_back(texto); });
+    servidor->parar("SIGTERM");
+    engine::Log::set_sink({});
+    EXPECT_TRUE(tree.is_quitting());
+    EXPECT_EQ(tree.get_exit_code(), 0);
+    EXPECT_EQ(engine::read_int(loja->carregar_personagem(ana), "x"), 14);
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_NE(linhas[0].find("SIGTERM"), std::string::npos) << linhas[0];
+    EXPECT_NE(linhas[1].find("1 personagem(ns) e o mundo salvos"), std::string::npos) << linhas[1];
+    // A store that refuses every write: the stop names who was lost and fails.
+    corpo()->mover({15, 3});
+    m.arquivos->falhar(ArquivosComFalhas::Passo::TROCAR, "personagens.json");
+    engine::testing::LogCapture log;
+    servidor->parar("SIGINT");
+    EXPECT_EQ(tree.get_exit_code(), 1);
+    EXPECT_EQ(engine::read_int(loja->carregar_personagem(ana), "x"), 14);
+    EXPECT_TRUE(log.said({"Ana (personagem 1, peer 2)"}));
+    EXPECT_TRUE(log.said({"sem salvar tudo"}));
 }
 
 }  // namespace

@@ -210,7 +210,7 @@ TEST(Player, applying_a_class_names_the_solo_body_and_dresses_it) {
 
     p->apply_class(c.classe("knight"));
     EXPECT_EQ(p->display_name(), "Knight");
-    EXPECT_EQ(p->outfit, (Variant{{"id", "tunica"}, {"colors", {-1, -1, -1, -1}}}));
+    EXPECT_EQ(p->outfit(), (Variant{{"id", "tunica"}, {"colors", {-1, -1, -1, -1}}}));
     EXPECT_EQ(p->stats()->health, 100);
     ASSERT_NE(p->placa(), nullptr);
     ASSERT_NE(p->marcador(), nullptr);
@@ -223,8 +223,8 @@ TEST(Player, applying_a_class_names_the_solo_body_and_dresses_it) {
     p->outfit_changed.connect([&] { ++mudancas; });
     EXPECT_FALSE(p->set_outfit(Variant{{"id", "manto"}, {"colors", {-1, -1, -1, -1}}}));  // not for a knight
     EXPECT_TRUE(p->set_outfit(Variant{{"id", "tunica"}, {"colors", {1.0, 0, -1, -1}}}));
-    EXPECT_EQ(p->outfit, (Variant{{"id", "tunica"}, {"colors", {1, 0, -1, -1}}}));
-    EXPECT_TRUE(p->set_outfit(p->outfit));  // the same again: nothing to announce
+    EXPECT_EQ(p->outfit(), (Variant{{"id", "tunica"}, {"colors", {1, 0, -1, -1}}}));
+    EXPECT_TRUE(p->set_outfit(p->outfit()));  // the same again: nothing to announce
     EXPECT_EQ(mudancas, 1);
 }
 
@@ -309,7 +309,7 @@ TEST(Player, the_starter_kit_gives_potions_and_wears_the_weapon_only_when_the_cl
     CenaDoJogador c;
     Player* cavaleiro = c.novo("knight");
     cavaleiro->dar_kit_inicial();
-    EXPECT_TRUE(cavaleiro->kit_inicial_recebido);
+    EXPECT_TRUE(cavaleiro->kit_inicial_recebido());
     EXPECT_EQ(quantos(*cavaleiro->inventory(), "hp_potion"), Player::POCOES_INICIAIS);
     EXPECT_EQ(quantos(*cavaleiro->inventory(), "mana_potion"), Player::POCOES_INICIAIS);
     ASSERT_TRUE(cavaleiro->equipment()->item_in(EquipmentData::Slot::WEAPON));
@@ -337,7 +337,7 @@ TEST(Player, the_record_keeps_its_keys_in_order_and_round_trips_byte_for_byte) {
         ASSERT_TRUE(outro->from_save(registro));
         EXPECT_EQ(engine::dump_json(outro->to_save()), engine::dump_json(registro));
         EXPECT_EQ(outro->inventory()->gold, 123);
-        EXPECT_TRUE(outro->kit_inicial_recebido);
+        EXPECT_TRUE(outro->kit_inicial_recebido());
     }
 }
 
@@ -401,7 +401,7 @@ TEST(Player, missing_or_unknown_parts_reset_or_keep_what_the_record_cannot_say) 
     EXPECT_EQ(p->inventory()->gold, 0);
     EXPECT_EQ(p->inventory()->used_slots(), 0);
     EXPECT_FALSE(p->equipment()->item_in(EquipmentData::Slot::WEAPON));
-    EXPECT_FALSE(p->kit_inicial_recebido);
+    EXPECT_FALSE(p->kit_inicial_recebido());
 
     // An unknown class keeps the current one; an outfit the class may not
     // wear keeps the class's starter.
@@ -409,13 +409,13 @@ TEST(Player, missing_or_unknown_parts_reset_or_keep_what_the_record_cannot_say) 
                                      {"outfit", {{"id", "manto"}, {"colors", {-1, -1, -1, -1}}}},
                                      {"stats", {{"level", 3}}}}));
     EXPECT_EQ(p->character_class_data->id, "knight");
-    EXPECT_EQ(p->outfit["id"], "tunica");
+    EXPECT_EQ(p->outfit()["id"], "tunica");
     EXPECT_EQ(p->stats()->level, 3);
 
     // A record of another class applies that class first.
     ASSERT_TRUE(p->from_save(Variant{{"classe", "mage"}, {"outfit", {{"id", "manto"}, {"colors", {0, 1, -1, -1}}}}}));
     EXPECT_EQ(p->character_class_data->id, "mage");
-    EXPECT_EQ(p->outfit, (Variant{{"id", "manto"}, {"colors", {0, 1, -1, -1}}}));
+    EXPECT_EQ(p->outfit(), (Variant{{"id", "manto"}, {"colors", {0, 1, -1, -1}}}));
 }
 
 TEST(Player, the_stance_is_restored_before_the_sheet_so_its_health_bonus_counts) {
