@@ -17,8 +17,6 @@
 // gives it. Its record restores the backpack's gold.
 class CorpoComMochila final : public engine::Node2D, public CorpoDoJogador {
 public:
-    // The scene path tests register it under.
-    static constexpr const char* CENA = "teste/jogador_com_mochila";
     static constexpr int64_t LEVEL = 30;
 
     explicit CorpoComMochila(const std::string& nome = "CorpoComMochila") : engine::Node2D(nome), _nome(nome) {
