@@ -205,7 +205,7 @@ Player* Main::_criar_jogador(GameMap& mapa) {
             sprite->set_visible(false);
         }
     }
-    _assentar(*jogador, mapa.get_spawn_position());
+    jogador->assentar_em(mapa.get_spawn_position());
     jogador->apply_camera_limits(mapa.get_camera_bounds());
     // TODO: the HUD, the character window, the shop and bank panels, the
     // network nodes and the "--olhar" probe come with the interface and the
@@ -238,7 +238,7 @@ void Main::_reassentar(GameMap& mapa) {
         mv->desocupar();
         mv->usar_mapa(&mapa);
     }
-    _assentar(*jogador, mapa.get_spawn_position());
+    jogador->assentar_em(mapa.get_spawn_position());
     jogador->apply_camera_limits(mapa.get_camera_bounds());
 }
 
@@ -247,8 +247,6 @@ void Main::_renascer() {
         jogador->renascer();
     }
 }
-
-void Main::_assentar(Player& jogador, engine::Vector2 ponto) { jogador.assentar_em(ponto); }
 
 void Main::_iluminar(GameMap& mapa) {
     if (mapa.has_node(MapLighting::NOME)) {

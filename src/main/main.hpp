@@ -97,9 +97,6 @@ private:
     // The solo respawn: actions dropped, the player at the respawn point, full
     // health and mana.
     void _renascer();
-    // Seats the player near `ponto`, else back where it stood, so it never
-    // stands without a cell of its own.
-    void _assentar(Player& jogador, engine::Vector2 ponto);
     void _iluminar(GameMap& mapa);
     void _on_event_bus_npc_interacted(engine::Node* no, engine::Node* quem);
     // The camera sectors: the surface shows the whole map; underground, the

@@ -740,14 +740,10 @@ bool Player::from_save(const Variant& dados) {
         engine::Log::error(std::string(REGISTRO_DANIFICADO) + " (" + defeito + "); nada foi restaurado.");
         return false;
     }
-    engine::SceneTree* tree = get_tree();
     _pvp.from_save(entrada(dados, "pvp"));
     _kit_inicial_recebido = engine::read_bool(dados, "kit_inicial_recebido", false);
-    const std::string id = engine::read_text(dados, "classe");
-    if (!id.empty() && tree) {
-        if (auto classe = Definitions::of(*tree).items().character_class(id)) {
-            apply_class(std::move(classe));
-        }
+    if (const std::string id = engine::read_text(dados, "classe"); !id.empty()) {
+        aplicar_classe(id);
     }
     if (const auto it = dados.find("outfit"); it != dados.end() && it->is_object()) {
         set_outfit(*it);
