@@ -78,6 +78,15 @@ bool Monster::set_property(std::string_view name, const Variant& value) {
     return false;
 }
 
+void Monster::_enter_tree() {
+    // The scene's sheet takes the game's progression before its own entry,
+    // which reports a sheet without one.
+    engine::SceneTree* tree = get_tree();
+    if (tree && !stats->progression) {
+        stats->progression = Definitions::of(*tree).progression();
+    }
+}
+
 void Monster::_ready() {
     engine::SceneTree* tree = get_tree();
     _rng = std::make_unique<engine::Rng>(tree ? tree->os().rng().next_u64() : 0);

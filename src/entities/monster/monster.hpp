@@ -90,6 +90,7 @@ public:
     engine::Signal<int64_t, int64_t> health_changed;
 
 private:
+    void _enter_tree() override;
     void _ready() override;
     void _process(double delta) override;
 

@@ -6,77 +6,50 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <set>
 #include <string>
 
-#include "engine/core/scene_tree.hpp"
-#include "engine/os/fake_os.hpp"
-#include "engine/os/game_fs.hpp"
 #include "engine/render/image_store.hpp"
 #include "engine/world2d/camera_2d.hpp"
-#include "src/entities/components/imagens.hpp"
-#include "src/main/main.hpp"
-#include "src/main/singletons.hpp"
-#include "src/ui/ui_locale.hpp"
-#include "tests/engine/render/janela_de_teste.hpp"
-#include "tests/support/temp_folder.hpp"
+#include "tests/src/main/partida.hpp"
 
 namespace {
 
 constexpr engine::Vector2i TELA{640, 384};
 
 TEST(MainPicture, the_solo_game_opens_on_the_town) {
-    engine::testing::TempFolder pasta;
-    engine::FakeOs os;
-    engine::GameFs fs;
-    fs.add_base(QUORIM_GAME_DATA_DIR);
-    os.user_data = pasta.path();
-    UiLocale::set_game_fs(&fs);
-    UiLocale::reset();
+    teste::Partida p;
+    ASSERT_TRUE(p.abrir_janela(TELA)) << p.erro;
+    engine::Renderer& r = p.janela->renderer();
+    Main* main = p.comecar(Estrada::SOZINHO);
+    engine::Camera2D* camera = main->camera();
+    ASSERT_NE(camera, nullptr);
+    camera->set_viewport_size({TELA.x, TELA.y});
+    camera->reset_smoothing();
+    r.set_view_transform(camera->get_canvas_transform());
+    r.draw_tree(p.tree);
     std::string erro;
-    auto janela = engine::testing::janela_de_teste(TELA, fs, &erro);
-    ASSERT_TRUE(janela) << erro;
-    engine::Renderer& r = janela->renderer();
-    {
-        engine::SceneTree tree;
-        tree.set_os(os);
-        tree.set_game_fs(fs);
-        Singletons::registrar_cenas(tree.scene_registry());
-        Singletons::criar(tree, false);
-        tree.add_singleton(std::make_unique<Imagens>([&r](std::string_view p) { return r.images().get(p); }));
-        Main* main = tree.get_root()->add_child(std::make_unique<Main>(Estrada::SOZINHO));
-        tree.step(1.0 / 60);
-        engine::Camera2D* camera = main->camera();
-        ASSERT_NE(camera, nullptr);
-        camera->set_viewport_size({TELA.x, TELA.y});
-        camera->reset_smoothing();
-        r.set_view_transform(camera->get_canvas_transform());
-        r.draw_tree(tree);
-        auto quadro = r.read_pixels(&erro);
-        ASSERT_TRUE(quadro) << erro;
-        const std::filesystem::path saida = QUORIM_TEST_OUTPUT_DIR;
-        std::filesystem::create_directories(saida);
-        EXPECT_TRUE(engine::save_png(*quadro, saida / "main_sozinho.png", &erro)) << erro;
-        // The town's paving with its well and sign around the mage: a picture
-        // of several colours, none of them the empty background beyond the
-        // map (the dark name plate over the mage in the middle aside).
-        std::set<uint32_t> cores;
-        int vazios = 0;
-        for (int y = 0; y < quadro->height; y += 8) {
-            for (int x = 0; x < quadro->width; x += 8) {
-                const engine::Color c = quadro->get_pixel(x, y);
-                cores.insert((static_cast<uint32_t>(c.r * 15) << 8) | (static_cast<uint32_t>(c.g * 15) << 4) |
-                             static_cast<uint32_t>(c.b * 15));
-                const bool no_meio = std::abs(x - TELA.x / 2) < 100 && std::abs(y - TELA.y / 2) < 100;
-                vazios += !no_meio && c.r + c.g + c.b < 0.05f ? 1 : 0;
-            }
+    auto quadro = r.read_pixels(&erro);
+    ASSERT_TRUE(quadro) << erro;
+    const std::filesystem::path saida = QUORIM_TEST_OUTPUT_DIR;
+    std::filesystem::create_directories(saida);
+    EXPECT_TRUE(engine::save_png(*quadro, saida / "main_sozinho.png", &erro)) << erro;
+    // The town's paving with its well and sign around the mage: a picture
+    // of several colours, none of them the empty background beyond the
+    // map (the dark name plate over the mage in the middle aside).
+    std::set<uint32_t> cores;
+    int vazios = 0;
+    for (int y = 0; y < quadro->height; y += 8) {
+        for (int x = 0; x < quadro->width; x += 8) {
+            const engine::Color c = quadro->get_pixel(x, y);
+            cores.insert((static_cast<uint32_t>(c.r * 15) << 8) | (static_cast<uint32_t>(c.g * 15) << 4) |
+                         static_cast<uint32_t>(c.b * 15));
+            const bool no_meio = std::abs(x - TELA.x / 2) < 100 && std::abs(y - TELA.y / 2) < 100;
+            vazios += !no_meio && c.r + c.g + c.b < 0.05f ? 1 : 0;
         }
-        EXPECT_GT(cores.size(), 10u);
-        EXPECT_EQ(vazios, 0);
     }
-    UiLocale::set_game_fs(nullptr);
-    UiLocale::reset();
+    EXPECT_GT(cores.size(), 10u);
+    EXPECT_EQ(vazios, 0);
 }
 
 }  // namespace

@@ -42,62 +42,13 @@
 #include "src/world/game_map/game_map.hpp"
 #include "src/world/gates/map_gate.hpp"
 #include "src/world/lighting/map_lighting.hpp"
+#include "tests/src/main/partida.hpp"
 #include "tests/support/porta_livre.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace {
 
-// A tree as the program builds it, over the build's game data (the authored
-// data, the maps and the drawn art), with the log captured.
-struct Partida {
-    Partida() {
-        fs.add_base(QUORIM_GAME_DATA_DIR);
-        os.user_data = pasta.path();
-        tree.set_os(os);
-        tree.set_game_fs(fs);
-        UiLocale::set_game_fs(&fs);
-        UiLocale::reset();
-        Singletons::registrar_cenas(tree.scene_registry());
-        Singletons::criar(tree, false);
-        hub = tree.add_singleton(std::make_unique<engine::InputHub>());
-        Acoes::instalar(hub->map());
-        engine::Log::set_sink([this](engine::LogLevel nivel, std::string_view m) {
-            if (nivel != engine::LogLevel::INFO) {
-                log.emplace_back(m);
-            }
-        });
-    }
-    ~Partida() {
-        engine::Log::set_sink({});
-        Papel::definir(Papel::Qual::SOZINHO);
-        UiLocale::set_game_fs(nullptr);
-        UiLocale::reset();
-    }
-
-    Main* comecar(Estrada estrada, Main::Cenas cenas = {}) {
-        Main* m = tree.get_root()->add_child(std::make_unique<Main>(estrada, std::move(cenas)));
-        tree.step(engine::SceneTree::physics_delta());
-        return m;
-    }
-    GameMap* mapa() const { return SceneDirector::de(*tree.get_root())->current_map(); }
-    void passos(int n) {
-        for (int i = 0; i < n; ++i) {
-            tree.step(engine::SceneTree::physics_delta());
-        }
-    }
-    // The floor of the region under the body.
-    int64_t andar(const Player& p) const {
-        return engine::read_int(mapa()->region_at(p.get_global_position()), "floor", 0);
-    }
-    bool disse(const std::string& texto) const { return std::find(log.begin(), log.end(), texto) != log.end(); }
-
-    engine::testing::TempFolder pasta;
-    engine::FakeOs os;
-    engine::GameFs fs;
-    std::vector<std::string> log;
-    engine::SceneTree tree;
-    engine::InputHub* hub = nullptr;
-};
+using teste::Partida;
 
 TEST(Main, has_the_scene_contract) {
     Partida p;

@@ -2,9 +2,12 @@
 // regions name every area, its gates, stairs and docks come in working pairs,
 // its characters have their definitions, and everything a player must get to
 // is reachable on foot, through a gate, down the stairs or by boat from the
-// spawn point.
+// spawn point, and its monsters stand in the wild where a player can find
+// and fight them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <set>
@@ -18,7 +21,15 @@
 #include "engine/world2d/tile_data.hpp"
 #include "engine/world2d/tile_map_layer.hpp"
 #include "src/core/grid.hpp"
+#include "src/core/item_data.hpp"
+#include "src/core/loot_entry.hpp"
+#include "src/core/loot_table.hpp"
+#include "src/core/monster_data.hpp"
 #include "src/core/npc_data.hpp"
+#include "src/entities/components/combat_component.hpp"
+#include "src/entities/components/movement_component.hpp"
+#include "src/entities/monster/monster.hpp"
+#include "src/entities/monster/monster_ai.hpp"
 #include "src/entities/npc/npc.hpp"
 #include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
@@ -40,7 +51,7 @@ constexpr engine::Vector2i TOCHA{41, 2};
 
 struct Mundo : ::testing::Test {
     Mundo() {
-        fs.add_base(QUORIM_SOURCE_DIR);
+        fs.add_base(QUORIM_GAME_DATA_DIR);  // the authored data and maps, and the drawn art
         UiLocale::set_game_fs(&fs);
         UiLocale::reset();
         tree.set_os(os);
@@ -94,6 +105,12 @@ struct Mundo : ::testing::Test {
         return "GROUND";
     }
 
+    // Open to a player's feet; monsters roam, so the cell one holds now counts as open.
+    bool pisavel(Celula c) const {
+        engine::Node* quem = Grid::ocupante(mapa, c);
+        return Grid::livre(mapa, c, dynamic_cast<Monster*>(quem) ? quem : nullptr);
+    }
+
     // Every cell a player can stand on from the spawn point. The chamber
     // door counts as open: the dungeon's puzzle opens it.
     std::set<std::pair<int, int>> alcancaveis() const {
@@ -122,7 +139,7 @@ struct Mundo : ::testing::Test {
                 proximas.push_back(it->second);
             }
             for (Celula p : proximas) {
-                const bool anda = Grid::livre(mapa, p) || (Grid::dentro_do_mapa(mapa, p) && papel_em(p) == "DOOR");
+                const bool anda = pisavel(p) || (Grid::dentro_do_mapa(mapa, p) && papel_em(p) == "DOOR");
                 if (anda && vistos.insert({p.x, p.y}).second) {
                     fila.push_back(p);
                 }
@@ -275,6 +292,72 @@ TEST_F(Mundo, the_dungeon_is_lit_by_torches) {
         }
     }
     EXPECT_GE(tochas, 8);
+}
+
+// Every monster is a creature of the wild at a strength that fits where it
+// stands: on a reachable cell of its own, which is its home and where it
+// comes back, outside every protection zone and clear of the cells where
+// players arrive; a fighter with an attack and loot that includes gold, the
+// weak ones near town; many species over the map, some underground, and a
+// training target in the training field.
+TEST_F(Mundo, monsters_stand_in_the_wild_where_players_can_reach_them) {
+    ASSERT_NE(mapa, nullptr);
+    const std::set<std::pair<int, int>> livres = alcancaveis();
+    const Celula spawn = Grid::celula_de(mapa->get_spawn_position());
+    std::vector<Celula> chegadas{spawn, Grid::celula_de(mapa->get_respawn_position())};
+    for (MapGate* g : todos<MapGate>()) {
+        chegadas.push_back(Grid::celula_de(g->arrival_position()));
+    }
+    for (WorldStairs* s : todos<WorldStairs>()) {
+        chegadas.push_back(s->celula_de_chegada());
+    }
+    for (BoatDock* d : todos<BoatDock>()) {
+        chegadas.push_back(Grid::celula_de(d->destino));
+    }
+    constexpr int FOLGA_DA_CHEGADA = 4;   // cells between an arrival and the nearest monster
+    constexpr int PERTO_DA_CIDADE = 24;   // cells from the spawn point, by steps
+    constexpr int64_t FRACO = 100;        // the most health a monster near town has
+    const std::vector<Monster*> monstros = todos<Monster>();
+    ASSERT_GE(monstros.size(), 60u);
+    std::set<std::string> especies;
+    std::set<std::pair<int, int>> casas;
+    bool subterraneo = false;
+    bool boneco_no_campo = false;
+    for (Monster* m : monstros) {
+        SCOPED_TRACE(m->get_name());
+        ASSERT_NE(m->data, nullptr);
+        const MonsterData& d = *m->data;
+        especies.insert(d.id);
+        const Celula casa = m->ai->home_cell();
+        EXPECT_EQ(m->movement->celula(), casa) << "stands on its own home cell";
+        EXPECT_TRUE(casas.insert({casa.x, casa.y}).second) << "shares its home";
+        EXPECT_TRUE(tem(livres, casa)) << "at " << casa.x << "," << casa.y;
+        const Variant regiao = mapa->region_at(Grid::centro_de(casa));
+        EXPECT_FALSE(engine::read_bool(regiao, "pz")) << "in " << engine::read_text(regiao, "nome");
+        subterraneo = subterraneo || engine::read_int(regiao, "floor") < 0;
+        for (Celula c : chegadas) {
+            EXPECT_GT(std::max(std::abs(c.x - casa.x), std::abs(c.y - casa.y)), FOLGA_DA_CHEGADA)
+                << "next to the arrival " << c.x << "," << c.y;
+        }
+        if (d.training_target) {
+            boneco_no_campo = boneco_no_campo || engine::read_text(regiao, "nome") == "Campo de treino";
+            continue;
+        }
+        EXPECT_NE(m->ai->behavior, nullptr);
+        EXPECT_NE(m->combat->attack, nullptr);
+        ASSERT_NE(d.loot_table, nullptr);
+        bool ouro = false;
+        for (const auto& entrada : d.loot_table->entries) {
+            ouro = ouro || (entrada && entrada->item && entrada->item->is_currency());
+        }
+        EXPECT_TRUE(ouro) << "drops gold";
+        if (std::abs(casa.x - spawn.x) + std::abs(casa.y - spawn.y) <= PERTO_DA_CIDADE) {
+            EXPECT_LE(d.max_health, FRACO) << d.id << " near town";
+        }
+    }
+    EXPECT_GE(especies.size(), 30u);
+    EXPECT_TRUE(subterraneo) << "the dungeon has its monsters";
+    EXPECT_TRUE(boneco_no_campo) << "a training target in the training field";
 }
 
 }  // namespace
