@@ -22,11 +22,14 @@ constexpr int JOGADORES = 64;
 
 // Monsters on a 40 × 25 lattice, 4 cells apart; the players 8 × 8, 6 cells
 // apart. With `caca` the players stand among the monsters, close enough for
-// about 200 of them, else far from every monster.
+// about 200 of them, else far from every monster. This many players meet on
+// the dedicated server, whose tree nothing draws; `desenhada` measures the
+// same map in a tree that is drawn.
 class Multidao {
 public:
-    explicit Multidao(bool caca) : c(LADO, LADO) {
+    Multidao(bool caca, bool desenhada) : c(LADO, LADO) {
         Papel::definir(Papel::Qual::SOZINHO);
+        c.m.tree.set_drawn(desenhada);
         // Only the AI and the bodies are measured: no blows, no log lines.
         engine::Log::set_sink([](engine::LogLevel, std::string_view) {});
         auto especie = teste::CenaDeMonstros::especie(1000000);
@@ -43,8 +46,8 @@ public:
     teste::CenaDeMonstros c;
 };
 
-void passos(benchmark::State& state, bool caca) {
-    Multidao m(caca);
+void passos(benchmark::State& state, bool caca, bool desenhada = false) {
+    Multidao m(caca, desenhada);
     const double dt = engine::SceneTree::physics_delta();
     for (auto _ : state) {
         m.c.os.manual_clock.advance_us(16667);
@@ -61,8 +64,10 @@ void passos(benchmark::State& state, bool caca) {
 
 void BM_Monstros_nos_postos(benchmark::State& state) { passos(state, false); }
 void BM_Monstros_200_cacando(benchmark::State& state) { passos(state, true); }
+void BM_Monstros_nos_postos_desenhados(benchmark::State& state) { passos(state, false, true); }
 
 }  // namespace
 
 BENCHMARK(BM_Monstros_nos_postos)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Monstros_200_cacando)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Monstros_nos_postos_desenhados)->Unit(benchmark::kMicrosecond);

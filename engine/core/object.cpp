@@ -15,6 +15,7 @@ struct ObjectTable {
     std::mutex lock;
     std::unordered_map<ObjectId, Object*> vivos;
     std::atomic<ObjectId> proximo{1};
+    std::atomic<uint64_t> retiradas{0};
 };
 
 ObjectTable& tabela() {
@@ -38,7 +39,13 @@ Object::~Object() {
 void Object::_retire() {
     ObjectTable& t = tabela();
     std::lock_guard guarda(t.lock);
-    t.vivos.erase(_instance_id);
+    if (t.vivos.erase(_instance_id) > 0) {
+        t.retiradas.fetch_add(1);
+    }
+}
+
+uint64_t Object::retirements() {
+    return tabela().retiradas.load();
 }
 
 Object* Object::from_instance_id(ObjectId id) {

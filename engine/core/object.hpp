@@ -21,6 +21,9 @@ public:
 
     // The live object with this id, or null once it is freed (or retired).
     static Object* from_instance_id(ObjectId id);
+    // How many objects have been retired in this process so far: while it
+    // stays the same, every object seen alive is still alive.
+    static uint64_t retirements();
 
 protected:
     // Makes every handle to this object read as null from now on. Called when

@@ -107,9 +107,11 @@ void SceneTree::_physics_step() {
     _process_timers(passo, true);
     _process_tweens(passo, true);
     _ensure_order();
-    const std::vector<ObjectId> ordem = _physics_order;
-    for (ObjectId id : ordem) {
-        Node* n = static_cast<Node*>(Object::from_instance_id(id));
+    const std::vector<Ordenado> ordem = _physics_order;
+    const uint64_t retiradas = _order_retirements;
+    for (const Ordenado& o : ordem) {
+        // A callback may free nodes: the address serves only while none was.
+        Node* n = Object::retirements() == retiradas ? o.node : static_cast<Node*>(Object::from_instance_id(o.id));
         if (!n || n->_tree != this || !n->_physics_on || n->_physics_default || !n->can_process()) {
             continue;
         }
@@ -122,9 +124,11 @@ void SceneTree::_frame_step(double delta) {
     ++_frames;
     process_frame.emit();
     _ensure_order();
-    const std::vector<ObjectId> ordem = _process_order;
-    for (ObjectId id : ordem) {
-        Node* n = static_cast<Node*>(Object::from_instance_id(id));
+    const std::vector<Ordenado> ordem = _process_order;
+    const uint64_t retiradas = _order_retirements;
+    for (const Ordenado& o : ordem) {
+        // A callback may free nodes: the address serves only while none was.
+        Node* n = Object::retirements() == retiradas ? o.node : static_cast<Node*>(Object::from_instance_id(o.id));
         if (!n || n->_tree != this || !n->_process_on || n->_process_default || !n->can_process()) {
             continue;
         }
@@ -254,8 +258,9 @@ void SceneTree::_ensure_order() {
     struct Entrada {
         int prioridade;
         uint64_t ordem;
-        ObjectId id;
+        Node* node;
     };
+    _order_retirements = Object::retirements();
     std::vector<Entrada> proc;
     std::vector<Entrada> fis;
     uint64_t contador = 0;
@@ -266,10 +271,10 @@ void SceneTree::_ensure_order() {
         pilha.pop_back();
         n->_tree_order = contador++;
         if (n->_process_on && !n->_process_default) {
-            proc.push_back({n->_process_priority, n->_tree_order, n->get_instance_id()});
+            proc.push_back({n->_process_priority, n->_tree_order, n});
         }
         if (n->_physics_on && !n->_physics_default) {
-            fis.push_back({n->_physics_priority, n->_tree_order, n->get_instance_id()});
+            fis.push_back({n->_physics_priority, n->_tree_order, n});
         }
         for (auto it = n->_children.rbegin(); it != n->_children.rend(); ++it) {
             pilha.push_back(it->get());
@@ -283,10 +288,10 @@ void SceneTree::_ensure_order() {
     _process_order.clear();
     _physics_order.clear();
     for (const Entrada& e : proc) {
-        _process_order.push_back(e.id);
+        _process_order.push_back({e.node->get_instance_id(), e.node});
     }
     for (const Entrada& e : fis) {
-        _physics_order.push_back(e.id);
+        _physics_order.push_back({e.node->get_instance_id(), e.node});
     }
 }
 

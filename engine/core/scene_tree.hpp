@@ -83,6 +83,12 @@ public:
     // false when the scene has no factory.
     bool reload_current_scene();
 
+    // Whether anything ever draws this tree. A dedicated server's tree is
+    // never drawn, so what only follows the picture (a plate over its body)
+    // rests there. Set before the world is built; drawn by default.
+    void set_drawn(bool desenhada) { _drawn = desenhada; }
+    bool is_drawn() const { return _drawn; }
+
     void set_pause(bool pausado) { _paused = pausado; }
     bool is_paused() const { return _paused; }
 
@@ -154,13 +160,21 @@ private:
     uint64_t _frames = 0;
     uint64_t _physics_frames = 0;
     bool _paused = false;
+    bool _drawn = true;
     bool _quitting = false;
     int _exit_code = 0;
 
     uint64_t _structure_version = 1;
     uint64_t _order_version = 0;
-    std::vector<ObjectId> _process_order;
-    std::vector<ObjectId> _physics_order;
+    // A node by its id, and by its address while no object has been retired
+    // since the order was made (`_order_retirements`), which spares a lookup.
+    struct Ordenado {
+        ObjectId id;
+        Node* node;
+    };
+    std::vector<Ordenado> _process_order;
+    std::vector<Ordenado> _physics_order;
+    uint64_t _order_retirements = 0;
     std::unordered_map<std::string, Group> _groups;
 
     std::vector<std::shared_ptr<SceneTreeTimer>> _timers;

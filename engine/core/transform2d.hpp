@@ -16,8 +16,9 @@ struct Transform2D {
     constexpr bool operator==(const Transform2D&) const = default;
 
     static Transform2D make(Vector2 position, double rotation, Vector2 scale) {
-        const double c = std::cos(rotation);
-        const double s = std::sin(rotation);
+        // Nearly every node is unrotated: the same numbers without the sine and cosine.
+        const double c = rotation == 0.0 ? 1.0 : std::cos(rotation);
+        const double s = rotation == 0.0 ? 0.0 : std::sin(rotation);
         return {{c * scale.x, s * scale.x}, {-s * scale.y, c * scale.y}, position};
     }
 

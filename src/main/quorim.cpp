@@ -44,6 +44,7 @@ const char* nome_do_sinal(int sinal) {
 // saves what it holds and ends the loop with the exit code.
 int servir(engine::SceneTree& tree, engine::Os& os) {
     ControlAudit::ligar(&os);
+    tree.set_drawn(false);  // never a window
     Main* main = tree.get_root()->add_child(std::make_unique<Main>(Estrada::SERVIDOR));
     return engine::run_main_loop(
         tree, QUADROS_DO_SERVIDOR, [&os] { os.reap_children(); },

@@ -43,6 +43,11 @@ MovimentoVisivel* CharacterVisual::_movimento() const {
 }
 
 void CharacterVisual::_process(double delta) {
+    // On the authority the movement's signal places the sprite; with no
+    // action and no lunge running there is nothing left to count or place.
+    if (_acao <= 0.0 && _lunge_resta <= 0.0 && Papel::manda()) {
+        return;
+    }
     if (!sprite.get()) {
         return;
     }
@@ -96,17 +101,28 @@ void CharacterVisual::update_visual(Direction::Facing nova, bool is_moving) {
     if (_acao > 0.0) {
         return;
     }
-    aplicar_facing(nova);
-    play(_nome_com_rumo(is_moving ? "walk" : "idle"));
+    // Called every step for every body: the sprite is looked up once.
+    engine::AnimatedSprite2D* s = sprite.get();
+    facing = nova;
+    if (!s) {
+        return;
+    }
+    _virar(*s, nova);
+    _tocar(*s, _nome_com_rumo(is_moving ? "walk" : "idle"));
 }
 
 void CharacterVisual::play(std::string_view animation_name) {
-    engine::AnimatedSprite2D* s = sprite.get();
-    if (!s || !s->has_animation(animation_name)) {
+    if (engine::AnimatedSprite2D* s = sprite.get()) {
+        _tocar(*s, animation_name);
+    }
+}
+
+void CharacterVisual::_tocar(engine::AnimatedSprite2D& s, std::string_view animation_name) {
+    if (!s.has_animation(animation_name)) {
         return;
     }
-    if (s->get_animation() != animation_name || !s->is_playing()) {
-        s->play(animation_name);
+    if (s.get_animation() != animation_name || !s.is_playing()) {
+        s.play(animation_name);
     }
 }
 
@@ -164,15 +180,17 @@ void CharacterVisual::face_towards(Vector2 direction) {
 
 void CharacterVisual::aplicar_facing(Direction::Facing nova) {
     facing = nova;
-    engine::AnimatedSprite2D* s = sprite.get();
-    if (!s) {
-        return;
+    if (engine::AnimatedSprite2D* s = sprite.get()) {
+        _virar(*s, nova);
     }
+}
+
+void CharacterVisual::_virar(engine::AnimatedSprite2D& s, Direction::Facing nova) const {
     const bool arte_para_esquerda = sprite_faces == Direction::LEFT;
     if (nova == Direction::LEFT) {
-        s->set_flip_h(!arte_para_esquerda);
+        s.set_flip_h(!arte_para_esquerda);
     } else if (nova == Direction::RIGHT) {
-        s->set_flip_h(arte_para_esquerda);
+        s.set_flip_h(arte_para_esquerda);
     }
 }
 

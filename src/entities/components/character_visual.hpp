@@ -61,6 +61,8 @@ private:
     void _ready() override;
     void _process(double delta) override;
     void _posicionar();
+    void _virar(engine::AnimatedSprite2D& s, Direction::Facing nova) const;
+    void _tocar(engine::AnimatedSprite2D& s, std::string_view animation_name);
     MovimentoVisivel* _movimento() const;
     std::string _nome_com_rumo(std::string_view acao) const;
 

@@ -79,6 +79,10 @@ void CombatComponent::_physics_process(double delta) {
     if (_cooldown < FOLGA) {
         _cooldown = 0.0;
     }
+    // Without a target every path below comes to nothing.
+    if (_target.id() == 0) {
+        return;
+    }
     engine::Node2D* corpo = _corpo();
     if (_sem_corpo || !corpo) {
         return;

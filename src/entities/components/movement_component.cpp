@@ -135,6 +135,7 @@ bool MovementComponent::_sentar(Celula c) {
     _movendo = false;
     _progresso = 0.0;
     corpo->set_global_position(Grid::centro_de(c));
+    ++_saltos;
     _limpar_deslize();
     reassentado.emit();
     return true;
@@ -261,6 +262,7 @@ bool MovementComponent::reconciliar_da_rede(Celula c) {
     _liberar();
     _celula = c;
     corpo->set_global_position(Grid::centro_de(c));
+    ++_saltos;
     _reconciliado = true;
     _movendo = !salto;
     if (salto) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/object.hpp"
@@ -78,6 +79,9 @@ public:
     engine::Vector2 deslocamento_visual_local() const;
     // Whether the body holds a reserved cell on its present map.
     bool reservada() const;
+    // Counts every jump of any body in this process (a seat, a mirrored
+    // jump): a position seen before it may be farther off than one step.
+    static uint64_t saltos() { return _saltos; }
 
     double duracao_do_passo = PASSO_PADRAO;
     Direction::Facing facing = Direction::DOWN;
@@ -120,4 +124,6 @@ private:
     double _deslize_total = 0.0;
     bool _reconciliado = false;
     engine::Signal<Celula> _passo_concluido;
+    // Process-wide, as the bodies it counts are: read on the main thread only.
+    static inline uint64_t _saltos = 0;
 };

@@ -40,6 +40,8 @@ Color NamePlate::cor_da_vida(double fracao) {
 }
 
 void NamePlate::_enter_tree() {
+    // Following the body serves only a picture: a tree nobody draws has none.
+    set_process(get_tree()->is_drawn());
     if (!_rotulo.get()) {
         _rotulo = _novo_rotulo("Nome", cor);
         _rotulo->set_align(Label2D::Align::CENTER);
@@ -141,6 +143,9 @@ void NamePlate::definir_skull(int kind) {
 }
 
 void NamePlate::_colocar_skull() {
+    if (_skull.id() == 0) {
+        return;  // never made: nothing to look up
+    }
     engine::Sprite2D* s = _skull.get();
     Label2D* n = _level.get();
     if (!s || !n || !s->is_visible()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
@@ -45,6 +46,59 @@ double distancia2_px(const Node* a, const Node* b) {
     }
     const engine::Vector2 d = na->get_global_position() - nb->get_global_position();
     return d.x * d.x + d.y * d.y;
+}
+
+// Where the players stood, taken once for every search made within one
+// physics step: a search reads each player's transform only when that player
+// may be in sight. A player walks at most one cell while the picture stands,
+// so a search takes in the players up to one cell beyond its sight and then
+// measures those where they stand now; a new physics step, a change of the
+// players or any body's jump takes a new picture.
+struct RetratoDosJogadores {
+    engine::ObjectId arvore = 0;
+    uint64_t passo = 0;
+    uint64_t saltos = 0;
+    std::vector<engine::ObjectId> ids;
+    // Null for a member of the group that is not a 2D body.
+    std::vector<const engine::Node2D*> corpos;
+    std::vector<Celula> celulas;
+
+    bool serve(const engine::SceneTree& tree, const std::vector<Node*>& jogadores) const {
+        if (arvore != tree.get_instance_id() || passo != tree.get_physics_frame_count() ||
+            saltos != MovementComponent::saltos() || ids.size() != jogadores.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i] != jogadores[i]->get_instance_id()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void tirar(const engine::SceneTree& tree, const std::vector<Node*>& jogadores) {
+        arvore = tree.get_instance_id();
+        passo = tree.get_physics_frame_count();
+        saltos = MovementComponent::saltos();
+        ids.clear();
+        corpos.clear();
+        celulas.clear();
+        for (Node* p : jogadores) {
+            const auto* corpo = dynamic_cast<const engine::Node2D*>(p);
+            ids.push_back(p->get_instance_id());
+            corpos.push_back(corpo);
+            celulas.push_back(corpo ? Grid::celula_de(corpo->get_global_position()) : Celula{0, 0});
+        }
+    }
+};
+
+// The simulation runs on the main thread only.
+RetratoDosJogadores& retrato(const engine::SceneTree& tree, const std::vector<Node*>& jogadores) {
+    static RetratoDosJogadores r;
+    if (!r.serve(tree, jogadores)) {
+        r.tirar(tree, jogadores);
+    }
+    return r;
 }
 
 }  // namespace
@@ -191,10 +245,13 @@ Node* MonsterAI::_achar_jogador() {
     const Celula aqui = _aqui();
     const int visao = sight_cells();
     if (tree) {
-        for (Node* p : tree->get_nodes_in_group(Const::GROUP_PLAYER)) {
+        const std::vector<Node*> jogadores = tree->get_nodes_in_group(Const::GROUP_PLAYER);
+        const RetratoDosJogadores& r = retrato(*tree, jogadores);
+        for (std::size_t i = 0; i < jogadores.size(); ++i) {
             // Distance first: it is cheap and rules out most players.
-            const auto* corpo_dele = dynamic_cast<const engine::Node2D*>(p);
-            if (p == atual || !corpo_dele) {
+            Node* p = jogadores[i];
+            const engine::Node2D* corpo_dele = r.corpos[i];
+            if (p == atual || !corpo_dele || Grid::distancia(aqui, r.celulas[i]) > visao + 1) {
                 continue;
             }
             const Celula ali = Grid::celula_de(corpo_dele->get_global_position());
@@ -266,6 +323,15 @@ void MonsterAI::_physics_process(double delta) {
         return;
     }
     _repensar = std::max(0.0, _repensar - delta);
+    if (_a_postos(*m)) {
+        // Until the next search nothing can change for a monster waiting on
+        // its home cell with nobody to deal with: only its clocks run.
+        for (double* t : {&_dash, &_dash_espera, &_refazer}) {
+            *t = std::max(0.0, *t - delta);
+        }
+        _atualizar_visual(*m, false);
+        return;
+    }
     Node* jogador = _achar_jogador();
     if (state == State::IDLE && jogador && std::sqrt(distancia2_px(jogador, get_parent())) > LONGE) {
         return;
@@ -296,8 +362,19 @@ void MonsterAI::_physics_process(double delta) {
             m->tentar_passo(passo);
         }
     }
+    _atualizar_visual(*m, m->is_moving() || escolheu);
+}
+
+bool MonsterAI::_a_postos(const MovementComponent& m) const {
+    // Every check here is a field: no handle is looked up. Taunts, attackers
+    // and a current player, even a freed one, take the full path.
+    return state == State::IDLE && _repensar > 0.0 && _atual.id() == 0 && _retaliacao <= 0.0 &&
+           _provocacao <= 0.0 && !m.is_moving() && m.celula() == home_cell();
+}
+
+void MonsterAI::_atualizar_visual(const MovementComponent& m, bool andando) {
     if (CharacterVisual* v = visual.get()) {
-        v->update_visual(m->facing, m->is_moving() || escolheu);
+        v->update_visual(m.facing, andando);
     }
 }
 

@@ -92,6 +92,8 @@ private:
     Grid::Celula _passo_de_rota(Grid::Celula goal, const engine::Node* alem);
     Grid::Celula _recuo(Grid::Celula de_quem, bool visao) const;
     double _fator() const;
+    bool _a_postos(const MovementComponent& m) const;
+    void _atualizar_visual(const MovementComponent& m, bool andando);
     void _largar_caminho();
 
     bool _inerte = false;

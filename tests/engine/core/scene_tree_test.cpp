@@ -118,6 +118,24 @@ TEST(SceneTree, a_node_added_during_a_frame_starts_next_frame) {
     EXPECT_EQ(novo->frames, 1);
 }
 
+TEST(SceneTree, a_node_freed_outright_by_an_earlier_callback_is_not_called) {
+    SceneTree tree;
+    Contador* primeiro = tree.get_root()->add_child(std::make_unique<Contador>("Primeiro"));
+    Contador* segundo = tree.get_root()->add_child(std::make_unique<Contador>("Segundo"));
+    Contador* terceiro = tree.get_root()->add_child(std::make_unique<Contador>("Terceiro"));
+    tree.step(0.0);  // every callback runs once, and the order is made
+    ASSERT_EQ(segundo->frames, 1);
+    primeiro->ao_processar = [&] {
+        if (segundo) {
+            tree.get_root()->remove_child(segundo);  // and gone at once
+            segundo = nullptr;
+        }
+    };
+    tree.step(0.0);
+    EXPECT_EQ(segundo, nullptr);
+    EXPECT_EQ(terceiro->frames, 2);  // the ones after it still run
+}
+
 TEST(SceneTree, deferred_calls_run_after_callbacks_in_order_and_lapse_with_owner) {
     Journal j;  // outlives the tree, whose nodes write to it when freed
     SceneTree tree;

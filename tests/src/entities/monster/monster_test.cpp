@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -371,6 +372,114 @@ TEST(MonsterAI, a_blocked_route_is_planned_again_within_a_fifth_of_a_second) {
     c.passar(1.0);  // within 0.2 s of the blocked step it went round
     EXPECT_EQ(c.onde(), (Grid::Celula{6, 11}));
     (void)ana;
+}
+
+// A node that runs `fazer` in its physics step, in its place in the tree order.
+class NoPasso final : public engine::Node {
+public:
+    explicit NoPasso(std::function<void()> f) : engine::Node("NoPasso"), fazer(std::move(f)) {}
+    void _physics_process(double) override { fazer(); }
+    std::function<void()> fazer;
+};
+
+TEST(MonsterAI, a_waiting_monster_notices_a_player_who_walks_into_sight_by_its_next_search) {
+    CenaDeCaca c;
+    JogadorDeCena* ana = c.jogador("Ana", {16, 10});  // 11 cells
+    c.passar(2.0);  // waiting at its post for several searches
+    ASSERT_EQ(c.lobo->ai->state, State::IDLE);
+    // Walks in step by step, one cell each 0.2 s; the monster looks again
+    // every half second.
+    ana->movement->duracao_do_passo = 0.2;
+    double desde_que_entrou = -1.0;
+    for (int i = 0; i < 150 && c.lobo->ai->state == State::IDLE; ++i) {
+        if (!ana->movement->is_moving() && ana->movement->celula().x > 12) {
+            ana->movement->tentar_passo({-1, 0});
+        }
+        if (desde_que_entrou < 0.0 && Grid::distancia(c.onde(), ana->movement->celula()) <= 8) {
+            desde_que_entrou = 0.0;
+        }
+        c.passar(1.0 / 60);
+        if (desde_que_entrou >= 0.0) {
+            desde_que_entrou += 1.0 / 60;
+        }
+    }
+    EXPECT_EQ(c.lobo->ai->state, State::CHASE);
+    EXPECT_EQ(c.lobo->ai->current_player(), ana);
+    EXPECT_GE(desde_que_entrou, 0.0);
+    EXPECT_LE(desde_que_entrou, MonsterAI::REPENSAR_O_ALVO + 2.0 / 60);  // one search period, to the step
+}
+
+TEST(MonsterAI, a_waiting_monster_wakes_at_once_for_a_taunt_or_a_blow) {
+    auto d = afinada([](MonsterBehaviorData& b) { b.leash_radius = 2000.0; });
+    d->max_health = 1000;
+    struct Caso {
+        const char* nome;
+        bool provoca;
+    };
+    for (const Caso& k : {Caso{"taunted", true}, Caso{"struck", false}}) {
+        SCOPED_TRACE(k.nome);
+        CenaDeCaca c(d);
+        JogadorDeCena* ana = c.jogador("Ana", {17, 10});  // 12 cells: out of sight
+        c.passar(1.3);
+        ASSERT_EQ(c.lobo->ai->state, State::IDLE);
+        if (k.provoca) {
+            c.lobo->ai->provocar(ana, 3.0);
+        } else {
+            c.lobo->receive_damage(1, ana);
+        }
+        c.passar(1.0 / 60);
+        EXPECT_EQ(c.lobo->ai->state, State::CHASE);
+    }
+}
+
+TEST(MonsterAI, a_dash_cools_down_while_the_monster_waits_at_its_post) {
+    auto d = afinada([](MonsterBehaviorData& b) {
+        b.dash_range = 240.0;  // 5 cells
+        b.dash_cooldown = 10.0;
+    });
+    CenaDeCaca c(d);
+    JogadorDeCena* ana = c.jogador("Ana", {9, 10});
+    c.passar(0.5);
+    ASSERT_EQ(c.lobo->ai->state, State::DASH);
+    ana->ir({28, 2});  // gone from its sight
+    c.passar(4.0);
+    ASSERT_EQ(c.lobo->ai->state, State::IDLE);
+    ASSERT_EQ(c.onde(), c.lobo->ai->home_cell());
+    const double resta = c.lobo->ai->dash_cooldown_left();
+    ASSERT_GT(resta, 1.0);
+    c.passar(1.0);
+    EXPECT_NEAR(c.lobo->ai->dash_cooldown_left(), resta - 1.0, 1e-6);
+}
+
+// Two monsters search in the same physics step; between them a player jumps
+// next to the second: the second sees it where it stands now.
+TEST(MonsterAI, a_player_seated_during_a_step_is_seen_where_it_stands_by_the_searches_after) {
+    CenaDeMonstros c(40, 20);
+    auto especie = CenaDeMonstros::especie(100);
+    especie->attack = nullptr;  // looks, never strikes
+    Monster* primeiro = c.monstro({3, 10}, especie, "Primeiro");
+    bool perto = false;
+    JogadorDeCena* ana = nullptr;
+    c.m.mapa->add_child(std::make_unique<NoPasso>([&] {
+        if (ana) {
+            ana->ir(perto ? Grid::Celula{33, 10} : Grid::Celula{20, 2});
+        }
+    }));
+    Monster* segundo = c.monstro({36, 10}, especie, "Segundo");
+    // Before the first monster every step, the player goes back out of
+    // everyone's sight.
+    c.m.mapa->move_child(c.m.mapa->add_child(std::make_unique<NoPasso>([&] {
+        if (ana) {
+            ana->ir({20, 2});
+        }
+    })), 0);
+    ana = c.jogador("Ana", {20, 2});
+    c.passar(0.1);
+    perto = true;
+    c.passar(1.0);
+    EXPECT_EQ(primeiro->ai->state, State::IDLE);
+    EXPECT_EQ(segundo->ai->state, State::CHASE);
+    EXPECT_EQ(segundo->ai->current_player(), ana);
 }
 
 }  // namespace
