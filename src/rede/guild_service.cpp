@@ -152,6 +152,26 @@ bool GuildService::can_manage(std::string_view actor_role, std::string_view targ
     return ator >= 2 && alvo >= 0 && alvo < ator;
 }
 
+std::string GuildService::role_change_refusal(std::string_view actor_role, std::string_view target_role,
+                                              bool promote, std::string* new_role) {
+    if (!can_manage(actor_role, target_role)) {
+        return "GUILD_ERROR_PERMISSION";
+    }
+    const bool lider = actor_role == ROLE_LEADER;
+    const int novo = role_rank(target_role) + (promote ? 1 : -1);
+    const int teto = lider ? role_rank(ROLE_VICE) : role_rank(ROLE_ADMIN);
+    if (novo < 0 || novo > teto) {
+        return "GUILD_ERROR_ROLE_LIMIT";
+    }
+    if (!lider && novo >= role_rank(actor_role)) {
+        return "GUILD_ERROR_PERMISSION";
+    }
+    if (new_role) {
+        *new_role = std::string(ROLES[static_cast<std::size_t>(novo)]);
+    }
+    return "";
+}
+
 std::string GuildService::clean_name(std::string_view name) {
     std::string limpo;
     bool em_branco = false;
@@ -256,6 +276,28 @@ std::vector<int64_t> GuildService::guild_gold() {
         ouro.push_back(engine::read_int(guild, "gold", 0));
     }
     return ouro;
+}
+
+int64_t GuildService::bank_gold(int64_t guild_id) {
+    _pronto();
+    const Variant* guild = guild_id > 0 ? engine::field(_guilds_cache, chave(guild_id)) : nullptr;
+    return guild ? engine::read_int(*guild, "gold", 0) : 0;
+}
+
+std::vector<int64_t> GuildService::member_ids(int64_t guild_id) {
+    _pronto();
+    std::vector<int64_t> ids;
+    const Variant* guild = guild_id > 0 ? engine::field(_guilds_cache, chave(guild_id)) : nullptr;
+    const Variant* membros = guild ? engine::field(*guild, "members") : nullptr;
+    if (!membros || !membros->is_object()) {
+        return ids;
+    }
+    for (const auto& [chave_do_membro, _] : membros->items()) {
+        if (const std::optional<int64_t> id = decimal(chave_do_membro)) {
+            ids.push_back(*id);
+        }
+    }
+    return ids;
 }
 
 std::string GuildService::_guild_de(int64_t actor_id, std::optional<int64_t> target_id, std::string& chave_da_guild) {
@@ -494,22 +536,16 @@ Variant GuildService::change_role(int64_t actor_id, int64_t target_id, bool prom
     }
     Variant copia = _guilds_cache;
     Variant& guild = copia[chave_da_guild];
-    const std::string papel_do_ator = papel_de(guild, actor_id);
-    const std::string papel_do_alvo = papel_de(guild, target_id);
-    if (actor_id == target_id || !can_manage(papel_do_ator, papel_do_alvo)) {
+    if (actor_id == target_id) {
         return recusa("GUILD_ERROR_PERMISSION");
     }
-    const bool lider = papel_do_ator == ROLE_LEADER;
-    const int novo = role_rank(papel_do_alvo) + (promote ? 1 : -1);
-    const int teto = lider ? role_rank(ROLE_VICE) : role_rank(ROLE_ADMIN);
-    if (novo < 0 || novo > teto) {
-        return recusa("GUILD_ERROR_ROLE_LIMIT");
-    }
-    if (!lider && novo >= role_rank(papel_do_ator)) {
-        return recusa("GUILD_ERROR_PERMISSION");
+    std::string papel_novo;
+    if (std::string erro = role_change_refusal(papel_de(guild, actor_id), papel_de(guild, target_id), promote,
+                                               &papel_novo);
+        !erro.empty()) {
+        return recusa(erro);
     }
     Variant& membros = guild["members"];
-    const auto papel_novo = std::string(ROLES[static_cast<std::size_t>(novo)]);
     if (papel_novo == ROLE_VICE) {
         // One vice leader: the one there steps down to administrator.
         for (auto& [_, membro] : membros.items()) {
@@ -670,8 +706,8 @@ Variant GuildService::_membros(const Variant& guild, const Variant& personagens,
                            {"class", engine::read_text(*linha, "classe")},
                            {"role", papel},
                            {"online", engine::read_bool(online, chave_do_membro)},
-                           {"can_promote", manejavel && (papel == ROLE_NEW || papel == ROLE_MEMBER)},
-                           {"can_demote", manejavel && role_rank(papel) > 0},
+                           {"can_promote", manejavel && role_change_refusal(papel_de_quem_ve, papel, true).empty()},
+                           {"can_demote", manejavel && role_change_refusal(papel_de_quem_ve, papel, false).empty()},
                            {"can_remove", manejavel},
                            {"can_transfer", papel_de_quem_ve == ROLE_LEADER && *id != quem_ve}}});
     }

@@ -106,6 +106,12 @@ public:
     static bool can_withdraw(std::string_view role) { return role_rank(role) == 4; }
     static bool can_view_history(std::string_view role) { return role_rank(role) >= 0; }
     static bool can_manage(std::string_view actor_role, std::string_view target_role);
+    // The refusal key of moving a member of `target_role` one rank up or
+    // down by an actor of `actor_role`, "" when the rules allow it; the new
+    // role goes to `new_role` then. Both the change and the member state's
+    // buttons ask this.
+    static std::string role_change_refusal(std::string_view actor_role, std::string_view target_role, bool promote,
+                                           std::string* new_role = nullptr);
     // Trimmed, with every run of blanks inside made one blank.
     static std::string clean_name(std::string_view name);
     static std::string validate_guild_name(std::string_view name);  // "" or a refusal key
@@ -119,6 +125,10 @@ public:
     std::string tag_for_character(int64_t character_id);
     // Every guild's bank, for the economy checkpoint's world total.
     std::vector<int64_t> guild_gold();
+    // One guild's bank; 0 when there is no such guild.
+    int64_t bank_gold(int64_t guild_id);
+    // The guild's members in table order; none when there is no such guild.
+    std::vector<int64_t> member_ids(int64_t guild_id);
     engine::Variant invitation_guilds(int64_t character_id);
     engine::Variant recent_history(const engine::Variant& guild);
     engine::Variant state_for(int64_t character_id, const engine::Variant& online = engine::Variant::object());

@@ -15,6 +15,7 @@
 #include "src/parties/parties.hpp"
 #include "src/rede/conversa_no_servidor.hpp"
 #include "src/rede/corpo_do_jogador.hpp"
+#include "src/rede/guild_no_servidor.hpp"
 #include "src/rede/guild_service.hpp"
 #include "src/rede/persistencia.hpp"
 #include "src/rede/rede.hpp"
@@ -83,6 +84,7 @@ void Servidor::servir(engine::Node* mundo, const std::string& cena_do_jogador, b
     if (engine::SceneTree* tree = get_tree(); tree && !_trocas) {
         _trocas = std::make_unique<TrocaNoServidor>(*this, *tree);
         _conversa = std::make_unique<ConversaNoServidor>(*this, *tree);
+        _guild = std::make_unique<GuildNoServidor>(*this, *tree);
         _http = std::make_unique<engine::HttpClient>();
         _google = add_child(std::make_unique<GoogleNoServidor>(*this, *_loja(), *_http, tree->os()));
     }
@@ -174,7 +176,15 @@ void Servidor::_ao_sair(int peer) {
     _fichas_de_senha.erase(peer);
     _ate_salvar.erase(peer);
     _sessoes.erase(peer);
-    // TODO: tell the character's guild that the member left, once the guild service exists.
+    if (personagem > 0) {
+        _guild_presence_changed(personagem);
+    }
+}
+
+void Servidor::_guild_presence_changed(int64_t personagem) {
+    if (_guild) {
+        _guild->_guild_presence_changed(personagem);
+    }
 }
 
 // A lost connection is the last chance to keep what the character did since
@@ -309,8 +319,9 @@ bool Servidor::_encarnar(int peer, const Variant& registro) {
     }
     rede->dizer_o_nome(peer, identidades.nome_de(no));
     GuildService* guilds = _guilds();
-    corpo->set_guild_tag(guilds ? guilds->tag_for_character(engine::read_int(registro, "id")) : std::string());
-    // TODO: tell the character's guild that the member came, once guild requests exist.
+    const int64_t id = engine::read_int(registro, "id");
+    corpo->set_guild_tag(guilds ? guilds->tag_for_character(id) : std::string());
+    _guild_presence_changed(id);
     return true;
 }
 
@@ -426,6 +437,10 @@ void Servidor::_atender_social(int peer, const Variant& pedido) {
         _outfit_save(peer, pedido);
     } else if (o_que == "pvp_mode") {
         _pvp_mode(peer, pedido);
+    } else if (GuildNoServidor::e_da_guild(o_que)) {
+        if (_guild) {
+            _guild->_atender_guild(peer, personagem_de(peer), o_que, pedido);
+        }
     } else if (o_que.starts_with("party_")) {
         if (Parties* grupos = Parties::de(*this)) {
             grupos->atender(peer, pedido, identidades);
@@ -439,7 +454,6 @@ void Servidor::_atender_social(int peer, const Variant& pedido) {
     } else if (_conversa) {
         _conversa->atender(peer, pedido);
     }
-    // TODO: "guild_*" is routed here once its service exists; until then it is ignored.
 }
 
 namespace {

@@ -21,6 +21,7 @@
 
 class ConversaNoServidor;
 class CorpoDoJogador;
+class GuildNoServidor;
 class GuildService;
 class Npc;
 class Persistencia;
@@ -220,6 +221,8 @@ private:
 
     GuildService* _guilds() const;
     void _cancelar_troca(int64_t personagem);
+    // Tells the character's guild mates that it entered or left the world.
+    void _guild_presence_changed(int64_t personagem);
 
     // Installs the snapshot loop's sources, the world requests and the world's events.
     void _ligar_o_mundo(Rede& rede);
@@ -237,6 +240,7 @@ private:
     GoogleNoServidor* _google = nullptr;
     std::unique_ptr<TrocaNoServidor> _trocas;
     std::unique_ptr<ConversaNoServidor> _conversa;
+    std::unique_ptr<GuildNoServidor> _guild;
     std::unique_ptr<AdminService> _admin_service;
     double _fps = 0.0;
     double _process_ms = 0.0;

@@ -200,9 +200,10 @@ void Servidor::_deslogar(int peer, Variant& s) {
         if (rede) {
             rede->retirar_corpo(peer);
         }
+        const int64_t saiu = engine::read_int(s, "personagem", -1);
         s["personagem"] = -1;
         _publicar_portal();
-        // TODO: the guild presence change once the guild service exists.
+        _guild_presence_changed(saiu);
     }
     Persistencia* loja = _loja();
     _responder(peer, Variant{{"o_que", "deslogou"},

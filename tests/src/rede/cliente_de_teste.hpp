@@ -17,7 +17,7 @@
 // A headless game client for end-to-end tests: the game's own client `Rede`
 // in a tree of its own, joining a server in another process over DTLS on
 // 127.0.0.1, sending with the transport's request senders and recording
-// every answer, notice and event it hears. It steps its own manual clock and
+// every answer, notice, event and name-plate detail it hears. It steps its own manual clock and
 // yields a little real time each step, so the server process gets to run.
 class ClienteDeTeste {
 public:
@@ -38,6 +38,11 @@ public:
         rede->conta_respondeu.connect([this](const engine::Variant& r) { contas.push_back(r); });
         rede->social_respondeu.connect([this](const engine::Variant& r) { sociais.push_back(r); });
         rede->evento_recebido.connect([this](const engine::Variant& e) { eventos.push_back(e); });
+        rede->detalhes_recebidos.connect([this](const engine::Variant& lista, const engine::Variant&) {
+            for (const engine::Variant& d : lista) {
+                detalhes.push_back(d);
+            }
+        });
     }
     ~ClienteDeTeste() {
         rede->desligar();
@@ -88,4 +93,5 @@ public:
     std::vector<engine::Variant> contas;
     std::vector<engine::Variant> sociais;
     std::vector<engine::Variant> eventos;
+    std::vector<engine::Variant> detalhes;  // name-plate details, one per body
 };

@@ -422,6 +422,14 @@ TEST_F(GuildTest, role_changes_follow_the_matrix) {
             outros.emplace_back(2, c.ator);
         }
         lobos(outros);
+        // The actor's state offers the button exactly when the rules allow it.
+        const Variant estado = guilds->state_for(lider ? 1 : 2);
+        const std::string botao = c.promove ? "can_promote" : "can_demote";
+        bool oferecido = false;
+        for (const Variant& m : estado["guild"]["members"]) {
+            oferecido = oferecido || (engine::read_int(m, "character_id") == 3 && engine::read_bool(m, botao));
+        }
+        EXPECT_EQ(oferecido, std::string(c.esperado) == "ok") << botao;
         EXPECT_EQ(erro(guilds->change_role(lider ? 1 : 2, 3, c.promove)), c.esperado);
         EXPECT_EQ(papel(3), c.depois);
     }
@@ -579,9 +587,8 @@ TEST_F(GuildTest, the_member_state) {
                               {"class", "mage"},
                               {"role", "member"},
                               {"online", true},
-                              // Flagged for this viewer, although the rules
-                              // refuse an administrator making an administrator.
-                              {"can_promote", true},
+                              // An administrator cannot make an administrator.
+                              {"can_promote", false},
                               {"can_demote", true},
                               {"can_remove", true},
                               {"can_transfer", false}}));
@@ -600,9 +607,8 @@ TEST_F(GuildTest, the_member_state) {
     EXPECT_FALSE(engine::read_bool(vice["guild"]["members"][0], "online"));
     const Variant lider = guilds->state_for(1);
     EXPECT_TRUE(engine::read_bool(lider["guild"]["permissions"], "transfer"));
-    // The leader sees no promotion on an administrator, although the rules
-    // accept it.
-    EXPECT_FALSE(engine::read_bool(lider["guild"]["members"][2], "can_promote"));
+    // The leader may make an administrator vice leader.
+    EXPECT_TRUE(engine::read_bool(lider["guild"]["members"][2], "can_promote"));
     EXPECT_TRUE(engine::read_bool(lider["guild"]["members"][2], "can_transfer"));
 
     ASSERT_EQ(erro(guilds->invite(1, 7)), "ok");

@@ -355,6 +355,19 @@ TEST_F(ServidorTest, a_guild_member_wears_its_tag_and_cannot_be_deleted) {
     encher();
     ASSERT_EQ(engine::read_text(um(pedido("escolher", {{"id", ana}})), "o_que"), "no_mundo");
     EXPECT_EQ(corpo()->guild_tag, "LOB");
+    const auto guild_de = [](const Variant& s) { return engine::read_dict(s, "guild"); };
+    ASSERT_TRUE(rodar([&] { return !sociais.empty(); })) << "entering the world brings the guild's state";
+    EXPECT_EQ(engine::read_text(sociais.back(), "o_que"), "guild_state");
+    EXPECT_EQ(engine::read_text(guild_de(sociais.back()), "tag"), "LOB");
+
+    // Guild requests reach the rules as the session's character.
+    sociais.clear();
+    cliente->call(1, "pedir_social", Variant::array({pedido("guild_disband", {{"confirmed", true}})}));
+    ASSERT_TRUE(rodar([&] { return sociais.size() >= 2; }));
+    EXPECT_EQ(sociais[0], Variant({{"o_que", "guild_result"}, {"ok", true}}));
+    EXPECT_EQ(engine::read_text(sociais[1], "o_que"), "guild_state");
+    EXPECT_EQ(guild_de(sociais[1]), Variant::object());
+    EXPECT_EQ(corpo()->guild_tag, "");
 }
 
 TEST_F(ServidorTest, a_character_that_cannot_take_a_body_is_refused_and_its_session_rolled_back) {

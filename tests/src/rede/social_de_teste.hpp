@@ -261,18 +261,24 @@ struct Cenario {
     Cenario(const Cenario&) = delete;
     Cenario& operator=(const Cenario&) = delete;
 
-    // `peer` 0 takes the next free number.
-    Jogador jogador(const std::string& nome, Celula celula, Node* mapa = nullptr, int peer = 0) {
+    // `peer` 0 takes the next free number; `corpo` null makes a plain body, and
+    // a body without a backpack is given one.
+    Jogador jogador(const std::string& nome, Celula celula, Node* mapa = nullptr, int peer = 0,
+                    std::unique_ptr<engine::Node2D> corpo = nullptr) {
         Jogador j;
         j.peer = peer != 0 ? peer : proximo_peer++;
         j.conta = loja->entrar_google("sub-" + nome, nome + "@exemplo.com");
         j.personagem = loja->criar_personagem(j.conta, nome, "knight");
         EXPECT_GT(j.personagem, 0) << nome;
-        auto corpo = std::make_unique<engine::Node2D>(nome);
+        if (!corpo) {
+            corpo = std::make_unique<engine::Node2D>(nome);
+        }
         corpo->set_position(Grid::centro_de(celula));
-        auto mochila = std::make_unique<InventoryComponent>();
-        mochila->slot_count = 4;
-        j.mochila = corpo->add_child(std::move(mochila));
+        j.mochila = componente_de<InventoryComponent>(corpo.get());
+        if (!j.mochila) {
+            j.mochila = corpo->add_child(std::make_unique<InventoryComponent>());
+        }
+        j.mochila->slot_count = 4;
         j.corpo = (mapa ? mapa : mapa_a)->add_child(std::move(corpo));
         j.mochila->from_save({{"slots", Variant::array()}}, Definitions::of(tree).items());
         nucleo.sessoes.push_back({j.peer, j.conta, j.personagem, j.corpo});
