@@ -258,10 +258,7 @@ TEST_F(EspelhoPontaAPonta, two_clients_sign_in_on_a_dedicated_server_and_ask_for
     fotografar(*bia, m->saida / "bia_entrou.png");
 }
 
-// Needs the server's replication loop (the initial world, frames and
-// details) and its world requests; enable it once the dedicated server
-// sends them.
-TEST_F(EspelhoPontaAPonta, DISABLED_each_client_mirrors_the_other_moving_leaving_and_gone) {
+TEST_F(EspelhoPontaAPonta, each_client_mirrors_the_other_moving_leaving_and_gone) {
     Cliente& a = *ana;
     Cliente& b = *bia;
     const int64_t id_a = a.rede->meu_id;
