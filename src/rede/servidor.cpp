@@ -34,6 +34,7 @@ Servidor::~Servidor() {
     if (Rede* rede = _rede()) {
         rede->tratar_conta = nullptr;
         rede->tratar_social = nullptr;
+        rede->tratar_intencao = nullptr;
         rede->tratar_fala = nullptr;
     }
 }
@@ -84,6 +85,16 @@ void Servidor::servir(engine::Node* mundo, const std::string& cena_do_jogador, b
     if (Rede* rede = _rede()) {
         rede->tratar_conta = [this](int peer, const Variant& o_que) { _atender_conta(peer, o_que); };
         rede->tratar_social = [this](int peer, const Variant& pedido) { _atender_social(peer, pedido); };
+        // TODO: walking, attacks and item requests come this way too once the
+        // world requests have their handler; until then only a chat line is
+        // taken, and it pays a request token like every request.
+        rede->tratar_intencao = [this](int peer, const Variant& intencao) {
+            Rede* r = _rede();
+            engine::Node* corpo = r ? r->corpo_de(peer) : nullptr;
+            if (_conversa && corpo && engine::has_field(intencao, "chat") && _pegar_ficha(peer)) {
+                _conversa->_chat(peer, *corpo, intencao);
+            }
+        };
         rede->tratar_fala = [this](int peer, const std::string& texto) {
             if (_conversa) {
                 _conversa->_atender_fala(peer, texto);
