@@ -1,7 +1,11 @@
 #include "src/rede/google_verifier.hpp"
 
+#include <charconv>
 #include <utility>
 
+#include "engine/core/log.hpp"
+#include "engine/core/utf8.hpp"
+#include "engine/os/os.hpp"
 #include "src/rede/diario_google.hpp"
 
 namespace {
@@ -18,7 +22,67 @@ engine::Variant _ler_objeto(const std::string& corpo) {
     return v.is_discarded() ? engine::Variant() : v;
 }
 
+// ":" and a port from 1 to 65535, or nothing.
+bool _porta_serve(std::string_view resto) {
+    if (resto.empty()) {
+        return true;
+    }
+    if (resto.front() != ':' || resto.size() == 1) {
+        return false;
+    }
+    int porta = 0;
+    const auto [p, ec] = std::from_chars(resto.data() + 1, resto.data() + resto.size(), porta);
+    return ec == std::errc() && p == resto.data() + resto.size() && porta >= 1 && porta <= 65535;
+}
+
 }  // namespace
+
+bool GoogleVerifier::endereco_serve(std::string_view endereco) {
+    constexpr std::string_view HTTPS = "https://";
+    constexpr std::string_view HTTP = "http://";
+    const bool seguro = endereco.starts_with(HTTPS);
+    if (!seguro && !endereco.starts_with(HTTP)) {
+        return false;
+    }
+    for (const char c : endereco) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u >= 0x7F || c == '\\' || c == '?' || c == '#' || c == '@') {
+            return false;
+        }
+    }
+    if (endereco.ends_with('/')) {
+        return false;
+    }
+    const std::string_view resto = endereco.substr(seguro ? HTTPS.size() : HTTP.size());
+    const std::string_view autoridade = resto.substr(0, resto.find('/'));
+    std::size_t fim_do_host = autoridade.find(':');
+    if (autoridade.starts_with('[')) {
+        const std::size_t fecha = autoridade.find(']');
+        if (fecha == autoridade.npos) {
+            return false;
+        }
+        fim_do_host = fecha + 1;
+    }
+    const std::string_view host = autoridade.substr(0, fim_do_host);
+    if (host.empty() || host == "[]" || !_porta_serve(autoridade.substr(host.size()))) {
+        return false;
+    }
+    return seguro || host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
+std::string GoogleVerifier::endereco_da_implantacao(const engine::Os& os) {
+    const std::optional<std::string> ajuste = os.env(VARIAVEL_DO_ENDERECO);
+    const std::string_view endereco = ajuste ? engine::utf8::trim(*ajuste) : std::string_view();
+    if (endereco.empty()) {
+        return ENDERECO_PADRAO;
+    }
+    if (!endereco_serve(endereco)) {
+        engine::Log::warning(std::string("GoogleVerifier: ") + VARIAVEL_DO_ENDERECO +
+                             " nao e https:// nem http:// para esta maquina; uso " + ENDERECO_PADRAO + ".");
+        return ENDERECO_PADRAO;
+    }
+    return std::string(endereco);
+}
 
 bool GoogleVerifier::verifier_serve(const std::string& verifier) {
     return verifier.size() >= VERIFIER_MINIMO && verifier.size() <= VERIFIER_MAXIMO;

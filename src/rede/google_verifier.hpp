@@ -4,12 +4,17 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/node.hpp"
 #include "engine/core/signal.hpp"
 #include "engine/core/variant.hpp"
 #include "engine/http/http_client.hpp"
 #include "engine/os/clock.hpp"
+
+namespace engine {
+class Os;
+}  // namespace engine
 
 // The server's caller of the local verifier service, which talks to Google
 // and to the web site so that the game server never does: "/exchange" turns
@@ -27,6 +32,8 @@ public:
     using Pronto = std::function<void(const engine::Variant&)>;
 
     static constexpr const char* ENDERECO_PADRAO = "http://127.0.0.1:8413";
+    // The deployment setting that moves the service elsewhere.
+    static constexpr const char* VARIAVEL_DO_ENDERECO = "QUORIM_GOOGLE_VERIFIER_URL";
     static constexpr int64_t PRAZO_TROCA_MS = 12000;
     static constexpr int64_t PRAZO_CLAIM_MS = 8000;
     static constexpr std::size_t MAX_RESPOSTA = 16384;
@@ -34,6 +41,17 @@ public:
 
     // A PKCE or app verifier has 43 to 128 characters.
     static bool verifier_serve(const std::string& verifier);
+    // Whether codes and verifiers may be sent to `endereco`: "https://" and
+    // a host, or "http://" to this machine only (127.0.0.1, localhost or
+    // [::1]), since the calls carry no secret of their own and plain HTTP
+    // must never leave the machine. An optional port and path follow; no
+    // user part, query, fragment or final "/", because the call's own path
+    // is appended.
+    static bool endereco_serve(std::string_view endereco);
+    // The service's address for this deployment: VARIAVEL_DO_ENDERECO,
+    // trimmed, when set and acceptable; ENDERECO_PADRAO when unset, and also
+    // when unacceptable, after a warning that names the setting.
+    static std::string endereco_da_implantacao(const engine::Os& os);
 
     // `pasta_de_dados` is the per-user data folder where the log lives (empty: no log).
     GoogleVerifier(engine::HttpClient& http, const engine::Clock& relogio, std::filesystem::path pasta_de_dados,

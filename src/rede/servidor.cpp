@@ -86,7 +86,8 @@ void Servidor::servir(engine::Node* mundo, const std::string& cena_do_jogador, b
         _conversa = std::make_unique<ConversaNoServidor>(*this, *tree);
         _guild = std::make_unique<GuildNoServidor>(*this, *tree);
         _http = std::make_unique<engine::HttpClient>();
-        _google = add_child(std::make_unique<GoogleNoServidor>(*this, *_loja(), *_http, tree->os()));
+        _google = add_child(std::make_unique<GoogleNoServidor>(*this, *_loja(), *_http, tree->os(),
+                                                               GoogleVerifier::endereco_da_implantacao(tree->os())));
     }
     if (Rede* rede = _rede()) {
         rede->tratar_conta = [this](int peer, const Variant& o_que) { _atender_conta(peer, o_que); };

@@ -55,9 +55,13 @@ public:
         return rede->entrar("127.0.0.1", porta) && esperar([&] { return rede->conexao_ativa(); });
     }
 
+    // One step of this client and of those `junto` with it, so that none of
+    // a test's clients falls silent while another waits.
     void passo() {
-        os.manual_clock.advance_ms(PASSO_MS);
-        tree.step(static_cast<double>(PASSO_MS) / 1000.0);
+        _avancar();
+        for (ClienteDeTeste* outro : junto) {
+            outro->_avancar();
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(dormir_ms));
     }
     template <class Cond>
@@ -94,4 +98,11 @@ public:
     std::vector<engine::Variant> sociais;
     std::vector<engine::Variant> eventos;
     std::vector<engine::Variant> detalhes;  // name-plate details, one per body
+    std::vector<ClienteDeTeste*> junto;
+
+private:
+    void _avancar() {
+        os.manual_clock.advance_ms(PASSO_MS);
+        tree.step(static_cast<double>(PASSO_MS) / 1000.0);
+    }
 };

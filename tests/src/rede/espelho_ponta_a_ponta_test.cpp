@@ -41,7 +41,7 @@
 #include "src/rede/segredo.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "tests/engine/render/janela_de_teste.hpp"
-#include "tests/src/rede/maquina_de_teste.hpp"
+#include "tests/src/rede/servidor_de_teste.hpp"
 #include "tests/support/porta_livre.hpp"
 #include "tests/support/processo_filho.hpp"
 #include "tests/support/tcp_cliente.hpp"
@@ -189,9 +189,7 @@ class EspelhoPontaAPonta : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::set_sink([this](engine::LogLevel, std::string_view texto) { log.emplace_back(texto); });
-        ASSERT_TRUE(maquina_de_teste::ouvir_na_porta_padrao(verificador))
-            << "port " << VerificadorLocal::PORTA_PADRAO << " stayed taken: a verifier runs on this machine";
-        m = std::make_unique<maquina_de_teste::Maquina>("espelho");
+        m = std::make_unique<servidor_de_teste::Maquina>();
         fs.add_base(m->jogo);
         catalogos = std::make_unique<Catalogos>(fs);
         {
@@ -205,15 +203,15 @@ protected:
         }
         const int porta = engine::testing::porta_livre();
         servidor = m->servidor(porta, m->casa, "servidor.log");
-        ASSERT_TRUE(servidor->esperar_na_saida(maquina_de_teste::Maquina::de_pe(porta))) << servidor->saida();
+        ASSERT_TRUE(servidor->esperar_na_saida(servidor_de_teste::Maquina::de_pe(porta))) << servidor->saida();
 
-        verificador.definir_identidade({"sub-ana", "ana@example.com", true});
-        ana = std::make_unique<Cliente>(m->jogo, m->raiz.path() / "ana", porta, VerificadorLocal::PORTA_PADRAO);
-        ASSERT_TRUE(navegar(*ana, VerificadorLocal::PORTA_PADRAO));
+        m->verificador.definir_identidade({"sub-ana", "ana@example.com", true});
+        ana = std::make_unique<Cliente>(m->jogo, m->raiz.path() / "ana", porta, m->verificador.porta());
+        ASSERT_TRUE(navegar(*ana, m->verificador.porta()));
         ASSERT_TRUE(esperar({ana.get()}, [&] { return ana->eu() && ana->rede->meu_id > 0; })) << "Ana is in the world";
-        verificador.definir_identidade({"sub-bia", "bia@example.com", true});
-        bia = std::make_unique<Cliente>(m->jogo, m->raiz.path() / "bia", porta, VerificadorLocal::PORTA_PADRAO);
-        ASSERT_TRUE(navegar(*bia, VerificadorLocal::PORTA_PADRAO));
+        m->verificador.definir_identidade({"sub-bia", "bia@example.com", true});
+        bia = std::make_unique<Cliente>(m->jogo, m->raiz.path() / "bia", porta, m->verificador.porta());
+        ASSERT_TRUE(navegar(*bia, m->verificador.porta()));
         ASSERT_TRUE(esperar({ana.get(), bia.get()}, [&] { return bia->eu() && bia->rede->meu_id > 0; }))
             << "Bia is in the world";
     }
@@ -230,8 +228,7 @@ protected:
     }
 
     std::vector<std::string> log;
-    VerificadorLocal verificador{{}};
-    std::unique_ptr<maquina_de_teste::Maquina> m;
+    std::unique_ptr<servidor_de_teste::Maquina> m;
     engine::GameFs fs;
     std::unique_ptr<Catalogos> catalogos;
     std::unique_ptr<engine::testing::ProcessoFilho> servidor;

@@ -9,9 +9,11 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/crypto/digest.hpp"
+#include "engine/os/fake_os.hpp"
 #include "engine/os/manual_clock.hpp"
 #include "src/rede/google_oauth.hpp"
 #include "tests/src/rede/google_de_teste.hpp"
+#include "tests/support/data_folder.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/verificador_local/verificador_local.hpp"
 
@@ -83,6 +85,54 @@ protected:
     int64_t lento_ms = 1500;
     std::vector<std::string> etapas;
 };
+
+TEST(GoogleVerifierEndereco, only_https_or_plain_http_to_this_machine_carries_sign_ins) {
+    const std::pair<const char*, bool> casos[] = {
+        {"http://127.0.0.1:8413", true},
+        {"http://127.0.0.1", true},
+        {"http://localhost:9000", true},
+        {"http://[::1]:8413", true},
+        {"https://verificador.example.com", true},
+        {"https://verificador.example.com:8443/quorim", true},
+        {"https://[2001:db8::1]:443", true},
+        {"http://10.0.0.5:8413", false},
+        {"http://verificador.example.com", false},
+        {"http://127.0.0.1.example.com:8413", false},
+        {"http://localhost.example.com", false},
+        {"http://127.0.0.1:0", false},
+        {"http://127.0.0.1:65536", false},
+        {"http://127.0.0.1:", false},
+        {"http://127.0.0.1:84x3", false},
+        {"http://127.0.0.1:8413/", false},
+        {"https://example.com/?x=1", false},
+        {"https://example.com#a", false},
+        {"https://user@example.com", false},
+        {"http://127.0.0.1@example.com", false},
+        {"https://", false},
+        {"https://[]", false},
+        {"https://[::1", false},
+        {"https://exa mple.com", false},
+        {"ftp://127.0.0.1", false},
+        {"HTTP://127.0.0.1:8413", false},
+        {"127.0.0.1:8413", false},
+        {"", false},
+    };
+    for (const auto& [endereco, serve] : casos) {
+        EXPECT_EQ(GoogleVerifier::endereco_serve(endereco), serve) << endereco;
+    }
+
+    engine::FakeOs os;
+    EXPECT_EQ(GoogleVerifier::endereco_da_implantacao(os), "http://127.0.0.1:8413");
+    os.env_vars[GoogleVerifier::VARIAVEL_DO_ENDERECO] = "  ";
+    EXPECT_EQ(GoogleVerifier::endereco_da_implantacao(os), "http://127.0.0.1:8413");
+    os.env_vars[GoogleVerifier::VARIAVEL_DO_ENDERECO] = " http://127.0.0.1:9123\n";
+    EXPECT_EQ(GoogleVerifier::endereco_da_implantacao(os), "http://127.0.0.1:9123");
+    engine::testing::LogCapture avisos;
+    os.env_vars[GoogleVerifier::VARIAVEL_DO_ENDERECO] = "http://verificador.example.com";
+    EXPECT_EQ(GoogleVerifier::endereco_da_implantacao(os), "http://127.0.0.1:8413");
+    EXPECT_TRUE(avisos.said({"QUORIM_GOOGLE_VERIFIER_URL"}));
+    EXPECT_FALSE(avisos.said({"example.com"})) << "the setting's value is not repeated";
+}
 
 TEST_F(GoogleVerifierTest, exchange_answers) {
     struct Caso {

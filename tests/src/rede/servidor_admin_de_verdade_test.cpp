@@ -13,25 +13,25 @@
 
 #include "engine/os/files.hpp"
 #include "src/admin/admin_audit.hpp"
-#include "src/admin/admin_commands.hpp"
 #include "src/core/grid.hpp"
 #include "src/rede/persistencia.hpp"
 #include "tests/src/rede/cliente_de_teste.hpp"
-#include "tests/src/rede/maquina_de_teste.hpp"
+#include "tests/src/rede/servidor_de_teste.hpp"
 #include "tests/support/porta_livre.hpp"
 #include "tests/support/processo_filho.hpp"
 #include "tools/verificador_local/verificador_local.hpp"
 
 using engine::Variant;
-using maquina_de_teste::Maquina;
+using servidor_de_teste::Maquina;
 
 namespace {
 
 // A player signed in with its own Google identity, in the world with a new knight.
 bool entrar_no_mundo(ClienteDeTeste& c, VerificadorLocal& verificador, int porta, const std::string& sub,
                      const std::string& nome) {
-    verificador.definir_identidade({sub, sub + "@example.com", true});
-    if (!c.entrar(porta) || engine::read_text(maquina_de_teste::entrar_com_google(c, verificador), "o_que") != "entrou") {
+    if (!c.entrar(porta) ||
+        engine::read_text(servidor_de_teste::entrar_com_google(c, verificador, {sub, sub + "@example.com", true}),
+                          "o_que") != "entrou") {
         return false;
     }
     const Variant r = c.responder([&](Rede& rede) { rede.criar_o_personagem(nome, "knight"); });
@@ -40,36 +40,36 @@ bool entrar_no_mundo(ClienteDeTeste& c, VerificadorLocal& verificador, int porta
                          "no_mundo";
 }
 
-// The administration's answer to one request; null when none came.
-Variant pedir(ClienteDeTeste& c, const Variant& pedido) {
+// The administration's answer to what `enviar` sends; null when none came.
+template <class Enviar>
+Variant resposta_admin(ClienteDeTeste& c, Enviar enviar) {
     // The request budget refills at ten a second: a pause keeps every one in it.
     c.esperar([] { return false; }, 12);
     const std::size_t antes = c.sociais.size();
-    c.rede->_pedir_social(pedido);
-    const bool veio = c.esperar([&] {
+    enviar(*c.rede);
+    Variant achada;
+    c.esperar([&] {
         for (std::size_t i = antes; i < c.sociais.size(); ++i) {
             if (engine::read_text(c.sociais[i], "o_que") == "admin") {
+                achada = c.sociais[i];
                 return true;
             }
         }
         return false;
     });
-    if (!veio) {
-        return Variant();
-    }
-    for (std::size_t i = antes; i < c.sociais.size(); ++i) {
-        if (engine::read_text(c.sociais[i], "o_que") == "admin") {
-            return c.sociais[i];
-        }
-    }
-    return Variant();
+    return achada;
 }
 
-// A command line as the chat box would send it, confirmed when it asks to be.
+Variant pedir(ClienteDeTeste& c, const Variant& pedido) {
+    return resposta_admin(c, [&](Rede& rede) { rede._pedir_social(pedido); });
+}
+
+// A command line typed into the chat box; a dangerous one is confirmed
+// with the token its answer carries, as the panel does.
 Variant comando(ClienteDeTeste& c, const std::string& linha) {
-    Variant pedido = AdminCommands::parse(linha);
-    Variant r = pedir(c, pedido);
+    Variant r = resposta_admin(c, [&](Rede& rede) { rede.enviar_chat("local", linha); });
     if (engine::has_field(r, "confirm")) {
+        Variant pedido = engine::read_dict(r, "command_request");
         pedido["confirm"] = engine::read_text(r, "confirm");
         r = pedir(c, pedido);
     }
@@ -81,10 +81,8 @@ Grid::Celula celula_de(const Variant& estado) {
 }
 
 TEST(ServidorAdminDeVerdade, an_administrator_spawns_and_kills_monsters_teleports_and_kicks_a_player) {
-    VerificadorLocal verificador{{}};
-    ASSERT_TRUE(maquina_de_teste::ouvir_na_porta_padrao(verificador))
-        << "port " << VerificadorLocal::PORTA_PADRAO << " stayed taken: a verifier runs on this machine";
     Maquina m;
+    VerificadorLocal& verificador = m.verificador;
     // The operator gave the first account its role before the server started.
     engine::files::make_dirs(m.usuario() / Persistencia::PASTA);
     ASSERT_TRUE(engine::files::write(m.usuario() / Persistencia::PASTA / "contas.json",

@@ -3,17 +3,18 @@
 // client, the operator's probe and a second server.
 #include <signal.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
-#include <string>
+#include <algorithm>
+#include <chrono>
+#include <map>
 #include <system_error>
 #include <thread>
 #include <tuple>
 #include <vector>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -28,33 +29,21 @@
 #include "engine/ui/gui.hpp"
 #include "src/admin/control_audit.hpp"
 #include "src/entities/components/name_plate.hpp"
-#include "src/rede/google_verifier.hpp"
 #include "src/rede/persistencia.hpp"
-#include "src/rede/segredo.hpp"
 #include "tests/engine/render/janela_de_teste.hpp"
 #include "tests/src/rede/cliente_de_teste.hpp"
-#include "tests/src/rede/google_de_teste.hpp"
-#include "tests/src/rede/maquina_de_teste.hpp"
+#include "tests/src/rede/servidor_de_teste.hpp"
 #include "tests/support/porta_livre.hpp"
 #include "tests/support/processo_filho.hpp"
-#include "tests/support/temp_folder.hpp"
-#include "tools/verificador_local/verificador_local.hpp"
 
 using engine::Variant;
 using engine::testing::ProcessoFilho;
+using servidor_de_teste::Maquina;
 namespace fs = std::filesystem;
 
 namespace {
 
-using maquina_de_teste::Maquina;
-
 TEST(ServidorDeVerdade, hosts_signs_a_player_in_and_saves_the_character_when_sigterm_stops_it) {
-    // The server's verifier is on this machine's fixed port; the stand-in
-    // takes it. The port stays closed for a while after an earlier run's
-    // connections, and another test run may hold it for its own server: wait.
-    VerificadorLocal verificador{{}};
-    ASSERT_TRUE(maquina_de_teste::ouvir_na_porta_padrao(verificador))
-        << "port " << VerificadorLocal::PORTA_PADRAO << " stayed taken: a verifier runs on this machine";
     Maquina m;
     const int porta = engine::testing::porta_livre();
     std::unique_ptr<ProcessoFilho> servidor = m.servidor(porta, m.casa, "servidor.log");
@@ -77,14 +66,12 @@ TEST(ServidorDeVerdade, hosts_signs_a_player_in_and_saves_the_character_when_sig
     ClienteDeTeste c(m.jogo, m.raiz.path() / "cliente");
     c.dormir_ms = ClienteDeTeste::PASSO_MS;
     ASSERT_TRUE(c.entrar(porta));
-    Variant r = maquina_de_teste::entrar_com_google(c, verificador);
+    Variant r = servidor_de_teste::entrar_com_google(c, m.verificador, {});
     ASSERT_EQ(engine::read_text(r, "o_que"), "entrou") << r.dump();
     r = c.responder([](Rede& rede) { rede.criar_o_personagem("Ana", "knight"); });
     ASSERT_EQ(engine::read_text(r, "o_que"), "personagem_criado") << r.dump();
     const int64_t ana = engine::read_int(r, "id");
-    r = c.responder([ana](Rede& rede) { rede.escolher_o_personagem(ana); });
-    EXPECT_EQ(r, Variant({{"o_que", "no_mundo"}, {"nome", "Ana"}}));
-    ASSERT_TRUE(c.esperar([&] { return c.rede->meu_id > 0; })) << "voce_e";
+    ASSERT_TRUE(servidor_de_teste::escolher(c, ana));
 
     // Nothing saved it since it was made at (0, 0); the stop saves where it stands.
     ASSERT_TRUE(servidor->sinalizar(SIGTERM));
@@ -232,10 +219,8 @@ std::vector<std::string> desenhar_placas(const std::vector<Variant>& detalhes, c
 }
 
 TEST(ServidorDeVerdade, a_guilds_life_between_two_clients_with_tags_on_the_name_plates) {
-    VerificadorLocal verificador{{}};
-    ASSERT_TRUE(maquina_de_teste::ouvir_na_porta_padrao(verificador))
-        << "port " << VerificadorLocal::PORTA_PADRAO << " stayed taken: a verifier runs on this machine";
     Maquina m;
+    VerificadorLocal& verificador = m.verificador;
     // Two people's accounts with a character each, both of the level that
     // founds a guild; Ana carries 500 gold. Both enter at the spawn.
     const fs::path mundo = m.usuario() / Persistencia::PASTA;
@@ -258,8 +243,9 @@ TEST(ServidorDeVerdade, a_guilds_life_between_two_clients_with_tags_on_the_name_
     for (auto [c, sub, email, id] : {std::tuple{&a, "sub-ana", "ana@ex.com", 1}, std::tuple{&b, "sub-bia", "bia@ex.com", 2}}) {
         c->dormir_ms = ClienteDeTeste::PASSO_MS;
         ASSERT_TRUE(c->entrar(porta));
-        verificador.definir_identidade({sub, email, true});
-        ASSERT_EQ(engine::read_text(maquina_de_teste::entrar_com_google(*c, verificador), "o_que"), "entrou") << email;
+        ASSERT_EQ(engine::read_text(servidor_de_teste::entrar_com_google(*c, verificador, {sub, email, true}), "o_que"),
+                  "entrou")
+            << email;
         const Variant r = c->responder([id](Rede& rede) { rede.escolher_o_personagem(id); });
         ASSERT_EQ(engine::read_text(r, "o_que"), "no_mundo") << r.dump();
     }
