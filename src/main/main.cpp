@@ -10,6 +10,7 @@
 #include "engine/render/node2d.hpp"
 #include "engine/world2d/camera_2d.hpp"
 #include "engine/world2d/scene_registry.hpp"
+#include "src/admin/admin_permissions.hpp"
 #include "src/core/character_class.hpp"
 #include "src/core/definitions.hpp"
 #include "src/core/grid.hpp"
@@ -124,8 +125,15 @@ void Main::_estrada_do_servidor() {
     // The core serves before the transport hosts, so no peer comes to a
     // server without its handlers.
     Servidor* servidor = add_child(std::make_unique<Servidor>());
-    servidor->servir(world(), _cenas.player_scene, true);
     engine::SceneTree* tree = get_tree();
+    if (tree) {
+        // One setting names the owner for the announcements and for the
+        // owner's promotion to the highest administration role.
+        const std::string dono = tree->os().env(Servidor::VARIAVEL_DO_DONO).value_or("");
+        servidor->email_dono = dono;
+        AdminPermissions::set_owner_email(dono);
+    }
+    servidor->servir(world(), _cenas.player_scene, true);
     Rede* rede = Rede::de(*this);
     const std::optional<int> porta = tree ? Rede::porta_pedida(tree->os()) : std::nullopt;
     if (!rede || !porta || !rede->hospedar(*porta)) {

@@ -49,6 +49,9 @@ class Servidor final : public engine::Node,
                        public SessoesDoGoogle {
 public:
     static constexpr const char* NOME = "Servidor";
+    // The environment variable through which a deployment names its owner's
+    // e-mail; unset, nobody is the owner.
+    static constexpr const char* VARIAVEL_DO_DONO = "QUORIM_EMAIL_DONO";
 
     static constexpr double PEDIDOS_POR_SEGUNDO = 10.0;
     static constexpr int RAJADA = 8;

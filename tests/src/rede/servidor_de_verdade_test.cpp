@@ -30,6 +30,7 @@
 #include "src/admin/control_audit.hpp"
 #include "src/entities/components/name_plate.hpp"
 #include "src/rede/persistencia.hpp"
+#include "src/rede/servidor.hpp"
 #include "tests/engine/render/janela_de_teste.hpp"
 #include "tests/src/rede/cliente_de_teste.hpp"
 #include "tests/src/rede/servidor_de_teste.hpp"
@@ -103,6 +104,39 @@ TEST(ServidorDeVerdade, sigint_and_sigterm_stop_an_idle_server_cleanly) {
         EXPECT_NE(servidor->saida().find("parado; 0 personagem(ns) e o mundo salvos"), std::string::npos)
             << servidor->saida();
     }
+}
+
+// The deployment names its owner through the environment; the owner's first
+// verified Google sign-in raises its account to the highest role.
+TEST(ServidorDeVerdade, the_owner_the_deployment_names_becomes_super_admin_on_signing_in) {
+    Maquina m;
+    const int porta = engine::testing::porta_livre();
+    std::map<std::string, std::string> ambiente = m.ambiente(m.casa);
+    ambiente[Servidor::VARIAVEL_DO_DONO] = " Dono@Example.com ";
+    ProcessoFilho servidor(QUORIM_EXE, {"--servidor", "--porta=" + std::to_string(porta)}, ambiente,
+                           m.saida / "servidor.log");
+    ASSERT_TRUE(servidor.esperar_na_saida(Maquina::de_pe(porta))) << servidor.saida();
+
+    const auto papel_de = [&m](const std::string& email) {
+        const Variant contas = m.tabela("contas.json");
+        for (const auto& [id, conta] : contas.items()) {
+            if (engine::read_text(conta, "email") == email) {
+                return engine::read_text(conta, "admin_role", "?");
+            }
+        }
+        return std::string("(no account)");
+    };
+    for (const auto& [sub, email] : {std::pair{"sub-jogador", "jogador@example.com"}, std::pair{"sub-dono", "dono@example.com"}}) {
+        ClienteDeTeste c(m.jogo, m.raiz.path() / sub);
+        c.dormir_ms = ClienteDeTeste::PASSO_MS;
+        ASSERT_TRUE(c.entrar(porta));
+        const Variant r = servidor_de_teste::entrar_com_google(c, m.verificador, {sub, email, true});
+        ASSERT_EQ(engine::read_text(r, "o_que"), "entrou") << r.dump();
+    }
+    EXPECT_EQ(papel_de("dono@example.com"), "SUPER_ADMIN");
+    EXPECT_NE(papel_de("jogador@example.com"), "SUPER_ADMIN");
+    ASSERT_TRUE(servidor.sinalizar(SIGTERM));
+    EXPECT_EQ(servidor.esperar(), std::optional<int>(0)) << servidor.saida();
 }
 
 // Two scripted clients stepped together, each request waited out on both.
