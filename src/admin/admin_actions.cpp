@@ -429,11 +429,9 @@ Variant AdminService::spawn(int peer, Player& actor, const Variant& req, int64_t
     if (static_cast<int64_t>(celulas.size()) < count) {
         return nao("Área sem espaço livre fora de proteção.");
     }
-    const std::string cena = dados->spawn_scene.empty() ? std::string(MONSTER_SCENE) : dados->spawn_scene;
     const auto* mapa2d = dynamic_cast<const engine::Node2D*>(mapa);
     for (int64_t i = 0; i < count; ++i) {
-        std::unique_ptr<Node> no = _tree.scene_registry().instantiate(cena);
-        auto* m = dynamic_cast<Monster*>(no.get());
+        std::unique_ptr<Monster> m = Monster::instanciar(_tree.scene_registry(), *dados);
         if (!m) {
             return nao("Monstro não registrado.");
         }
@@ -442,7 +440,7 @@ Variant AdminService::spawn(int peer, Player& actor, const Variant& req, int64_t
         const engine::Vector2 centro = Grid::centro_de(celulas[static_cast<std::size_t>(i)]);
         m->set_position(mapa2d ? mapa2d->to_local(centro) : centro);
         m->set_meta(ADMIN_SPAWN, peer);
-        mapa->add_child(std::move(no));
+        mapa->add_child(std::move(m));
     }
     return feito(engine::format_printf("%s × %d criados.", {Variant(id), Variant(count)}));
 }

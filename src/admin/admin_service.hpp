@@ -75,7 +75,6 @@ public:
     static constexpr int MAX_RADIUS = 30;
     static constexpr int64_t MAX_PVP_SECONDS = 604800;
     static constexpr const char* MONSTER_FOLDER = "data/monsters/";
-    static constexpr const char* MONSTER_SCENE = "src/entities/monster/monster";
 
     static constexpr std::array<std::string_view, 25> ACTIONS = {
         "open",  "players", "inspect",      "logs",         "level",     "xp",           "gold",

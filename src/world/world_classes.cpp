@@ -9,6 +9,8 @@
 #include "engine/world2d/tiled_object.hpp"
 #include "src/boss/anubis/anubis_boss.hpp"
 #include "src/combat/pvp_combat.hpp"
+#include "src/core/definition_loader.hpp"
+#include "src/core/monster_data.hpp"
 #include "src/entities/monster/monster.hpp"
 #include "src/entities/npc/npc.hpp"
 #include "src/world/game_map/game_map.hpp"
@@ -68,6 +70,22 @@ std::unique_ptr<engine::Node> fazer_no(const engine::TiledObject& objeto, std::s
     return aplicar(*no, objeto, erro) ? std::unique_ptr<engine::Node>(std::move(no)) : nullptr;
 }
 
+std::unique_ptr<engine::Node> fazer_monstro(const engine::SceneRegistry& registro, DefinitionLoader& especies,
+                                            const engine::TiledObject& objeto, std::string& erro) {
+    const std::string caminho = engine::read_text(objeto.properties, "data");
+    const std::shared_ptr<const MonsterData> especie = caminho.empty() ? nullptr : especies.load_as<MonsterData>(caminho, objeto.describe());
+    // Without a species the body reports its missing definition when ready.
+    std::unique_ptr<Monster> monstro = especie ? Monster::instanciar(registro, *especie, &erro) : std::make_unique<Monster>();
+    if (!monstro) {
+        erro = "the scene of its species does not make a monster: " + erro;
+        return nullptr;
+    }
+    if (!objeto.name.empty()) {
+        monstro->set_name(objeto.name);
+    }
+    return aplicar(*monstro, objeto, erro) ? std::unique_ptr<engine::Node>(std::move(monstro)) : nullptr;
+}
+
 }  // namespace
 
 void registrar_classes_do_mundo(engine::SceneRegistry& registro) {
@@ -92,9 +110,12 @@ void registrar_classes_do_mundo(engine::SceneRegistry& registro) {
     registro.register_object_class(BoatDock::CLASSE, [](const engine::TiledObject& o, std::string& erro) {
         return fazer_area<BoatDock>(o, erro, true);
     });
-    registro.register_object_class(Monster::CLASSE, [](const engine::TiledObject& o, std::string& erro) {
-        auto monstro = std::make_unique<Monster>(o.name.empty() ? Monster::CLASSE : o.name);
-        return aplicar(*monstro, o, erro) ? std::unique_ptr<engine::Node>(std::move(monstro)) : nullptr;
+    // A map's monster is a body of its species, as the species names it: a
+    // boss's own scene gives its body the boss's node. The map is made before
+    // it joins a tree, so the species is read here from the same game files.
+    auto especies = std::make_shared<DefinitionLoader>(registro.game_fs());
+    registro.register_object_class(Monster::CLASSE, [&registro, especies](const engine::TiledObject& o, std::string& erro) {
+        return fazer_monstro(registro, *especies, o, erro);
     });
     registro.register_object_class(Brasero::CLASSE, [](const engine::TiledObject& o, std::string& erro) {
         auto no = fazer_area<Brasero>(o, erro, false);

@@ -70,6 +70,12 @@ void Monster::registrar_cena(engine::SceneRegistry& registro) {
     registro.register_scene(CENA, [] { return std::make_unique<Monster>(); });
 }
 
+std::unique_ptr<Monster> Monster::instanciar(const engine::SceneRegistry& registro, const MonsterData& especie,
+                                             std::string* erro) {
+    const std::string_view cena = especie.spawn_scene.empty() ? CENA : std::string_view(especie.spawn_scene);
+    return registro.instantiate_as<Monster>(cena, CLASSE, erro);
+}
+
 bool Monster::set_property(std::string_view name, const Variant& value) {
     if (name == "data" && value.is_string()) {
         data_path = engine::as_text(value).value_or("");

@@ -57,6 +57,11 @@ public:
     ~Monster() override;
 
     static void registrar_cena(engine::SceneRegistry& registro);
+    // A body of the species: its own spawn scene (a boss's adds its special
+    // node), or the standard monster scene when it names none. Null, with the
+    // reason, when that scene does not make a monster.
+    static std::unique_ptr<Monster> instanciar(const engine::SceneRegistry& registro, const MonsterData& especie,
+                                               std::string* erro = nullptr);
 
     // "data": the game path of its definition, loaded when it becomes ready.
     bool set_property(std::string_view name, const engine::Variant& value) override;

@@ -33,19 +33,28 @@ struct Telegrafia {
     std::vector<Celula> casas;
 };
 
+// The boss scene placed at `onde` in place of the map's own boss; `respawn`
+// (when not negative) is the seconds it stays dead.
+Monster* colocar_chefe(MasmorraDeTeste& cena, Celula onde, double respawn = -1.0) {
+    cena.sem_chefe();
+    std::unique_ptr<Monster> corpo = cena.tree.scene_registry().instantiate_as<Monster>(AnubisBoss::CENA, Monster::CLASSE);
+    EXPECT_TRUE(corpo);
+    if (!corpo) {
+        return nullptr;
+    }
+    if (respawn >= 0.0) {
+        corpo->data = MasmorraDeTeste::com_respawn(
+            *Definitions::of(cena.tree).loader().load_as<MonsterData>(AnubisBoss::DADOS), respawn);
+    }
+    corpo->set_position(Grid::centro_de(onde));
+    return cena.mapa->add_child(std::move(corpo));
+}
+
 // The boss scene placed in the chamber, with what it announces recorded.
 class Chefe : public ::testing::Test {
 protected:
     Monster* criar(Celula onde = CHEFE_EM, double respawn = -1.0) {
-        std::unique_ptr<Monster> corpo =
-            cena.tree.scene_registry().instantiate_as<Monster>(AnubisBoss::CENA, Monster::CLASSE);
-        EXPECT_TRUE(corpo);
-        if (respawn >= 0.0) {
-            corpo->data = MasmorraDeTeste::com_respawn(
-                *Definitions::of(cena.tree).loader().load_as<MonsterData>(AnubisBoss::DADOS), respawn);
-        }
-        corpo->set_position(Grid::centro_de(onde));
-        monstro = cena.mapa->add_child(std::move(corpo));
+        monstro = colocar_chefe(cena, onde, respawn);
         chefe = monstro->get_node_as<AnubisBoss>(AnubisBoss::NOME);
         EXPECT_NE(chefe, nullptr);
         chefe->telegrafou.connect([this](const std::string& a, double, const std::vector<Celula>& casas) {
@@ -182,10 +191,7 @@ TEST_F(Chefe, below_half_health_the_ready_regeneration_comes_first_at_half_it_do
     for (const Caso& c : {Caso{49, "regen"}, Caso{50, "cast"}}) {
         SCOPED_TRACE(c.por_cento);
         MasmorraDeTeste outra;
-        std::unique_ptr<Monster> corpo =
-            outra.tree.scene_registry().instantiate_as<Monster>(AnubisBoss::CENA, Monster::CLASSE);
-        corpo->set_position(Grid::centro_de(CHEFE_EM));
-        Monster* m = outra.mapa->add_child(std::move(corpo));
+        Monster* m = colocar_chefe(outra, CHEFE_EM);
         auto* boss = m->get_node_as<AnubisBoss>(AnubisBoss::NOME);
         std::vector<std::string> acoes;
         boss->telegrafou.connect([&](const std::string& a, double, const std::vector<Celula>&) { acoes.push_back(a); });
@@ -247,10 +253,7 @@ TEST_F(Chefe, the_blow_lands_only_inside_the_block_in_front) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         MasmorraDeTeste outra;
-        std::unique_ptr<Monster> corpo =
-            outra.tree.scene_registry().instantiate_as<Monster>(AnubisBoss::CENA, Monster::CLASSE);
-        corpo->set_position(Grid::centro_de(CHEFE_EM));
-        Monster* m = outra.mapa->add_child(std::move(corpo));
+        Monster* m = colocar_chefe(outra, CHEFE_EM);
         m->ai->behavior = nullptr;
         m->combat->attack = nullptr;
         auto* boss = m->get_node_as<AnubisBoss>(AnubisBoss::NOME);
@@ -291,10 +294,7 @@ TEST_F(Chefe, only_the_nearest_player_can_be_struck_and_a_wall_spares_it) {
     // two cells in front.
     MasmorraDeTeste outra;
     ASSERT_TRUE(Grid::bloqueada_por_tile(outra.mapa, {97, 65}));
-    std::unique_ptr<Monster> corpo =
-        outra.tree.scene_registry().instantiate_as<Monster>(AnubisBoss::CENA, Monster::CLASSE);
-    corpo->set_position(Grid::centro_de({97, 64}));
-    Monster* m = outra.mapa->add_child(std::move(corpo));
+    Monster* m = colocar_chefe(outra, {97, 64});
     m->ai->behavior = nullptr;
     m->combat->attack = nullptr;
     auto* boss = m->get_node_as<AnubisBoss>(AnubisBoss::NOME);
@@ -461,6 +461,38 @@ TEST_F(Chefe, a_boss_that_dies_during_a_sweep_fights_normally_after_its_respawn)
     // And it sweeps again once its cooldown allows.
     const Telegrafia* outro = ate_anunciar(8.0);
     ASSERT_NE(outro, nullptr);
+}
+
+// The starting map's own boss is a body of its species carrying the boss's
+// node; after a death it comes back home as that same boss and fights again.
+TEST_F(Chefe, the_starting_maps_boss_comes_back_from_its_death_as_the_boss) {
+    Monster* dono = nullptr;
+    for (engine::Node* f : cena.mapa->get_children()) {
+        auto* m = dynamic_cast<Monster*>(f);
+        if (m && m->data && m->data->e_chefe) {
+            ASSERT_EQ(dono, nullptr) << "one boss";
+            dono = m;
+        }
+    }
+    ASSERT_NE(dono, nullptr);
+    AnubisBoss* boss = dono->get_node_as<AnubisBoss>(AnubisBoss::NOME);
+    ASSERT_NE(boss, nullptr);
+    EXPECT_FALSE(boss->inerte());
+    const Celula casa = dono->ai->home_cell();
+    EXPECT_EQ(casa, CHEFE_EM);
+    dono->data = MasmorraDeTeste::com_respawn(*dono->data, 1.0);
+    dono->receive_damage(dono->stats->health, nullptr);
+    ASSERT_FALSE(dono->is_alive());
+    cena.passar(1.5);
+    ASSERT_TRUE(dono->is_alive());
+    EXPECT_EQ(dono->movement->celula(), casa);
+    EXPECT_EQ(dono->get_node_as<AnubisBoss>(AnubisBoss::NOME), boss);
+    std::vector<std::string> acoes;
+    boss->telegrafou.connect([&](const std::string& a, double, const std::vector<Celula>&) { acoes.push_back(a); });
+    cena.jogador("Alvo", casa + Celula{0, 1});
+    cena.passar(3.0);
+    ASSERT_FALSE(acoes.empty());
+    EXPECT_EQ(acoes.front(), "slash");
 }
 
 TEST_F(Chefe, it_is_inert_outside_a_monster_and_on_a_client) {

@@ -118,6 +118,21 @@ public:
         passo();
     }
 
+    // Takes the map's own boss away at once, so a scene that places the boss
+    // itself has only that one in the chamber, from the same moment.
+    void sem_chefe() {
+        std::vector<engine::Node*> chefes;
+        for (engine::Node* f : mapa->get_children()) {
+            auto* m = dynamic_cast<Monster*>(f);
+            if (m && m->data && m->data->e_chefe) {
+                chefes.push_back(f);
+            }
+        }
+        for (engine::Node* f : chefes) {
+            mapa->remove_child(f);
+        }
+    }
+
     JogadorDaMasmorra* jogador(std::string_view nome, Grid::Celula c, int64_t vida = 1000000) {
         auto j = std::make_unique<JogadorDaMasmorra>(nome);
         j->set_position(Grid::centro_de(c));

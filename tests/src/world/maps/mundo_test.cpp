@@ -20,6 +20,7 @@
 #include "engine/os/game_fs.hpp"
 #include "engine/world2d/tile_data.hpp"
 #include "engine/world2d/tile_map_layer.hpp"
+#include "src/boss/anubis/anubis_boss.hpp"
 #include "src/core/grid.hpp"
 #include "src/core/item_data.hpp"
 #include "src/core/loot_entry.hpp"
@@ -365,6 +366,28 @@ TEST_F(Mundo, monsters_stand_in_the_wild_where_players_can_reach_them) {
     EXPECT_GE(especies.size(), 30u);
     EXPECT_TRUE(subterraneo) << "the dungeon has its monsters";
     EXPECT_TRUE(boneco_no_campo) << "a training target in the training field";
+}
+
+// The boss is the map's one boss, made from its species' own scene so its
+// body carries the boss's node, and it waits in the boss chamber, which a
+// player can walk to from the spawn point.
+TEST_F(Mundo, the_boss_stands_in_its_chamber_reachable_from_the_spawn) {
+    ASSERT_NE(mapa, nullptr);
+    std::vector<Monster*> chefes;
+    for (Monster* m : todos<Monster>()) {
+        if (m->data && m->data->e_chefe) {
+            chefes.push_back(m);
+        }
+    }
+    ASSERT_EQ(chefes.size(), 1u);
+    Monster* chefe = chefes.front();
+    EXPECT_EQ(chefe->data->spawn_scene, AnubisBoss::CENA);
+    EXPECT_NE(chefe->get_node_as<AnubisBoss>(AnubisBoss::NOME), nullptr) << "the body carries the boss's node";
+    const Celula casa = chefe->ai->home_cell();
+    const Variant regiao = mapa->region_at(Grid::centro_de(casa));
+    EXPECT_EQ(engine::read_text(regiao, "nome"), "Camara do chefe");
+    EXPECT_LT(engine::read_int(regiao, "floor"), 0);
+    EXPECT_TRUE(tem(alcancaveis(), casa)) << "at " << casa.x << "," << casa.y;
 }
 
 }  // namespace
