@@ -15,6 +15,7 @@
 #include "src/combat/arbitro.hpp"
 #include "src/combat/ground_effect.hpp"
 #include "src/core/const.hpp"
+#include "src/core/eventos_do_mundo.hpp"
 #include "src/core/papel.hpp"
 #include "src/entities/components/character_visual.hpp"
 #include "src/entities/components/combat_component.hpp"
@@ -269,6 +270,7 @@ void AnubisBoss::_iniciar_slash(engine::Node* alvo) {
     corpo->visual->play_action("slash", SLASH_TOTAL);
     _avisar(AVISO_SLASH);
     telegrafou.emit("slash", SLASH_TOTAL, _casas_do_golpe);
+    _telegrafar("varrida", SLASH_TOTAL, _casas_do_golpe);
 }
 
 void AnubisBoss::_passo_do_slash(double delta) {
@@ -333,6 +335,7 @@ void AnubisBoss::_lancar_vortices(engine::Node* alvo) {
         abertas.push_back(escolhida);
     }
     telegrafou.emit("cast", VORTEX_OCUPADO, abertas);
+    _telegrafar("vortices", VORTEX_OCUPADO, abertas);
     for (Celula c : abertas) {
         const engine::Vector2 centro = Grid::centro_de(c);
         if (quadros_do_impacto) {
@@ -344,8 +347,24 @@ void AnubisBoss::_lancar_vortices(engine::Node* alvo) {
         AnubisVortex* feito = mundo->add_child(std::move(vortice));
         feito->set_global_position(centro);
         vortice_aberto.emit(feito);
+        feito->anunciar();
     }
     _avisar(AVISO_VORTICES);
+}
+
+void AnubisBoss::_telegrafar(const char* acao, double duracao, const std::vector<Grid::Celula>& casas) {
+    Monster* corpo = _corpo();
+    if (!corpo) {
+        return;
+    }
+    engine::Variant celulas = engine::Variant::array();
+    for (const Grid::Celula c : casas) {
+        celulas.push_back(engine::make_cell(c.x, c.y));
+    }
+    EventosDoMundo::emitir(*corpo, engine::Variant{{"tipo", EventosDoMundo::TELEGRAFO},
+                                                   {"acao", acao},
+                                                   {"celulas", celulas},
+                                                   {"duracao", duracao}});
 }
 
 void AnubisBoss::_iniciar_regen() {
@@ -357,6 +376,7 @@ void AnubisBoss::_iniciar_regen() {
     corpo->visual->play_action("regen", REGEN_DURACAO);
     _avisar(AVISO_REGEN);
     telegrafou.emit("regen", REGEN_DURACAO, {});
+    _telegrafar("regenerar", REGEN_DURACAO, {});
 }
 
 void AnubisBoss::_passo_da_regen(double delta) {

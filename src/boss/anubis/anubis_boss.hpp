@@ -113,6 +113,8 @@ private:
     void _physics_process(double delta) override;
 
     Monster* _corpo() const;
+    // The attack's warning as the players near the boss see it on a server.
+    void _telegrafar(const char* acao, double duracao, const std::vector<Grid::Celula>& casas);
     engine::Node* _mundo() const;
     Grid::Celula _aqui() const;
     Grid::Celula _frente() const;

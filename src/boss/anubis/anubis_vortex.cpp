@@ -10,6 +10,7 @@
 #include "src/combat/arbitro.hpp"
 #include "src/combat/ground_effect.hpp"
 #include "src/core/const.hpp"
+#include "src/core/eventos_do_mundo.hpp"
 #include "src/core/grid.hpp"
 
 AnubisVortex::AnubisVortex(std::string_view name) : engine::Node2D(name) {
@@ -44,6 +45,15 @@ engine::Variant AnubisVortex::estado() const {
     return {{"x", centro.x}, {"y", centro.y}, {"raio", _raio}, {"resta", _resta}};
 }
 
+void AnubisVortex::anunciar() {
+    const Grid::Celula c = Grid::celula_de(get_global_position());
+    EventosDoMundo::emitir(*this,
+                           engine::Variant{{"tipo", EventosDoMundo::VORTICE},
+                                           {"centro", engine::make_cell(c.x, c.y)},
+                                           {"raio", _raio},
+                                           {"duracao", _fechado ? 0.0 : std::max(0.0, _resta)}});
+}
+
 void AnubisVortex::_physics_process(double delta) {
     if (_fechado) {
         return;
@@ -55,6 +65,7 @@ void AnubisVortex::_physics_process(double delta) {
             GroundEffect::tocar(get_parent(), _fim, get_global_position(), _raio);
         }
         fechou.emit(this);
+        anunciar();
         queue_free();
         return;
     }

@@ -43,6 +43,9 @@ public:
     engine::AnimatedSprite2D* sprite() const { return _sprite; }
     // {"x", "y"} (its centre in pixels), "raio" (cells), "resta" (seconds).
     engine::Variant estado() const;
+    // Shows the vortex to the players near it on a server: where it is, how
+    // wide, and how long it still lasts (0 once it ends).
+    void anunciar();
 
     engine::Signal<AnubisVortex*> fechou;
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/signal.hpp"
 #include "engine/core/variant.hpp"
+#include "src/core/eventos_do_mundo.hpp"
 
 namespace engine {
 class Node;
@@ -22,4 +23,12 @@ public:
     virtual engine::Variant estado() const = 0;
 
     engine::Signal<engine::Node*> estado_mudou;
+
+protected:
+    // After every change: tells this process's listeners and, on a server,
+    // the players on the map, so a client's copy of the prop agrees.
+    void mudou(engine::Node& eu) {
+        estado_mudou.emit(&eu);
+        EventosDoMundo::emitir(eu, engine::Variant{{"tipo", EventosDoMundo::PROP}, {"estado", estado()}});
+    }
 };

@@ -36,7 +36,7 @@ void Brasero::_on_body_entered(engine::Node2D* body) {
     _aceso = true;
     _tingir();
     aceso.emit(this);
-    estado_mudou.emit(this);
+    mudou(*this);
 }
 
 void Brasero::_tingir() {

@@ -94,7 +94,7 @@ void PortaDaCamara::_trancar() {
         tranca->set_position(PecasDoMapa::centro_local(*this, c));
         _trancas.emplace_back(add_child(std::move(tranca)));
     }
-    estado_mudou.emit(this);
+    mudou(*this);
 }
 
 void PortaDaCamara::_on_sarcofago_guardiao_caiu() {
@@ -106,7 +106,7 @@ void PortaDaCamara::_on_sarcofago_guardiao_caiu() {
         return;
     }
     PecasDoMapa::avisar(*this, AVISO_CAIU, {n, total});
-    estado_mudou.emit(this);
+    mudou(*this);
 }
 
 void PortaDaCamara::_abrir() {
@@ -122,5 +122,5 @@ void PortaDaCamara::_abrir() {
     }
     _trancas.clear();
     aberta.emit();
-    estado_mudou.emit(this);
+    mudou(*this);
 }

@@ -65,12 +65,12 @@ void Sarcofago::interact(engine::Node*) {
     aberto.emit(this);
     if (!guardiao) {
         PecasDoMapa::avisar(*this, AVISO_VAZIO);
-        estado_mudou.emit(this);
+        mudou(*this);
         guardiao_caiu.emit(this);
         return;
     }
     _despertar();
-    estado_mudou.emit(this);
+    mudou(*this);
 }
 
 void Sarcofago::_despertar() {
@@ -93,6 +93,6 @@ void Sarcofago::_despertar() {
 
 void Sarcofago::_on_guardiao_died() {
     _caiu = true;
-    estado_mudou.emit(this);
+    mudou(*this);
     guardiao_caiu.emit(this);
 }

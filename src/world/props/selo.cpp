@@ -99,7 +99,7 @@ void Selo::_selar() {
         tranca->set_position(PecasDoMapa::centro_local(*this, casa));
         _tranca = add_child(std::move(tranca));
     }
-    estado_mudou.emit(this);
+    mudou(*this);
 }
 
 void Selo::_on_brasero_aceso() {
@@ -114,7 +114,7 @@ void Selo::_on_brasero_aceso() {
         return;
     }
     PecasDoMapa::avisar(*this, AVISO_ACESO, {n, total});
-    estado_mudou.emit(this);
+    mudou(*this);
 }
 
 void Selo::_abrir() {
@@ -131,5 +131,5 @@ void Selo::_abrir() {
     }
     _tranca = nullptr;
     aberto.emit(this);
-    estado_mudou.emit(this);
+    mudou(*this);
 }

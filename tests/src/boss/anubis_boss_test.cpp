@@ -10,6 +10,7 @@
 
 #include "engine/world2d/scene_registry.hpp"
 #include "src/boss/anubis/anubis_boss.hpp"
+#include "src/core/eventos_do_mundo.hpp"
 #include "src/boss/anubis/anubis_vortex.hpp"
 #include "src/core/definitions.hpp"
 #include "src/core/monster_data.hpp"
@@ -173,6 +174,44 @@ TEST_F(Chefe, its_cycle_sweeps_casts_vortices_and_regenerates_on_its_cooldowns) 
     EXPECT_EQ(cena.avisos.back(), MasmorraDeTeste::texto(AnubisBoss::AVISO_VOLTA));
     EXPECT_TRUE(monstro->ai->is_physics_processing());
     EXPECT_NEAR(chefe->recarga("regen"), AnubisBoss::REGEN_RECARGA - AnubisBoss::REGEN_DURACAO, 1e-6);
+}
+
+// On a server the warnings and the vortices go out as the world's game
+// events, so a client sees what is about to hurt it.
+TEST_F(Chefe, its_warnings_and_vortices_are_told_as_the_worlds_events) {
+    std::vector<std::pair<engine::Node*, engine::Variant>> eventos;
+    EventosDoMundo::emissor = [&](engine::Node& origem, const engine::Variant& e) { eventos.emplace_back(&origem, e); };
+    criar();
+    cena.jogador("Alvo", CHEFE_EM + Celula{0, 2});
+    cena.passo();
+    ASSERT_NE(ate_anunciar(3.0), nullptr);
+    ASSERT_EQ(eventos.size(), 1u);
+    EXPECT_EQ(eventos[0].first, monstro);
+    EXPECT_EQ(engine::read_text(eventos[0].second, "tipo"), EventosDoMundo::TELEGRAFO);
+    EXPECT_EQ(engine::read_text(eventos[0].second, "acao"), "varrida");
+    EXPECT_EQ(engine::read_array(eventos[0].second, "celulas").size(), 6u);
+    EXPECT_NEAR(engine::read_real(eventos[0].second, "duracao"), AnubisBoss::SLASH_TOTAL, 1e-9);
+
+    cena.passar(AnubisBoss::SLASH_TOTAL);
+    ASSERT_NE(ate_anunciar(4.0), nullptr);
+    ASSERT_EQ(eventos.size(), 7u) << "the cast's warning and its five vortices";
+    EXPECT_EQ(engine::read_text(eventos[1].second, "acao"), "vortices");
+    for (std::size_t i = 2; i < eventos.size(); ++i) {
+        EXPECT_EQ(engine::read_text(eventos[i].second, "tipo"), EventosDoMundo::VORTICE);
+        EXPECT_NE(dynamic_cast<AnubisVortex*>(eventos[i].first), nullptr);
+        EXPECT_GT(engine::read_real(eventos[i].second, "duracao"), 0.0);
+    }
+    eventos.clear();
+    cena.passar(AnubisBoss::VORTEX_DURACAO + DT);
+    int fechados = 0;
+    for (const auto& [origem, e] : eventos) {
+        if (engine::read_text(e, "tipo") == EventosDoMundo::VORTICE) {
+            EXPECT_EQ(engine::read_real(e, "duracao"), 0.0);
+            ++fechados;
+        }
+    }
+    EXPECT_EQ(fechados, 5) << "each vortex says when it ends";
+    EventosDoMundo::emissor = nullptr;
 }
 
 TEST_F(Chefe, a_player_thirteen_cells_away_draws_nothing_special) {

@@ -4,6 +4,8 @@
 // guardian counts again, a reloaded map starts closed.
 #include <gtest/gtest.h>
 
+#include "src/core/eventos_do_mundo.hpp"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -144,6 +146,14 @@ TEST_F(Puzzle, the_props_stand_closed_when_the_map_loads) {
 TEST_F(Puzzle, its_full_solution_from_the_braziers_to_the_lever) {
     auto* heroi = cena.jogador("Heroi", CHEGADA_DA_ESCADA);
     int mudancas = 0;
+    // On a server each change also goes out as the world's game event.
+    int contados = 0;
+    EventosDoMundo::emissor = [&](engine::Node& origem, const engine::Variant& e) {
+        if (engine::read_text(e, "tipo") == EventosDoMundo::PROP && dynamic_cast<Adereco*>(&origem) &&
+            engine::read_dict(e, "estado") == dynamic_cast<Adereco*>(&origem)->estado()) {
+            ++contados;
+        }
+    };
     for (engine::Node* n : cena.tree.get_nodes_in_group(Adereco::GRUPO)) {
         dynamic_cast<Adereco*>(n)->estado_mudou.connect([&](engine::Node*) { ++mudancas; });
     }
@@ -226,6 +236,8 @@ TEST_F(Puzzle, its_full_solution_from_the_braziers_to_the_lever) {
     // seal's three counts and its opening, two sarcophagi opened and
     // resolved, the door's count and its opening.
     EXPECT_EQ(mudancas, 4 + 3 + 1 + 4 + 2);
+    EXPECT_EQ(contados, mudancas);
+    EventosDoMundo::emissor = nullptr;
 }
 
 TEST_F(Puzzle, a_used_sarcophagus_only_says_so_and_a_respawned_guardian_counts_again) {
