@@ -290,8 +290,9 @@ private:
     int _proximo = 2;
 };
 
-// One peer standing still among 20 still bodies for 10 s: only the details at
-// 4 Hz, the possessions every 2 s and a full resend every 2 s. Goal: < 2 KB/s.
+// One peer standing still among 20 still bodies for 10 s: nothing changes, so
+// only the possessions every 2 s and the full resend (frame, details and own
+// state) every 2 s. Goal: < 2 KB/s.
 void BM_Rede_peer_parado_bytes(benchmark::State& state) {
     ServidorDeBench s(true);
     s.jogador({100, 100});
@@ -341,8 +342,9 @@ BENCHMARK(BM_Rede_peer_entre_50_em_movimento_bytes)->Unit(benchmark::kMillisecon
 
 // The server's CPU for one tick of the loop: 64 ready peers among 1,000
 // bodies (half of them crowded in one town), 50 of which step each tick; the
-// entity source, interest, frames, and on every fifth tick the details, own
-// states and possessions. Goal: < 2 ms per tick on average.
+// entity source, interest, frames, and on every fifth tick what changed of
+// the details and own states, and the possessions' check. Goal: < 2 ms per
+// tick on average.
 void BM_Rede_tique_64_peers_1000_corpos(benchmark::State& state) {
     ServidorDeBench s(false);
     std::mt19937_64 rng(8412);
@@ -378,8 +380,9 @@ BENCHMARK(BM_Rede_tique_64_peers_1000_corpos)->Unit(benchmark::kMicrosecond)->It
 
 namespace {
 
-// The entity source alone over the same 1,000 bodies: its share of a tick.
-void BM_Rede_fonte_1000_corpos(benchmark::State& state) {
+// The entity source alone over the same 1,000 bodies: its share of a tick,
+// and of a details tick, when it also signs every body's details.
+void fonte_1000_corpos(benchmark::State& state, bool com_detalhes) {
     ServidorDeBench s(false);
     for (int i = 0; i < PEERS; ++i) {
         s.jogador({100 + i % 20, 100 + i / 20});
@@ -389,9 +392,12 @@ void BM_Rede_fonte_1000_corpos(benchmark::State& state) {
     }
     s.comecar();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(s.servidor->_juntar_entidades());
+        benchmark::DoNotOptimize(s.servidor->_juntar_entidades(com_detalhes));
     }
 }
+void BM_Rede_fonte_1000_corpos(benchmark::State& state) { fonte_1000_corpos(state, false); }
 BENCHMARK(BM_Rede_fonte_1000_corpos)->Unit(benchmark::kMicrosecond)->Iterations(200);
+void BM_Rede_fonte_1000_corpos_com_detalhes(benchmark::State& state) { fonte_1000_corpos(state, true); }
+BENCHMARK(BM_Rede_fonte_1000_corpos_com_detalhes)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace

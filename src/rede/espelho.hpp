@@ -21,8 +21,11 @@ class Player;
 // reports; the frame record of the client's own id drives the local player
 // instead. Details give bodies their names, levels, outfits, PvP state and
 // step times; the own state updates the local player; game events become
-// swings, projectiles, cast gestures, notices and interactions. Until its own
-// body has arrived, the mirror asks for the initial world every 2 s.
+// swings, projectiles, cast gestures, notices and interactions. The server
+// sends details and own-state entries only when they change, so details are
+// kept per id until the body goes, and an own-state entry that is absent
+// leaves what the last one set. Until its own body has arrived, the mirror
+// asks for the initial world every 2 s.
 //
 // Only a client receives anything: on the server and in a solo game the
 // mirror stays empty. It never changes the server's world. Everything from

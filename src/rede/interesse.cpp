@@ -9,14 +9,6 @@ using engine::Variant;
 
 namespace {
 
-// splitmix64's finaliser: every input bit reaches every output bit.
-uint64_t misturar(uint64_t h, uint64_t valor) {
-    uint64_t z = h ^ (valor + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2));
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
 std::pair<int64_t, int64_t> casa_de(const Variant& entidade) {
     const Variant* casa = engine::field(entidade, "casa");
     if (!casa) {
@@ -82,6 +74,21 @@ std::optional<uint64_t> Interesse::Conhecidos::assinatura_de(int64_t id) const {
     return achado->second;
 }
 
+void Interesse::Conhecidos::esquecer(std::span<const int64_t> ids) {
+    if (ids.empty() || _itens.empty()) {
+        return;
+    }
+    // Both in ascending id order: one walk side by side.
+    std::size_t k = 0;
+    auto fica = [&ids, &k](const std::pair<int64_t, uint64_t>& item) {
+        while (k < ids.size() && ids[k] < item.first) {
+            ++k;
+        }
+        return k < ids.size() && ids[k] == item.first;
+    };
+    _itens.erase(std::remove_if(_itens.begin(), _itens.end(), fica), _itens.end());
+}
+
 Interesse::Lugares::Lugares(std::span<const Registro> entidades) : _entidades(entidades) {
     _casas.reserve(entidades.size());
     _oculto.reserve(entidades.size());
@@ -91,6 +98,13 @@ Interesse::Lugares::Lugares(std::span<const Registro> entidades) : _entidades(en
         _oculto.push_back(r.oculto ? 1 : 0);
         _dono.push_back(r.dono);
     }
+}
+
+uint64_t Interesse::misturar(uint64_t h, uint64_t valor) {
+    uint64_t z = h ^ (valor + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2));
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
 }
 
 int64_t Interesse::distancia(Celula a, int64_t x, int64_t y) {
@@ -105,7 +119,7 @@ int64_t Interesse::distancia(Celula a, int64_t x, int64_t y) {
 uint64_t Interesse::assinatura(const Registro& r) {
     // Unsigned arithmetic: any record value wraps instead of overflowing.
     auto u = [](int64_t v) { return static_cast<uint64_t>(v); };
-    const uint64_t h = misturar(0xCBF29CE484222325ULL, u(r.casa_x) * 0x100000001B3ULL + u(r.casa_y));
+    const uint64_t h = misturar(INICIO_DA_ASSINATURA, u(r.casa_x) * 0x100000001B3ULL + u(r.casa_y));
     return misturar(h, u(r.vida) * 0x9E3779B1ULL + u(r.rumo) * 0x85EBCA77ULL + u(r.bandeiras));
 }
 
@@ -210,10 +224,19 @@ Variant Interesse::mudaram(const Variant& entidades, const Variant& antes) {
 }
 
 Interesse::Mudanca Interesse::mudaram(std::span<const Registro> entidades, const Conhecidos& antes) {
+    std::vector<uint64_t> assinaturas(entidades.size());
+    for (std::size_t i = 0; i < entidades.size(); ++i) {
+        assinaturas[i] = assinatura(entidades[i]);
+    }
+    return mudaram(entidades, assinaturas, antes);
+}
+
+Interesse::Mudanca Interesse::mudaram(std::span<const Registro> entidades, std::span<const uint64_t> assinaturas,
+                                      const Conhecidos& antes) {
     // Both sets sorted by id and walked side by side: no search per record.
     std::vector<Item> itens(entidades.size());
     for (std::size_t i = 0; i < entidades.size(); ++i) {
-        itens[i] = {entidades[i].id, assinatura(entidades[i]), i};
+        itens[i] = {entidades[i].id, i < assinaturas.size() ? assinaturas[i] : 0, i};
     }
     std::sort(itens.begin(), itens.end());
     std::vector<uint8_t> mudou(entidades.size(), 0);

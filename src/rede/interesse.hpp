@@ -31,6 +31,8 @@ public:
         std::size_t size() const { return _itens.size(); }
         bool empty() const { return _itens.empty(); }
         void clear() { _itens.clear(); }
+        // Drops the entries of `ids`, given in ascending order (as `mudaram` reports them).
+        void esquecer(std::span<const int64_t> ids);
         const std::vector<std::pair<int64_t, uint64_t>>& itens() const { return _itens; }
 
     private:
@@ -73,6 +75,11 @@ public:
     // species reach clients with the full resend or with a change of these.
     // A collision holds one update back until the next full resend.
     static uint64_t assinatura(const Registro& r);
+    // One step of a running signature: `valor` folded into `h` so that every
+    // input bit reaches every output bit (splitmix64's finaliser). Start from
+    // `INICIO_DA_ASSINATURA`.
+    static uint64_t misturar(uint64_t h, uint64_t valor);
+    static constexpr uint64_t INICIO_DA_ASSINATURA = 0xCBF29CE484222325ULL;
 
     // Drops the bodies hidden by administration powers, except the viewer's
     // own ("admin_owner" equal to `peer`), so a hidden administrator still
@@ -99,6 +106,11 @@ public:
     // the cap or was hidden is reported gone exactly like a freed one.
     static engine::Variant mudaram(const engine::Variant& entidades, const engine::Variant& antes);
     static Mudanca mudaram(std::span<const Registro> entidades, const Conhecidos& antes);
+    // The same with a signature given per record (`assinaturas[i]` for
+    // `entidades[i]`) in place of `assinatura`: the details of the bodies use
+    // it with the signatures of their details.
+    static Mudanca mudaram(std::span<const Registro> entidades, std::span<const uint64_t> assinaturas,
+                           const Conhecidos& antes);
 
 private:
     static std::vector<Registro> _copiar(std::span<const Registro> entidades, const std::vector<std::size_t>& indices);

@@ -555,6 +555,8 @@ void Rede::_on_pronto_para_mundo(int peer) {
     j->pronto = true;
     j->inicial_pendente = true;
     j->sabia.clear();
+    j->detalhes_sabidos.clear();
+    j->proprio_sabido = Variant();
     j->ate_reenviar = 0.0;
     // At the end of this frame, so the body placed in it is where it stays.
     if (engine::SceneTree* tree = get_tree()) {

@@ -62,6 +62,14 @@ public:
     static constexpr const char* LOG_DE_CONTAS = "mundo/account-operations.log";
     static constexpr const char* NAO_CONECTOU = "nao consegui conectar";
 
+    // The snapshot loop's cadences, per ready peer with a body: a frame of
+    // the bodies that changed or left its view, at most once a tick (20 a
+    // second). Every 5th tick a `detalhes_jogo` with the details of the
+    // bodies whose details changed or that are new to its view, and the own
+    // state's entries that changed; not sent at all when both are empty. The
+    // possessions go in it when they changed or every 40th tick. Every 2 s,
+    // counted from its initial world, a full resend: the whole view, then on
+    // the next details tick every detail it sees and the whole own state.
     static constexpr int DETALHES_A_CADA = 5;   // ticks between details and own state
     static constexpr int POSSES_A_CADA = 40;    // ticks between possessions sent unchanged
 
@@ -69,20 +77,44 @@ public:
     struct Jogador {
         engine::WeakRef<engine::Node> corpo;
         Interesse::Conhecidos sabia;  // what its last frames carried
+        // Id → signature of the details it was last sent, for bodies still in
+        // its view: only what changed, or is new to it, goes again.
+        Interesse::Conhecidos detalhes_sabidos;
+        // The own state it was last sent, whole; null until the first, and
+        // again after each full resend, so the next one goes whole.
+        engine::Variant proprio_sabido;
         double ate_reenviar = 0.0;
         bool pronto = false;
         // Ready, with its initial world due at the end of the frame: no
         // frame goes before it.
         bool inicial_pendente = false;
-        engine::Variant posses;  // null until the first are sent
+        std::optional<uint64_t> posses;  // signature of the possessions last sent; none until the first
     };
 
-    using FonteDasEntidades = std::function<engine::Variant()>;
+    // One moving body of a tick, typed: the entity source builds no
+    // dictionary for it. `corpo` is for the details, which are built only
+    // when some peer needs them.
+    struct Entidade {
+        Protocolo::Registro registro;
+        engine::WeakRef<engine::Node> corpo;
+        // Filled only when the source was asked for details: a signature of
+        // the body's details dictionary, and that dictionary when making the
+        // signature needed it anyway (players).
+        uint64_t assinatura_dos_detalhes = 0;
+        engine::Variant detalhes;
+    };
+
+    // Every moving body; with `com_detalhes`, the details' signatures too.
+    using FonteDasEntidades = std::function<std::vector<Entidade>(bool com_detalhes)>;
+    // The details dictionary of one body of the source, by its entity id.
+    using DetalhesDe = std::function<engine::Variant(engine::Node& corpo, int64_t id)>;
     // The own state of the player body `corpo` of `peer`; with `posses` it
     // carries "posses" too.
     using EstadoProprio = std::function<engine::Variant(int peer, engine::Node& corpo, bool posses)>;
     // The possessions {"equipamento", "inventario", "pericias", "banco"} of a player body.
     using PossesDe = std::function<engine::Variant(engine::Node& corpo)>;
+    // A signature of the same possessions, made without building them.
+    using AssinaturaDasPosses = std::function<uint64_t(engine::Node& corpo)>;
     // Where a transport with no socket sends (tests): peer, call name, arguments.
     using Envio = std::function<void(int peer, const std::string& nome, const engine::Variant& args)>;
     using Tratador = std::function<void(int, const engine::Variant&)>;
@@ -186,8 +218,10 @@ public:
 
     // Installed by the server core.
     FonteDasEntidades fonte_das_entidades;
+    DetalhesDe detalhes_de;
     EstadoProprio estado_proprio;
     PossesDe posses_de;
+    AssinaturaDasPosses assinatura_das_posses;
     Tratador tratar_intencao;
     Tratador tratar_conta;
     TratadorDeFala tratar_fala;
@@ -238,7 +272,12 @@ private:
     void _on_peer_saiu(int peer);
     // The snapshot loop (rede_quadros.cpp).
     struct Tique;
-    void _quadro_do_peer(int peer, Jogador& j, const Tique& t);
+    void _quadro_do_peer(int peer, Jogador& j, Tique& t);
+    // Of a details tick: the details that changed or are new to the peer,
+    // the own state's entries that changed, the possessions when due; nothing
+    // when all of it is empty.
+    void _enviar_detalhes(int peer, Jogador& j, engine::Node& corpo, Tique& t,
+                          const std::vector<Protocolo::Registro>& vistos);
     void _enviar_estado_inicial(int peer);
     void _intencao(int tipo, int64_t x, int64_t y);
     bool _para_o_servidor(const std::string& nome, const engine::Variant& args);

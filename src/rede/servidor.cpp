@@ -36,8 +36,10 @@ Servidor::~Servidor() {
     EventosDoMundo::emissor = nullptr;
     if (Rede* rede = _rede()) {
         rede->fonte_das_entidades = nullptr;
+        rede->detalhes_de = nullptr;
         rede->estado_proprio = nullptr;
         rede->posses_de = nullptr;
+        rede->assinatura_das_posses = nullptr;
         rede->tratar_intencao = nullptr;
         rede->tratar_conta = nullptr;
         rede->tratar_social = nullptr;

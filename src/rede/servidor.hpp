@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "src/rede/google_no_servidor.hpp"
 #include "src/rede/identidades.hpp"
 #include "src/rede/nucleo_social.hpp"
+#include "src/rede/rede.hpp"
 
 class ConversaNoServidor;
 class CorpoDoJogador;
@@ -117,14 +119,25 @@ public:
     void _medir_quadro(double delta);
 
     // The snapshot loop's view of the world (servidor_quadros.cpp).
-    engine::Variant _juntar_entidades();
-    void _talvez(engine::Variant& tudo, engine::Node* no);
+    // With `com_detalhes`, each record carries its details' signature.
+    std::vector<Rede::Entidade> _juntar_entidades(bool com_detalhes = false);
+    // `donos`: each player body's peer, when the caller has them (else the
+    // table is searched).
+    void _talvez(std::vector<Rede::Entidade>& tudo, engine::Node* no, bool com_detalhes = false,
+                 const std::unordered_map<const engine::Node*, int>* donos = nullptr);
+    // The details dictionary of one body: "id", "passo" when it moves, and
+    // for a player "pvp", "nome", "guild_tag", "outfit" and "level" (the
+    // guild tag through the session of `peer`, searched for when not given).
+    engine::Variant _detalhes(engine::Node& corpo, int64_t id, std::optional<int> peer);
     void _ligar_feedback(engine::Node& corpo);
     void _emitir_feedback(engine::Node& corpo, engine::Variant evento);
     // The world's own events (`EventosDoMundo`), from their origin node.
     void _emitir_do_mundo(engine::Node& origem, const engine::Variant& evento);
     engine::Variant _drops_visiveis(engine::Node& jogador);
     engine::Variant _posses(engine::Node& corpo);
+    // Changes whenever the content of `_posses` does, read straight from the
+    // components: the loop checks it four times a second for every player.
+    uint64_t _assinatura_das_posses(engine::Node& corpo);
     engine::Variant _estado_proprio(int peer, engine::Node& corpo, bool com_posses);
 
     // World requests (servidor_mundo.cpp).

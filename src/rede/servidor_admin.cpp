@@ -60,8 +60,7 @@ void Servidor::_admin_disconnect(int peer) {
 int64_t Servidor::entidades() {
     Rede* rede = _rede();
     if (rede && rede->fonte_das_entidades) {
-        const Variant registros = rede->fonte_das_entidades();
-        return registros.is_array() || registros.is_object() ? static_cast<int64_t>(registros.size()) : 0;
+        return static_cast<int64_t>(rede->fonte_das_entidades(false).size());
     }
     return static_cast<int64_t>(identidades.quantos());
 }

@@ -2,6 +2,12 @@
 // own state and possessions of a player, the ground items near it, and the
 // game events of bodies and of the world (swings, casts, shots, the boss's
 // telegraphs and vortices, the dungeon props' state) to the players around.
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+
 #include "engine/core/scene_tree.hpp"
 #include "engine/os/os.hpp"
 #include "engine/world2d/character_body_2d.hpp"
@@ -44,13 +50,6 @@ namespace {
 constexpr const char* MARCA_FEEDBACK = "feedback_rede";
 constexpr const char* MARCA_OCULTO = "admin_invisible";
 
-StatsComponent* stats_de(engine::Node& corpo) {
-    if (auto* m = dynamic_cast<Monster*>(&corpo)) {
-        return m->stats;
-    }
-    return componente_de<StatsComponent>(&corpo);
-}
-
 CombatComponent* combate_de(engine::Node& corpo) {
     if (auto* m = dynamic_cast<Monster*>(&corpo)) {
         return m->combat;
@@ -58,13 +57,45 @@ CombatComponent* combate_de(engine::Node& corpo) {
     return componente_de<CombatComponent>(&corpo);
 }
 
-int64_t especie_de(engine::Node& corpo) {
-    if (auto* m = dynamic_cast<Monster*>(&corpo); m && m->data && !m->data->resource_path().empty()) {
-        return Catalogo::indice_de(m->data->resource_path());
+// What a record reads of a moving body, found with as few searches as its
+// type allows: players and monsters hold their parts; anything else is
+// searched by its children. The entity source runs this for every body
+// twenty times a second.
+struct Partes {
+    Player* jogador = nullptr;
+    const Monster* monstro = nullptr;
+    const Corpo* vivo = nullptr;
+    const StatsComponent* stats = nullptr;
+    const MovementComponent* movimento = nullptr;
+};
+
+Partes partes_de(engine::Node& corpo) {
+    Partes p;
+    // Monsters first: most bodies are.
+    if ((p.monstro = dynamic_cast<const Monster*>(&corpo))) {
+        p.vivo = p.monstro;
+        p.stats = p.monstro->stats;
+        p.movimento = p.monstro->movement;
+    } else if ((p.jogador = dynamic_cast<Player*>(&corpo))) {
+        p.vivo = p.jogador;
+        p.stats = p.jogador->stats();
+        p.movimento = p.jogador->movement();
+    } else {
+        p.vivo = dynamic_cast<const Corpo*>(&corpo);
+        p.stats = componente_de<StatsComponent>(&corpo);
     }
-    if (auto* p = dynamic_cast<Player*>(&corpo);
-        p && p->character_class_data && !p->character_class_data->resource_path().empty()) {
-        return Catalogo::indice_de(p->character_class_data->resource_path());
+    if (!p.movimento) {
+        p.movimento = dynamic_cast<const MovementComponent*>(Grid::movimento_de(&corpo));
+    }
+    return p;
+}
+
+int64_t especie_de(const Partes& p) {
+    if (p.monstro && p.monstro->data && !p.monstro->data->resource_path().empty()) {
+        return Catalogo::indice_de(p.monstro->data->resource_path());
+    }
+    if (p.jogador && p.jogador->character_class_data && !p.jogador->character_class_data->resource_path().empty()) {
+        return Catalogo::indice_de(p.jogador->character_class_data->resource_path());
     }
     return Catalogo::NENHUMA;
 }
@@ -74,7 +105,9 @@ Variant celula(engine::Vector2i c) { return engine::make_cell(c.x, c.y); }
 }  // namespace
 
 void Servidor::_ligar_o_mundo(Rede& rede) {
-    rede.fonte_das_entidades = [this] { return _juntar_entidades(); };
+    rede.fonte_das_entidades = [this](bool com_detalhes) { return _juntar_entidades(com_detalhes); };
+    rede.detalhes_de = [this](engine::Node& corpo, int64_t id) { return _detalhes(corpo, id, std::nullopt); };
+    rede.assinatura_das_posses = [this](engine::Node& corpo) { return _assinatura_das_posses(corpo); };
     rede.estado_proprio = [this](int peer, engine::Node& corpo, bool com_posses) {
         return _estado_proprio(peer, corpo, com_posses);
     };
@@ -91,49 +124,94 @@ engine::Node* Servidor::_mapa_atual() const {
 
 double Servidor::_agora_unix() const { return get_tree() ? get_tree()->os().clock().unix_time() : 0.0; }
 
-Variant Servidor::_juntar_entidades() {
-    Variant tudo = Variant::array();
+std::vector<Rede::Entidade> Servidor::_juntar_entidades(bool com_detalhes) {
+    std::vector<Rede::Entidade> tudo;
     engine::Node* mundo = _mundo.get();
     if (!mundo) {
         return tudo;
     }
-    for (engine::Node* filho : mundo->get_children()) {
-        _talvez(tudo, filho);
+    // Each player body's peer, found once for the whole pass.
+    std::unordered_map<const engine::Node*, int> donos;
+    if (Rede* rede = _rede()) {
+        for (int peer : rede->peers()) {
+            if (const engine::Node* corpo = rede->corpo_de(peer)) {
+                donos.emplace(corpo, peer);
+            }
+        }
     }
-    if (engine::Node* mapa = _mapa_atual()) {
+    engine::Node* mapa = _mapa_atual();
+    tudo.reserve(mundo->get_child_count() + (mapa ? mapa->get_child_count() : 0));
+    for (engine::Node* filho : mundo->get_children()) {
+        _talvez(tudo, filho, com_detalhes, &donos);
+    }
+    if (mapa) {
         for (engine::Node* filho : mapa->get_children()) {
-            _talvez(tudo, filho);
+            _talvez(tudo, filho, com_detalhes, &donos);
         }
     }
     return tudo;
 }
 
-void Servidor::_talvez(Variant& tudo, engine::Node* no) {
+void Servidor::_talvez(std::vector<Rede::Entidade>& tudo, engine::Node* no, bool com_detalhes,
+                       const std::unordered_map<const engine::Node*, int>* donos) {
     // Moving bodies only: non-player characters are static bodies and ground
     // items trigger areas.
     if (!no || !dynamic_cast<engine::CharacterBody2D*>(no) || no->is_queued_for_deletion()) {
         return;
     }
     engine::Node& corpo = *no;
-    const StatsComponent* stats = stats_de(corpo);
-    int64_t bandeiras = 0;
+    const Partes partes = partes_de(corpo);
+    Rede::Entidade e;
+    Protocolo::Registro& r = e.registro;
+    r.id = identidades.nome_de(&corpo);
+    const Grid::Celula casa = partes.movimento ? partes.movimento->celula() : Grid::celula_logica_de(&corpo);
+    r.casa_x = casa.x;
+    r.casa_y = casa.y;
+    r.vida = partes.stats ? partes.stats->health : 0;
+    r.vida_max = partes.stats ? partes.stats->max_health() : 0;
+    r.rumo = partes.movimento ? static_cast<int64_t>(partes.movimento->facing) : 0;
     if (corpo.is_in_group("player")) {
-        bandeiras |= Protocolo::E_JOGADOR;
+        r.bandeiras |= Protocolo::E_JOGADOR;
     }
-    if (const auto* vivo = dynamic_cast<const Corpo*>(&corpo); vivo && !vivo->is_alive()) {
-        bandeiras |= Protocolo::E_MORTO;
+    if (partes.vivo && !partes.vivo->is_alive()) {
+        r.bandeiras |= Protocolo::E_MORTO;
     }
-    if (const auto* m = dynamic_cast<const Monster*>(&corpo); m && m->data && m->data->e_chefe) {
-        bandeiras |= Protocolo::E_CHEFE;
+    if (partes.monstro && partes.monstro->data && partes.monstro->data->e_chefe) {
+        r.bandeiras |= Protocolo::E_CHEFE;
     }
-    const auto* movimento = dynamic_cast<const MovementComponent*>(Grid::movimento_de(&corpo));
-    const int64_t id = identidades.nome_de(&corpo);
-    Variant detalhes{{"id", id}};
-    auto* p = dynamic_cast<Player*>(&corpo);
+    r.especie = especie_de(partes);
+    r.oculto = engine::as_bool(corpo.get_meta(MARCA_OCULTO, false)).value_or(false);
     // Only a player body has a peer: monsters skip the search of the table.
-    const int peer = p ? _peer_do_corpo(&corpo) : 0;
-    if (p) {
-        const Variant* s = peer ? sessao(peer) : nullptr;
+    if (partes.jogador && donos) {
+        auto achado = donos->find(&corpo);
+        r.dono = achado != donos->end() ? achado->second : 0;
+    } else if (partes.jogador) {
+        r.dono = _peer_do_corpo(&corpo);
+    }
+    e.corpo = &corpo;
+    if (com_detalhes) {
+        if (partes.jogador) {
+            // A player's details depend on its session, guild and PvP clock:
+            // the dictionary itself is the simplest faithful signature.
+            e.detalhes = _detalhes(corpo, r.id, static_cast<int>(r.dono));
+            e.assinatura_dos_detalhes = std::hash<Variant>{}(e.detalhes);
+        } else {
+            // Anything else has only its step time besides the id.
+            const double passo = partes.movimento ? partes.movimento->tempo_do_passo() : -1.0;
+            e.assinatura_dos_detalhes =
+                Interesse::misturar(Interesse::INICIO_DA_ASSINATURA, std::bit_cast<uint64_t>(passo));
+        }
+    }
+    _ligar_feedback(corpo);
+    tudo.push_back(std::move(e));
+}
+
+Variant Servidor::_detalhes(engine::Node& corpo, int64_t id, std::optional<int> peer) {
+    Variant detalhes{{"id", id}};
+    const Partes partes = partes_de(corpo);
+    if (Player* p = partes.jogador) {
+        const int dono = peer ? *peer : _peer_do_corpo(&corpo);
+        const Variant* s = dono ? sessao(dono) : nullptr;
         const int64_t personagem = s ? engine::read_int(*s, "personagem", -1) : -1;
         GuildService* guilds = _guilds();
         detalhes["pvp"] = p->pvp().snapshot(_agora_unix());
@@ -142,21 +220,10 @@ void Servidor::_talvez(Variant& tudo, engine::Node* no) {
         detalhes["outfit"] = p->outfit();
         detalhes["level"] = p->level();
     }
-    if (movimento) {
-        detalhes["passo"] = movimento->tempo_do_passo();
+    if (partes.movimento) {
+        detalhes["passo"] = partes.movimento->tempo_do_passo();
     }
-    Variant r{{"id", id},
-              {"casa", celula(Grid::celula_logica_de(&corpo))},
-              {"vida", stats ? stats->health : 0},
-              {"vida_max", stats ? stats->max_health() : 0},
-              {"rumo", movimento ? static_cast<int64_t>(movimento->facing) : 0},
-              {"bandeiras", bandeiras},
-              {"especie", especie_de(corpo)},
-              {"admin_hidden", engine::as_bool(corpo.get_meta(MARCA_OCULTO, false)).value_or(false)},
-              {"admin_owner", peer},
-              {"detalhes", std::move(detalhes)}};
-    _ligar_feedback(corpo);
-    tudo.push_back(std::move(r));
+    return detalhes;
 }
 
 void Servidor::_ligar_feedback(engine::Node& corpo) {
@@ -306,6 +373,44 @@ Variant Servidor::_posses(engine::Node& corpo) {
                    {"inventario", registro(componente_de<InventoryComponent>(&corpo))},
                    {"pericias", registro(componente_de<SkillsComponent>(&corpo))},
                    {"banco", registro(componente_de<BankComponent>(&corpo))}};
+}
+
+uint64_t Servidor::_assinatura_das_posses(engine::Node& corpo) {
+    // The same content `_posses` writes: items by definition, quantities,
+    // gold, worn pieces and trained skills.
+    uint64_t h = Interesse::INICIO_DA_ASSINATURA;
+    auto juntar = [&h](uint64_t valor) { h = Interesse::misturar(h, valor); };
+    auto ponteiro = [](const void* p) { return static_cast<uint64_t>(reinterpret_cast<std::uintptr_t>(p)); };
+    auto bolsa = [&](const ItemHolder* guarda) {
+        juntar(guarda ? 1 : 0);
+        if (!guarda) {
+            return;
+        }
+        juntar(static_cast<uint64_t>(guarda->gold));
+        juntar(guarda->slots().size());
+        for (const ItemStack& pilha : guarda->slots()) {
+            juntar(ponteiro(pilha.item.get()));
+            juntar(static_cast<uint64_t>(pilha.quantity));
+        }
+    };
+    bolsa(componente_de<InventoryComponent>(&corpo));
+    bolsa(componente_de<BankComponent>(&corpo));
+    const EquipmentComponent* equipamento = componente_de<EquipmentComponent>(&corpo);
+    juntar(equipamento ? 1 : 0);
+    if (equipamento) {
+        for (const EquipmentComponent::Piece& peca : equipamento->pecas()) {
+            juntar(ponteiro(peca.get()));
+        }
+    }
+    const SkillsComponent* pericias = componente_de<SkillsComponent>(&corpo);
+    juntar(pericias ? 1 : 0);
+    for (int i = 0; pericias && i < SkillsComponent::SKILL_COUNT; ++i) {
+        const auto qual = static_cast<SkillsComponent::Skill>(i);
+        juntar(static_cast<uint64_t>(pericias->level(qual)));
+        juntar(static_cast<uint64_t>(pericias->points(qual)));
+        juntar(static_cast<uint64_t>(pericias->training_hits(qual)));
+    }
+    return h;
 }
 
 Variant Servidor::_estado_proprio(int peer, engine::Node& corpo, bool com_posses) {

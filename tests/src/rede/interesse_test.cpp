@@ -198,6 +198,23 @@ TEST(Interesse, mudaram_tipado_mistura_novos_mudados_e_sumidos) {
     EXPECT_EQ(m.agora.itens()[2].first, 7);
 }
 
+// Signatures given per record (the details' own) decide alone: a record
+// whose frame fields moved but whose given signature held is not sent.
+TEST(Interesse, mudaram_com_assinaturas_dadas_e_esquecer) {
+    const std::vector<Registro> r{{.id = 4}, {.id = 1}, {.id = 8}};
+    const Interesse::Conhecidos antes = Interesse::mudaram(r, std::vector<uint64_t>{40, 10, 80}, {}).agora;
+    EXPECT_EQ(antes.assinatura_de(1), 10u);
+    const std::vector<Registro> depois{{.id = 4, .casa_x = 3}, {.id = 1}, {.id = 8}};
+    const Interesse::Mudanca m = Interesse::mudaram(depois, std::vector<uint64_t>{40, 11, 80}, antes);
+    EXPECT_EQ(ids_de(m.mandar), (std::vector<int64_t>{1}));
+
+    Interesse::Conhecidos sabidos = m.agora;
+    sabidos.esquecer(std::vector<int64_t>{0, 4, 5, 8, 9});  // ids it never held are passed over
+    ASSERT_EQ(sabidos.size(), 1u);
+    EXPECT_TRUE(sabidos.contem(1));
+    EXPECT_EQ(Interesse::mudaram(depois, std::vector<uint64_t>{40, 11, 80}, sabidos).mandar.size(), 2u);
+}
+
 TEST(Interesse, dicionarios_e_tipados_concordam) {
     Variant antes_v = Variant::object();
     Interesse::Conhecidos antes_t;

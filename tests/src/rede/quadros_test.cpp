@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "src/core/monster_data.hpp"
 #include "src/entities/components/combat_component.hpp"
 #include "src/entities/components/inventory_component.hpp"
+#include "src/entities/components/stats_component.hpp"
 #include "src/rede/catalogo.hpp"
 #include "tests/src/rede/cena_do_servidor.hpp"
 
@@ -108,44 +110,161 @@ TEST(Quadros, a_body_that_moves_is_sent_alone_and_one_that_leaves_the_square_is_
 
 // --- details, own state and possessions
 
-TEST(Quadros, details_go_every_fifth_tick_with_possessions_first_then_only_on_change_or_every_fortieth) {
-    CenaDoServidor c;
-    Player* eu = nullptr;
-    const int peer = c.jogador_pronto({10, 10}, &eu);
-    c.esquecer();
-    c.passos(80);
-    const std::vector<cena_do_servidor::Envio> detalhes = c.de(peer, "detalhes_jogo");
-    ASSERT_EQ(detalhes.size(), 16u);  // 4 a second
-    for (std::size_t i = 0; i < detalhes.size(); ++i) {
-        EXPECT_EQ(detalhes[i].tique % 5, 0);
-        // The first details tick after the initial world, then every 40th tick.
-        const bool esperadas = i == 0 || detalhes[i].tique % 40 == 0;
-        EXPECT_EQ(detalhes[i].args[1].contains("posses"), esperadas) << "tick " << detalhes[i].tique;
-    }
+// The own state's keys, "posses" apart.
+const std::vector<std::string> CHAVES_DO_PROPRIO{"mana",  "mana_max",   "xp",    "slots", "esperas",
+                                                 "postura", "pvp",      "speed", "hora_mundo", "party",
+                                                 "drops", "pocao_espera", "pocao_intervalo"};
 
-    // A change goes on the next details tick, whichever it is.
-    while (c.rede->tique() % 5 != 4 || c.rede->tique() % 40 == 39) {
+std::vector<std::string> chaves(const Variant& d) {
+    std::vector<std::string> out;
+    for (const auto& [k, v] : d.items()) {
+        out.push_back(k);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+int64_t primeiro_tique_de_detalhes_desde(int64_t t) { return (t + 4) / 5 * 5; }
+
+// Steps until the coming tick is a details tick on which `peer` is due
+// neither possessions nor a full resend, and had no resend since the last
+// details tick: what that tick sends is only what changed.
+void ate_um_tique_de_detalhes_calmo(CenaDoServidor& c, int peer) {
+    for (int i = 0; i < 200; ++i) {
+        const int64_t proximo = c.rede->tique() + 1;
+        const double resta = c.rede->jogador(peer)->ate_reenviar;
+        if (proximo % 5 == 0 && proximo % 40 != 0 && resta > 0.35 && resta < 1.65) {
+            return;
+        }
         c.passo();
     }
+    ADD_FAILURE() << "no calm details tick came";
+}
+
+TEST(Quadros, an_idle_peer_gets_details_only_with_its_possessions_and_its_full_resends) {
+    CenaDoServidor c;
+    Monster* boneco = c.monstro({12, 10});
+    Player* eu = nullptr;
+    const int peer = c.jogador_pronto({10, 10}, &eu);
+    const int64_t inicial = c.de(peer, "evento_jogo").at(0).tique;
+    c.esquecer();
+    c.passos(85);
+
+    // What each details tick must carry: possessions on the first one after
+    // the initial world and on every 40th tick; everything on the first one
+    // after each full resend (40 ticks after the initial world, then 40 more).
+    std::map<int64_t, std::pair<bool, bool>> esperados;  // tick → (possessions, everything)
+    esperados[primeiro_tique_de_detalhes_desde(inicial + 1)].first = true;
+    for (int64_t t = inicial + 1; t <= c.rede->tique(); ++t) {
+        if (t % 40 == 0) {
+            esperados[t].first = true;
+        }
+    }
+    for (int64_t reenvio = inicial + 40; reenvio <= c.rede->tique(); reenvio += 40) {
+        esperados[primeiro_tique_de_detalhes_desde(reenvio)].second = true;
+    }
+    const std::vector<cena_do_servidor::Envio> detalhes = c.de(peer, "detalhes_jogo");
+    ASSERT_EQ(detalhes.size(), esperados.size());
+    for (const cena_do_servidor::Envio& d : detalhes) {
+        SCOPED_TRACE(d.tique);
+        ASSERT_TRUE(esperados.count(d.tique));
+        const auto [posses, tudo] = esperados[d.tique];
+        const Variant& lista = d.args[0];
+        const Variant& estado = d.args[1];
+        EXPECT_EQ(estado.contains("posses"), posses);
+        if (tudo) {
+            std::vector<int64_t> ids;
+            for (const Variant& e : lista) {
+                ids.push_back(engine::read_int(e, "id"));
+            }
+            std::sort(ids.begin(), ids.end());
+            std::vector<int64_t> vistos{c.id_de(eu), c.id_de(boneco)};
+            std::sort(vistos.begin(), vistos.end());
+            EXPECT_EQ(ids, vistos);
+            for (const std::string& chave : CHAVES_DO_PROPRIO) {
+                EXPECT_TRUE(estado.contains(chave)) << chave;
+            }
+        } else {
+            EXPECT_TRUE(lista.empty());
+            EXPECT_EQ(chaves(estado), std::vector<std::string>{"posses"});
+        }
+    }
+}
+
+TEST(Quadros, a_changed_detail_or_own_state_entry_goes_alone_on_the_next_details_tick) {
+    CenaDoServidor c;
+    c.monstro({12, 10});
+    Player* eu = nullptr;
+    const int peer = c.jogador_pronto({10, 10}, &eu);
+    const int peer_b = c.conectar();
+    Player* outro = c.jogador(peer_b, {14, 10}, "Bia");
+    c.chamar(peer_b, "pronto_para_mundo", Variant::array());
+    c.passos(10);
+
+    ate_um_tique_de_detalhes_calmo(c, peer);
+    c.esquecer();
+    outro->stats()->level += 1;
+    c.passo();
+    std::vector<cena_do_servidor::Envio> detalhes = c.de(peer, "detalhes_jogo");
+    ASSERT_EQ(detalhes.size(), 1u);
+    ASSERT_EQ(detalhes[0].args[0].size(), 1u);
+    EXPECT_EQ(engine::read_int(detalhes[0].args[0][0], "id"), c.id_de(outro));
+    EXPECT_EQ(engine::read_int(detalhes[0].args[0][0], "level"), outro->level());
+    EXPECT_EQ(engine::read_text(detalhes[0].args[0][0], "nome"), "Bia");  // whole, not only what changed
+    EXPECT_TRUE(detalhes[0].args[1].empty());
+
+    ate_um_tique_de_detalhes_calmo(c, peer);
+    c.esquecer();
+    eu->stats()->mana -= 1;
+    c.passo();
+    detalhes = c.de(peer, "detalhes_jogo");
+    ASSERT_EQ(detalhes.size(), 1u);
+    EXPECT_TRUE(detalhes[0].args[0].empty());
+    EXPECT_EQ(chaves(detalhes[0].args[1]), std::vector<std::string>{"mana"});
+    EXPECT_EQ(engine::read_int(detalhes[0].args[1], "mana"), eu->stats()->mana);
+
+    // A possession that changed goes on the next details tick, and then no more.
+    ate_um_tique_de_detalhes_calmo(c, peer);
     c.esquecer();
     eu->inventory()->add_gold(5);
     c.passo();
-    const std::vector<cena_do_servidor::Envio> depois = c.de(peer, "detalhes_jogo");
-    ASSERT_EQ(depois.size(), 1u);
-    ASSERT_TRUE(depois[0].args[1].contains("posses"));
-    EXPECT_EQ(engine::read_int(depois[0].args[1]["posses"]["inventario"], "gold"), eu->inventory()->gold);
+    detalhes = c.de(peer, "detalhes_jogo");
+    ASSERT_EQ(detalhes.size(), 1u);
+    ASSERT_TRUE(detalhes[0].args[1].contains("posses"));
+    EXPECT_EQ(engine::read_int(detalhes[0].args[1]["posses"]["inventario"], "gold"), eu->inventory()->gold);
+    ate_um_tique_de_detalhes_calmo(c, peer);
     c.esquecer();
-    c.passos(5);
-    ASSERT_EQ(c.de(peer, "detalhes_jogo").size(), 1u);
-    EXPECT_FALSE(c.de(peer, "detalhes_jogo")[0].args[1].contains("posses"));
+    c.passo();
+    EXPECT_TRUE(c.de(peer, "detalhes_jogo").empty());
+}
+
+TEST(Quadros, a_body_that_leaves_the_view_and_comes_back_gets_its_details_whole_again) {
+    CenaDoServidor c;
+    Monster* boneco = c.monstro({12, 10});
+    const int peer = c.jogador_pronto({10, 10});
+    ate_um_tique_de_detalhes_calmo(c, peer);
+    c.passo();  // the details tick: the body's details are known
+    c.esquecer();
+    // Out and back between two details ticks: the client dropped the body
+    // and its details with the frame that reported it gone.
+    boneco->movement->assentar({45, 10});
+    c.passo();
+    boneco->movement->assentar({12, 10});
+    c.passo();
+    c.passos(3);
+    ASSERT_EQ(c.rede->tique() % 5, 0);
+    const std::vector<cena_do_servidor::Envio> detalhes = c.de(peer, "detalhes_jogo");
+    ASSERT_EQ(detalhes.size(), 1u);
+    ASSERT_EQ(detalhes[0].args[0].size(), 1u);
+    EXPECT_EQ(engine::read_int(detalhes[0].args[0][0], "id"), c.id_de(boneco));
+    EXPECT_TRUE(detalhes[0].args[0][0].contains("passo"));
 }
 
 TEST(Quadros, the_details_carry_every_visible_body_and_a_player_s_own_fields) {
     CenaDoServidor c;
     Monster* boneco = c.monstro({12, 10});
     const int peer = c.jogador_pronto({10, 10});
-    c.passos(5);
-    const Variant lista = c.de(peer, "detalhes_jogo").back().args[0];
+    const Variant lista = c.de(peer, "detalhes_jogo").at(0).args[0];  // with the initial world
     ASSERT_EQ(lista.size(), 2u);
     for (const Variant& d : lista) {
         EXPECT_TRUE(d.contains("passo"));
@@ -169,6 +288,7 @@ TEST(Quadros, a_hidden_administrator_is_in_their_own_frames_and_events_and_nobod
     const int peer_admin = c.jogador_pronto({10, 10}, &admin);
     const int peer_outro = c.jogador_pronto({12, 10}, &outro);
     admin->set_meta("admin_invisible", true);
+    const std::size_t antes = c.de(peer_outro, "detalhes_jogo").size();
     c.passos(45);  // past a full resend of each
     const std::vector<Variant> meus = c.quadros(peer_admin);
     const std::vector<Variant> dele = c.quadros(peer_outro);
@@ -182,10 +302,18 @@ TEST(Quadros, a_hidden_administrator_is_in_their_own_frames_and_events_and_nobod
             EXPECT_FALSE(tem(CenaDoServidor::ids(q), c.id_de(admin)));
         }
     }
-    const Variant ultimos = c.de(peer_outro, "detalhes_jogo").back().args[0];
-    for (const Variant& d : ultimos) {
-        EXPECT_NE(engine::read_int(d, "id"), c.id_de(admin));
+    // Past its full resend the other peer got every detail it sees again,
+    // and none was the administrator's.
+    bool tudo_de_novo = false;
+    const std::vector<cena_do_servidor::Envio> depois = c.de(peer_outro, "detalhes_jogo");
+    for (std::size_t i = antes; i < depois.size(); ++i) {
+        const cena_do_servidor::Envio& d = depois[i];
+        tudo_de_novo = tudo_de_novo || d.args[0].size() == 1;
+        for (const Variant& e : d.args[0]) {
+            EXPECT_NE(engine::read_int(e, "id"), c.id_de(admin));
+        }
     }
+    EXPECT_TRUE(tudo_de_novo);
 
     // Its swing reaches only its own client.
     c.esquecer();
