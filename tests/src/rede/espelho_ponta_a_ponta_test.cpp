@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,26 +21,39 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/core/transform2d.hpp"
 #include "engine/input/input_hub.hpp"
-#include "engine/os/fake_os.hpp"
 #include "engine/os/durable_files.hpp"
+#include "engine/os/fake_os.hpp"
 #include "engine/os/files.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/render/image_store.hpp"
+#include "engine/render/node2d.hpp"
 #include "engine/world2d/camera_2d.hpp"
+#include "src/combat/projectile.hpp"
 #include "src/core/acoes.hpp"
 #include "src/core/definitions.hpp"
+#include "src/core/equipment_data.hpp"
 #include "src/core/grid.hpp"
+#include "src/core/item_data.hpp"
+#include "src/core/monster_data.hpp"
+#include "src/entities/components/character_visual.hpp"
+#include "src/entities/components/equipment_component.hpp"
 #include "src/entities/components/imagens.hpp"
+#include "src/entities/components/inventory_component.hpp"
+#include "src/entities/components/stats_component.hpp"
+#include "src/entities/monster/monster.hpp"
 #include "src/entities/player/player.hpp"
 #include "src/main/main.hpp"
 #include "src/main/singletons.hpp"
 #include "src/rede/espelho.hpp"
 #include "src/rede/google_oauth.hpp"
+#include "src/rede/interesse.hpp"
 #include "src/rede/persistencia.hpp"
 #include "src/rede/rede.hpp"
 #include "src/rede/segredo.hpp"
 #include "src/ui/ui_locale.hpp"
+#include "src/world/items/item_drop.hpp"
 #include "tests/engine/render/janela_de_teste.hpp"
 #include "tests/src/rede/servidor_de_teste.hpp"
 #include "tests/support/porta_livre.hpp"
@@ -153,7 +167,9 @@ bool navegar(Cliente& c, uint16_t porta_do_verificador) {
     return ok && volta.starts_with("HTTP/1.1 200");
 }
 
-void fotografar(Cliente& c, const std::filesystem::path& arquivo) {
+// The client's screen as its camera shows it, or centred on `foco` (a body
+// of its mirror away from the local player) at the camera's zoom.
+void fotografar(Cliente& c, const std::filesystem::path& arquivo, const engine::Node* foco = nullptr) {
     std::string erro;
     auto janela = engine::testing::janela_de_teste(TELA, c.fs, &erro);
     ASSERT_TRUE(janela) << erro;
@@ -162,12 +178,54 @@ void fotografar(Cliente& c, const std::filesystem::path& arquivo) {
     ASSERT_NE(camera, nullptr);
     camera->set_viewport_size({TELA.x, TELA.y});
     camera->reset_smoothing();
-    r.set_view_transform(camera->get_canvas_transform());
+    engine::Transform2D vista = camera->get_canvas_transform();
+    if (const auto* alvo = dynamic_cast<const engine::Node2D*>(foco)) {
+        const engine::Vector2 p = alvo->get_global_position();
+        vista.origin = {TELA.x / 2.0 - vista.x.x * p.x, TELA.y / 2.0 - vista.y.y * p.y};
+    }
+    r.set_view_transform(vista);
     r.draw_tree(c.tree);
     auto quadro = r.read_pixels(&erro);
     ASSERT_TRUE(quadro) << erro;
     std::filesystem::create_directories(arquivo.parent_path());
     EXPECT_TRUE(engine::save_png(*quadro, arquivo, &erro)) << erro;
+}
+
+// The backpack slot that holds `item`; -1 when none does.
+int64_t espaco_de(const Player& p, const std::string& item) {
+    const InventoryComponent* mochila = p.inventory();
+    if (!mochila) {
+        return -1;
+    }
+    const std::vector<ItemStack>& slots = mochila->slots();
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (!slots[i].empty() && slots[i].item->id == item) {
+            return static_cast<int64_t>(i);
+        }
+    }
+    return -1;
+}
+
+// The replica pile of `item` on the client's current map; null when none.
+ItemDrop* replica_de(Cliente& c, const std::string& item) {
+    engine::Node* mapa = Grid::mapa_de(c.eu());
+    for (engine::Node* no : mapa ? mapa->get_children() : std::vector<engine::Node*>()) {
+        auto* pilha = dynamic_cast<ItemDrop*>(no);
+        if (pilha && pilha->replica && pilha->item && pilha->item->id == item && !pilha->is_queued_for_deletion()) {
+            return pilha;
+        }
+    }
+    return nullptr;
+}
+
+// A projectile the mirror plays that flies at `alvo`.
+bool tiro_contra(const Espelho& e, const engine::Node* alvo) {
+    for (engine::Node* filho : e.get_children()) {
+        if (auto* tiro = dynamic_cast<Projectile*>(filho); tiro && tiro->target() == alvo) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The loaded catalogues of this test's game data, for the clients' texts.
@@ -281,6 +339,178 @@ TEST_F(EspelhoPontaAPonta, each_client_mirrors_the_other_moving_leaving_and_gone
     const bool sumiu = esperar({&b}, [&] { return b.espelho()->corpo_de(id_a) == nullptr; });
     EXPECT_TRUE(sumiu) << "a silent client disappears for the others";
     fotografar(b, m->saida / "bia_sozinha.png");
+}
+
+TEST_F(EspelhoPontaAPonta, each_client_sees_the_other_pick_up_fight_and_walk_out_of_range_and_back) {
+    Cliente& a = *ana;
+    Cliente& b = *bia;
+    const int64_t id_a = a.rede->meu_id;
+    const int64_t id_b = b.rede->meu_id;
+    // What reaches each client, kept past this test's locals.
+    auto eventos_de_a = std::make_shared<std::vector<Variant>>();
+    auto eventos_de_b = std::make_shared<std::vector<Variant>>();
+    a.rede->evento_recebido.connect([eventos_de_a](const Variant& e) { eventos_de_a->push_back(e); });
+    b.rede->evento_recebido.connect([eventos_de_b](const Variant& e) { eventos_de_b->push_back(e); });
+    ASSERT_TRUE(esperar({&a, &b}, [&] {
+        return !a.espelho()->esperando() && !b.espelho()->esperando() && a.espelho()->corpo_de(id_b) &&
+               b.espelho()->corpo_de(id_a);
+    })) << "the server sends no initial world or frames";
+    const std::string espada = "wooden_sword";
+    ASSERT_TRUE(esperar({&a, &b}, [&] {
+        const EquipmentComponent* vestidos = b.eu()->equipment();
+        const EquipmentComponent::Piece* arma = vestidos ? &vestidos->item_in(EquipmentData::Slot::WEAPON) : nullptr;
+        return arma && *arma && (*arma)->id == espada;
+    })) << "Bia's possessions never came";
+    // Asks `quem` to walk to `casa` and steps until it stands there in its
+    // own client and `tambem` holds. A monster that steps into the route
+    // stops the walk short, so the request goes again every second, as a
+    // player clicks again.
+    auto ir = [&](Cliente& quem, engine::Vector2i casa, const std::function<bool()>& tambem) {
+        int passos = 0;
+        const bool chegou = esperar({&a, &b}, [&] {
+            if (passos++ % 60 == 0) {
+                quem.rede->pedir_andar(casa);
+            }
+            return Grid::celula_logica_de(quem.eu()) == casa && tambem();
+        });
+        const engine::Vector2i onde = Grid::celula_logica_de(quem.eu());
+        EXPECT_TRUE(chegou) << "at " << onde.x << "," << onde.y << " on the way to " << casa.x << "," << casa.y;
+        return chegou;
+    };
+    // The same, until the other client's mirror shows it there too.
+    auto andar = [&](Cliente& quem, int64_t id, Cliente& outro, engine::Vector2i casa) {
+        return ir(quem, casa, [&] {
+            engine::Node* visto = outro.espelho()->corpo_de(id);
+            return visto && Grid::celula_logica_de(visto) == casa;
+        });
+    };
+
+    // The sword goes from hand to hand: `dono` drops it where it stands and
+    // both see it on the ground; `outro` steps beside it and picks it up, the
+    // pile goes from both grounds and the sword is in `outro`'s backpack.
+    auto passar_a_espada = [&](Cliente& dono, Cliente& outro, int64_t id_do_outro, const std::string& nomes) {
+        const engine::Vector2i onde = Grid::celula_logica_de(dono.eu());
+        dono.rede->agir_item("dropar", espaco_de(*dono.eu(), espada), espada, 1);
+        ItemDrop* vista_pelo_outro = nullptr;
+        ASSERT_TRUE(esperar({&a, &b}, [&] {
+            vista_pelo_outro = replica_de(outro, espada);
+            return vista_pelo_outro && replica_de(dono, espada) && espaco_de(*dono.eu(), espada) < 0;
+        })) << "the dropped sword is not on both grounds";
+        EXPECT_EQ(vista_pelo_outro->celula(), onde);
+        const int64_t numero = Espelho::nome_de(vista_pelo_outro);
+        EXPECT_EQ(numero, Espelho::nome_de(replica_de(dono, espada))) << "one pile, one number for everyone";
+        fotografar(a, m->saida / (nomes + "_largou_ana.png"));
+        fotografar(b, m->saida / (nomes + "_largou_bia.png"));
+        const engine::Vector2i daqui = Grid::celula_logica_de(outro.eu());
+        if (Grid::distancia(daqui, onde) > 1) {
+            ASSERT_TRUE(andar(outro, id_do_outro, dono, onde + Grid::passo_cardeal_para(onde, daqui)))
+                << "no way beside the sword";
+        }
+        outro.rede->agir_item("coletar", numero, espada, 1);
+        ASSERT_TRUE(esperar({&a, &b}, [&] {
+            return espaco_de(*outro.eu(), espada) >= 0 && !replica_de(dono, espada) && !replica_de(outro, espada);
+        })) << "the pick-up is not mirrored";
+        EXPECT_EQ(dono.espelho()->quantas_quedas(), 0u);
+        EXPECT_EQ(outro.espelho()->quantas_quedas(), 0u);
+        fotografar(a, m->saida / (nomes + "_pegou_ana.png"));
+        fotografar(b, m->saida / (nomes + "_pegou_bia.png"));
+    };
+    b.rede->agir_item("remover", static_cast<int64_t>(EquipmentData::Slot::WEAPON), espada, 1);
+    ASSERT_TRUE(esperar({&a, &b}, [&] { return espaco_de(*b.eu(), espada) >= 0; })) << "the sword stays on";
+    const engine::Vector2i casa_de_bia = Grid::celula_logica_de(b.eu());
+    passar_a_espada(b, a, id_a, "espada_para_ana");
+    passar_a_espada(a, b, id_b, "espada_para_bia");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+    // `quem` attacks the rat `id_do_rato`: the other client hears the swing,
+    // plays it on its mirrored body of `quem` (with the arrow flying at its
+    // mirrored rat for a bow) and sees the rat hurt.
+    auto lutar = [&](Cliente& quem, int64_t id, Cliente& outro, std::vector<Variant>& ouvidos, int64_t id_do_rato,
+                     bool de_longe, const std::string& nomes) {
+        ouvidos.clear();
+        quem.rede->pedir_atacar(id_do_rato);
+        bool ouviu = false;
+        bool tocou = false;
+        bool flecha = !de_longe;
+        ASSERT_TRUE(esperar({&a, &b}, [&] {
+            ouviu = ouviu || std::any_of(ouvidos.begin(), ouvidos.end(), [&](const Variant& e) {
+                        return engine::read_text(e, "tipo") == "ataque" && engine::read_int(e, "id") == id &&
+                               engine::read_int(e, "alvo") == id_do_rato;
+                    });
+            auto* atacante = dynamic_cast<Player*>(outro.espelho()->corpo_de(id));
+            auto* rato = dynamic_cast<Monster*>(outro.espelho()->corpo_de(id_do_rato));
+            if (!tocou && ouviu && atacante && atacante->visual() && atacante->visual()->action_running()) {
+                tocou = true;
+                fotografar(outro, m->saida / (nomes + "_golpe.png"), atacante);
+            }
+            flecha = flecha || (rato && tiro_contra(*outro.espelho(), rato));
+            return tocou && flecha && rato && rato->stats->health < rato->stats->max_health();
+        })) << "the other client does not see the attack: heard " << ouviu << ", played " << tocou << ", arrow "
+            << flecha;
+        fotografar(quem, m->saida / (nomes + "_luta.png"));
+        fotografar(outro, m->saida / (nomes + "_ve_a_luta.png"), outro.espelho()->corpo_de(id));
+    };
+    // The nearest unhurt rat within `perto` cells of `casa` in `c`'s mirror.
+    auto rato_perto = [&](Cliente& c, engine::Vector2i casa, int perto) {
+        int64_t achado = 0;
+        EXPECT_TRUE(esperar({&a, &b}, [&] {
+            int melhor = perto + 1;
+            for (const auto& [id, espelhado] : c.espelho()->corpos()) {
+                auto* r = dynamic_cast<Monster*>(espelhado.corpo.get());
+                if (r && r->data && r->data->id == "rat" && r->is_alive() &&
+                    r->stats->health == r->stats->max_health() &&
+                    Grid::distancia(casa, Grid::celula_logica_de(r)) < melhor) {
+                    achado = id;
+                    melhor = Grid::distancia(casa, Grid::celula_logica_de(r));
+                }
+            }
+            return achado != 0;
+        })) << "no rat near " << casa.x << "," << casa.y;
+        return achado;
+    };
+
+    // Out of the town's east gate, among the rats: Ana shoots one from where
+    // she stands, then Bia comes out and cuts another.
+    const engine::Vector2i portao{56, 39};
+    const engine::Vector2i campo{58, 40};
+    const engine::Vector2i campo_de_bia{60, 42};
+    const engine::Vector2i mirante{48, 39};
+    for (const engine::Vector2i c : {portao, campo, campo_de_bia, mirante}) {
+        ASSERT_TRUE(Grid::livre(Grid::mapa_de(a.eu()), c)) << c.x << "," << c.y << " is walkable";
+    }
+    ASSERT_TRUE(andar(a, id_a, b, portao)) << "Ana does not reach the east gate";
+    ASSERT_TRUE(andar(a, id_a, b, campo)) << "Ana does not reach the field";
+    const int64_t rato_de_ana = rato_perto(b, campo, 5);
+    ASSERT_NE(rato_de_ana, 0);
+    lutar(a, id_a, b, *eventos_de_b, rato_de_ana, true, "ana_atira");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    // Ana leaves the fight for the town, beyond the rats' leash, and
+    // watches from there.
+    a.rede->pedir_atacar(0);
+    ASSERT_TRUE(andar(a, id_a, b, mirante)) << "Ana does not come back into the town";
+    ASSERT_TRUE(andar(b, id_b, a, campo_de_bia)) << "Bia does not reach the field";
+    const int64_t rato_de_bia = rato_perto(a, campo_de_bia, 5);
+    ASSERT_NE(rato_de_bia, 0);
+    lutar(b, id_b, a, *eventos_de_a, rato_de_bia, false, "bia_corta");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    b.rede->pedir_atacar(0);
+
+    // Bia goes home and Ana walks east past her sight: each leaves the
+    // other's mirror, and comes back into it when Ana returns within reach.
+    ASSERT_TRUE(andar(b, id_b, a, casa_de_bia)) << "Bia does not come home";
+    const engine::Vector2i longe{casa_de_bia.x + Interesse::RAIO + 2, 38};
+    const engine::Vector2i volta{casa_de_bia.x + Interesse::RAIO - 2, 38};
+    ASSERT_TRUE(ir(a, longe, [&] { return !b.espelho()->corpo_de(id_a) && !a.espelho()->corpo_de(id_b); }))
+        << "out of range, each stays in the other's mirror";
+    fotografar(a, m->saida / "ana_longe.png");
+    fotografar(b, m->saida / "bia_sem_ana.png");
+    ASSERT_TRUE(andar(a, id_a, b, volta)) << "Ana does not come back into Bia's mirror";
+    auto* de_volta = dynamic_cast<Player*>(b.espelho()->corpo_de(id_a));
+    ASSERT_NE(de_volta, nullptr);
+    ASSERT_TRUE(esperar({&a, &b}, [&] { return de_volta->display_name() == "Ana" && a.espelho()->corpo_de(id_b); }))
+        << "her details again, and Bia back in Ana's mirror";
+    fotografar(a, m->saida / "ana_voltou.png");
+    fotografar(b, m->saida / "bia_ve_ana_voltar.png", de_volta);
 }
 
 }  // namespace
