@@ -8,6 +8,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/text_format.hpp"
 #include "engine/render/node2d.hpp"
+#include "engine/world2d/area_2d.hpp"
 #include "engine/world2d/camera_2d.hpp"
 #include "engine/world2d/collision_object_2d.hpp"
 #include "engine/world2d/scene_registry.hpp"
@@ -349,6 +350,13 @@ void Espelho::_desarmar(Node& corpo) {
         if (membro) {
             membro->set_process(false);
             membro->set_physics_process(false);
+            // A sensor looks over every body and area of its tree each
+            // physics tick whatever its own callbacks: the interaction
+            // sensor of a mirrored body would keep doing it for nothing,
+            // once per body in view.
+            if (auto* sensor = dynamic_cast<engine::Area2D*>(membro)) {
+                sensor->set_monitoring(false);
+            }
         }
     }
     if (auto* p = dynamic_cast<Player*>(&corpo)) {

@@ -73,6 +73,8 @@ public:
     ProcessoFilho& operator=(const ProcessoFilho&) = delete;
 
     bool comecou() const { return _pid > 0; }
+    // The child's process id, for reading what the system says of it.
+    pid_t pid() const { return _pid; }
     bool rodando() const { return _pid > 0 && !_codigo && !_terminou_por_sinal; }
     bool sinalizar(int sinal) const { return rodando() && ::kill(_pid, sinal) == 0; }
 

@@ -13,7 +13,9 @@
 #include "engine/os/files.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/render/node2d.hpp"
+#include "engine/world2d/area_2d.hpp"
 #include "engine/world2d/camera_2d.hpp"
+#include "engine/world2d/collision_shape_2d.hpp"
 #include "engine/world2d/scene_registry.hpp"
 #include "engine/world2d/tile_map_layer.hpp"
 #include "engine/world2d/tile_set.hpp"
@@ -22,12 +24,14 @@
 #include "src/combat/projectile.hpp"
 #include "src/core/ability_data.hpp"
 #include "src/core/character_class.hpp"
+#include "src/core/const.hpp"
 #include "src/core/definitions.hpp"
 #include "src/core/grid.hpp"
 #include "src/core/monster_data.hpp"
 #include "src/core/papel.hpp"
 #include "src/entities/components/bank_component.hpp"
 #include "src/entities/components/combat_component.hpp"
+#include "src/entities/components/interaction_component.hpp"
 #include "src/entities/components/skills_component.hpp"
 #include "src/entities/components/inventory_component.hpp"
 #include "src/entities/components/equipment_component.hpp"
@@ -246,6 +250,25 @@ TEST_F(EspelhoTest, a_mirrored_player_is_disarmed_and_shows_once_its_outfit_is_a
     EXPECT_EQ(niveis, (std::vector<int64_t>{10}));
     EXPECT_EQ(bia->guild_tag, "") << "a tag that is absent is cleared";
     EXPECT_EQ(espelho->quantos(), 1);
+}
+
+TEST_F(EspelhoTest, a_mirrored_body_senses_nothing_around_it) {
+    // Something to talk to right where the body stands.
+    auto* zona = mapa->add_child(std::make_unique<engine::Area2D>("Zona"));
+    zona->set_collision_layer(Const::INTERACTABLE);
+    zona->add_child(std::make_unique<engine::CollisionShape2D>("Forma", engine::Shape2D::rectangle({96, 96})));
+    zona->set_global_position(Grid::centro_de({3, 4}));
+    quadro({registro(OUTRO, especie("data/classes/archer"), 3, 4)});
+    Player* bia = jogador(OUTRO);
+    ASSERT_NE(bia, nullptr);
+    passar(0.5);
+    ASSERT_NE(bia->interaction(), nullptr);
+    EXPECT_FALSE(bia->interaction()->is_monitoring());
+    EXPECT_TRUE(bia->interaction()->get_overlapping_areas().empty()) << "its sensor still looks around";
+    // The local player's own sensor is the one that finds the zone.
+    quadro({registro(EU, especie("data/classes/archer"), 3, 5)});
+    passar(0.5);
+    EXPECT_FALSE(eu->interaction()->get_overlapping_areas().empty());
 }
 
 TEST_F(EspelhoTest, the_first_sight_above_level_one_plays_no_level_up_effect) {
