@@ -55,6 +55,7 @@
 #include "src/ui/ui_locale.hpp"
 #include "src/world/items/item_drop.hpp"
 #include "tests/engine/render/janela_de_teste.hpp"
+#include "tests/src/rede/cliente_na_estrada.hpp"
 #include "tests/src/rede/servidor_de_teste.hpp"
 #include "tests/support/porta_livre.hpp"
 #include "tests/support/processo_filho.hpp"
@@ -78,26 +79,11 @@ class Cliente {
 public:
     Cliente(const std::filesystem::path& jogo, const std::filesystem::path& usuario, int porta,
             uint16_t porta_do_verificador) {
-        os.user_data = usuario;
-        os.game_data = jogo;
-        engine::files::make_dirs(usuario);
-        os.args = {"--entrar=127.0.0.1", "--porta=" + std::to_string(porta)};
-        const std::string verificador = "http://127.0.0.1:" + std::to_string(porta_do_verificador);
-        os.env_vars = {{"QUORIM_GOOGLE_CLIENT_ID", "test-client"},
-                       {"QUORIM_GOOGLE_AUTH_URL", verificador + "/o/oauth2/v2/auth"}};
-        fs.add_base(jogo);
-        tree.set_os(os);
-        tree.set_game_fs(fs);
-        Singletons::registrar_cenas(tree.scene_registry());
-        Singletons::criar(tree, false);
-        auto* hub = tree.add_singleton(std::make_unique<engine::InputHub>());
-        Acoes::instalar(hub->map());
+        cliente_na_estrada::preparar(os, fs, tree, jogo, usuario, porta,
+                                     "http://127.0.0.1:" + std::to_string(porta_do_verificador));
         main = tree.get_root()->add_child(std::make_unique<Main>(Estrada::CLIENTE));
         rede = Rede::de(*main);
-        // Beside other tests, the browser's return comes to a port of its own.
-        if (auto* google = main->get_node_as<GoogleOAuth>("GoogleOAuth")) {
-            google->definir_porta_de_retorno(0);
-        }
+        cliente_na_estrada::retorno_numa_porta_propria(*main);
     }
     ~Cliente() { rede->desligar(); }
 
@@ -167,28 +153,9 @@ bool navegar(Cliente& c, uint16_t porta_do_verificador) {
     return ok && volta.starts_with("HTTP/1.1 200");
 }
 
-// The client's screen as its camera shows it, or centred on `foco` (a body
-// of its mirror away from the local player) at the camera's zoom.
+// The client's screen as its camera shows it, or centred on `foco`.
 void fotografar(Cliente& c, const std::filesystem::path& arquivo, const engine::Node* foco = nullptr) {
-    std::string erro;
-    auto janela = engine::testing::janela_de_teste(TELA, c.fs, &erro);
-    ASSERT_TRUE(janela) << erro;
-    engine::Renderer& r = janela->renderer();
-    engine::Camera2D* camera = c.main->camera();
-    ASSERT_NE(camera, nullptr);
-    camera->set_viewport_size({TELA.x, TELA.y});
-    camera->reset_smoothing();
-    engine::Transform2D vista = camera->get_canvas_transform();
-    if (const auto* alvo = dynamic_cast<const engine::Node2D*>(foco)) {
-        const engine::Vector2 p = alvo->get_global_position();
-        vista.origin = {TELA.x / 2.0 - vista.x.x * p.x, TELA.y / 2.0 - vista.y.y * p.y};
-    }
-    r.set_view_transform(vista);
-    r.draw_tree(c.tree);
-    auto quadro = r.read_pixels(&erro);
-    ASSERT_TRUE(quadro) << erro;
-    std::filesystem::create_directories(arquivo.parent_path());
-    EXPECT_TRUE(engine::save_png(*quadro, arquivo, &erro)) << erro;
+    cliente_na_estrada::fotografar(c.tree, c.fs, *c.main, TELA, arquivo, foco);
 }
 
 // The backpack slot that holds `item`; -1 when none does.
@@ -228,17 +195,7 @@ bool tiro_contra(const Espelho& e, const engine::Node* alvo) {
     return false;
 }
 
-// The loaded catalogues of this test's game data, for the clients' texts.
-struct Catalogos {
-    explicit Catalogos(engine::GameFs& fs) {
-        UiLocale::set_game_fs(&fs);
-        UiLocale::reset();
-    }
-    ~Catalogos() {
-        UiLocale::set_game_fs(nullptr);
-        UiLocale::reset();
-    }
-};
+using cliente_na_estrada::Catalogos;
 
 // A dedicated server with an account and a character for each of two
 // Google identities, and the two clients signed in there and in the world,

@@ -63,6 +63,7 @@
 #include "src/ui/ui_locale.hpp"
 #include "src/world/game_map/game_map.hpp"
 #include "tests/engine/render/janela_de_teste.hpp"
+#include "tests/src/rede/cliente_na_estrada.hpp"
 #include "tests/src/rede/servidor_de_teste.hpp"
 #include "tests/support/mapa_aberto.hpp"
 #include "tests/support/porta_livre.hpp"
@@ -151,19 +152,8 @@ public:
 
     ClienteRoteirizado(const Maquina& m, const Conta& dono_da_conta, int numero, int porta, bool na_cidade)
         : conta(dono_da_conta), indice(numero), _sorte(static_cast<uint32_t>(numero) * 7919u + 17u) {
-        os.user_data = m.raiz.path() / ("cliente" + std::to_string(indice));
-        os.game_data = m.jogo;
-        engine::files::make_dirs(os.user_data);
-        os.args = {"--entrar=127.0.0.1", "--porta=" + std::to_string(porta)};
-        os.env_vars = {{"QUORIM_GOOGLE_CLIENT_ID", "test-client"},
-                       {"QUORIM_GOOGLE_AUTH_URL", m.endereco_do_verificador() + "/o/oauth2/v2/auth"}};
-        fs.add_base(m.jogo);
-        tree.set_os(os);
-        tree.set_game_fs(fs);
-        Singletons::registrar_cenas(tree.scene_registry());
-        Singletons::criar(tree, false);
-        auto* hub = tree.add_singleton(std::make_unique<engine::InputHub>());
-        Acoes::instalar(hub->map());
+        cliente_na_estrada::preparar(os, fs, tree, m.jogo, m.raiz.path() / ("cliente" + std::to_string(indice)), porta,
+                                     m.endereco_do_verificador());
         Main::Cenas cenas;
         if (!na_cidade) {
             tree.scene_registry().register_scene(CAMPO, []() -> std::unique_ptr<engine::Node> {
@@ -182,10 +172,7 @@ public:
                 respostas_admin.push_back(r);
             }
         });
-        // Beside each other, every browser's return comes to a port of its own.
-        if (auto* google = main->get_node_as<GoogleOAuth>("GoogleOAuth")) {
-            google->definir_porta_de_retorno(0);
-        }
+        cliente_na_estrada::retorno_numa_porta_propria(*main);
         _ultimo = Relogio::now();
     }
     ~ClienteRoteirizado() { rede->desligar(); }
@@ -307,33 +294,10 @@ private:
 };
 
 void fotografar(ClienteRoteirizado& c, const std::filesystem::path& arquivo) {
-    std::string erro;
-    auto janela = engine::testing::janela_de_teste(TELA, c.fs, &erro);
-    ASSERT_TRUE(janela) << erro;
-    engine::Renderer& r = janela->renderer();
-    engine::Camera2D* camera = c.main->camera();
-    ASSERT_NE(camera, nullptr);
-    camera->set_viewport_size({TELA.x, TELA.y});
-    camera->reset_smoothing();
-    r.set_view_transform(camera->get_canvas_transform());
-    r.draw_tree(c.tree);
-    auto quadro = r.read_pixels(&erro);
-    ASSERT_TRUE(quadro) << erro;
-    std::filesystem::create_directories(arquivo.parent_path());
-    EXPECT_TRUE(engine::save_png(*quadro, arquivo, &erro)) << erro;
+    cliente_na_estrada::fotografar(c.tree, c.fs, *c.main, TELA, arquivo);
 }
 
-// The loaded catalogues of the game data, for the clients' texts.
-struct Catalogos {
-    explicit Catalogos(engine::GameFs& fs) {
-        UiLocale::set_game_fs(&fs);
-        UiLocale::reset();
-    }
-    ~Catalogos() {
-        UiLocale::set_game_fs(nullptr);
-        UiLocale::reset();
-    }
-};
+using cliente_na_estrada::Catalogos;
 
 // What the server holds of one player body: its cell and health.
 struct NoServidor {

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/scene_tree.hpp"
+#include "engine/input/input_hub.hpp"
+#include "engine/os/fake_os.hpp"
+#include "engine/os/files.hpp"
+#include "engine/os/game_fs.hpp"
+#include "engine/render/image_store.hpp"
+#include "engine/world2d/camera_2d.hpp"
+#include "src/core/acoes.hpp"
+#include "src/main/main.hpp"
+#include "src/main/singletons.hpp"
+#include "src/rede/google_oauth.hpp"
+#include "src/ui/ui_locale.hpp"
+#include "tests/engine/render/janela_de_teste.hpp"
+
+// What every end-to-end test of a whole client needs around the game's own
+// client road: the tree as the program prepares it for "--entrar=", a
+// picture of what its camera shows, and the text catalogues of the game data.
+namespace cliente_na_estrada {
+
+// Prepares `tree` as the program does before it adds its main scene: the
+// user folder `usuario`, the game data `jogo`, the server on 127.0.0.1 at
+// `porta`, and the sign-in through the verifier stand-in at `verificador`
+// (its address, "http://127.0.0.1:N").
+inline void preparar(engine::FakeOs& os, engine::GameFs& fs, engine::SceneTree& tree,
+                     const std::filesystem::path& jogo, const std::filesystem::path& usuario, int porta,
+                     const std::string& verificador) {
+    os.user_data = usuario;
+    os.game_data = jogo;
+    engine::files::make_dirs(usuario);
+    os.args = {"--entrar=127.0.0.1", "--porta=" + std::to_string(porta)};
+    os.env_vars = {{"QUORIM_GOOGLE_CLIENT_ID", "test-client"},
+                   {"QUORIM_GOOGLE_AUTH_URL", verificador + "/o/oauth2/v2/auth"}};
+    fs.add_base(jogo);
+    tree.set_os(os);
+    tree.set_game_fs(fs);
+    Singletons::registrar_cenas(tree.scene_registry());
+    Singletons::criar(tree, false);
+    auto* hub = tree.add_singleton(std::make_unique<engine::InputHub>());
+    Acoes::instalar(hub->map());
+}
+
+// Beside other clients and tests, the browser's return comes to a port of
+// the client's own.
+inline void retorno_numa_porta_propria(Main& main) {
+    if (auto* google = main.get_node_as<GoogleOAuth>("GoogleOAuth")) {
+        google->definir_porta_de_retorno(0);
+    }
+}
+
+// The client's screen of size `tela` as its camera shows it, or centred on
+// `foco` (a body of its mirror away from the local player) at the camera's
+// zoom, saved as a PNG.
+inline void fotografar(engine::SceneTree& tree, engine::GameFs& fs, Main& main, engine::Vector2i tela,
+                       const std::filesystem::path& arquivo, const engine::Node* foco = nullptr) {
+    std::string erro;
+    auto janela = engine::testing::janela_de_teste(tela, fs, &erro);
+    ASSERT_TRUE(janela) << erro;
+    engine::Renderer& r = janela->renderer();
+    engine::Camera2D* camera = main.camera();
+    ASSERT_NE(camera, nullptr);
+    camera->set_viewport_size({static_cast<double>(tela.x), static_cast<double>(tela.y)});
+    camera->reset_smoothing();
+    engine::Transform2D vista = camera->get_canvas_transform();
+    if (const auto* alvo = dynamic_cast<const engine::Node2D*>(foco)) {
+        const engine::Vector2 p = alvo->get_global_position();
+        vista.origin = {tela.x / 2.0 - vista.x.x * p.x, tela.y / 2.0 - vista.y.y * p.y};
+    }
+    r.set_view_transform(vista);
+    r.draw_tree(tree);
+    auto quadro = r.read_pixels(&erro);
+    ASSERT_TRUE(quadro) << erro;
+    std::filesystem::create_directories(arquivo.parent_path());
+    EXPECT_TRUE(engine::save_png(*quadro, arquivo, &erro)) << erro;
+}
+
+// The loaded catalogues of the game data, for the clients' texts, for as
+// long as the value lives.
+struct Catalogos {
+    explicit Catalogos(engine::GameFs& fs) {
+        UiLocale::set_game_fs(&fs);
+        UiLocale::reset();
+    }
+    ~Catalogos() {
+        UiLocale::set_game_fs(nullptr);
+        UiLocale::reset();
+    }
+    Catalogos(const Catalogos&) = delete;
+    Catalogos& operator=(const Catalogos&) = delete;
+};
+
+}  // namespace cliente_na_estrada
