@@ -118,7 +118,9 @@ Node* Grid::movimento_de(const Node* node) {
     if (!node) {
         return nullptr;
     }
-    for (Node* filho : node->get_children()) {
+    const int filhos = node->get_child_count();
+    for (int i = 0; i < filhos; ++i) {
+        Node* filho = node->get_child(i);
         if (dynamic_cast<Movimento*>(filho)) {
             return filho;
         }

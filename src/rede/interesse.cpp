@@ -9,6 +9,14 @@ using engine::Variant;
 
 namespace {
 
+// A coordinate as `Interesse::distancia` reads it: a record's may be anything
+// an int64 holds; far beyond any map they all read as equally far, and the
+// subtraction from a viewer's cell cannot overflow.
+int64_t ao_alcance(int64_t v) {
+    constexpr int64_t LONGE = int64_t{1} << 40;
+    return std::clamp(v, -LONGE, LONGE);
+}
+
 std::pair<int64_t, int64_t> casa_de(const Variant& entidade) {
     const Variant* casa = engine::field(entidade, "casa");
     if (!casa) {
@@ -20,14 +28,35 @@ std::pair<int64_t, int64_t> casa_de(const Variant& entidade) {
 // The signature as it sits in a dictionary: integers there are signed.
 int64_t como_inteiro(uint64_t assinatura) { return static_cast<int64_t>(assinatura); }
 
+// The indices in `perto`'s keys (distance above the input index, so that
+// ordering the keys puts the nearest first and keeps input order among ties),
+// in the order they are returned: input order, or when more than `teto`, the
+// `teto` nearest, nearest first. `em_ordem` tells whether the keys already
+// come in input order.
+std::vector<std::size_t> ordenar(std::vector<uint64_t> perto, int teto, bool em_ordem) {
+    const std::size_t cabem = static_cast<std::size_t>(std::max(teto, 0));
+    if (perto.size() > cabem) {
+        // Only the nearest `cabem` need ordering: a crowd costs one linear pass.
+        std::nth_element(perto.begin(), perto.begin() + static_cast<std::ptrdiff_t>(cabem), perto.end());
+        perto.resize(cabem);
+        std::sort(perto.begin(), perto.end());
+    } else if (!em_ordem) {
+        std::sort(perto.begin(), perto.end(),
+                  [](uint64_t a, uint64_t b) { return (a & UINT32_MAX) < (b & UINT32_MAX); });
+    }
+    std::vector<std::size_t> indices(perto.size());
+    for (std::size_t k = 0; k < perto.size(); ++k) {
+        indices[k] = static_cast<std::size_t>(perto[k] & UINT32_MAX);
+    }
+    return indices;
+}
+
 // Indices of the records kept, in the order they are returned. `casa(i)`
 // gives the cell of record i as a pair; `conta(i)` whether it may be seen.
 template <class Casa, class Conta>
 std::vector<std::size_t> escolher(Interesse::Celula quem_ve, std::size_t quantos, Casa casa, Conta conta, int raio,
                                   int teto) {
-    // One key per body in range: the distance above the input index, so that
-    // ordering the keys puts the nearest first and keeps input order among
-    // ties. A distance within an int radius and an index below 2^32 fit.
+    // A distance within an int radius and an index below 2^32 fit in a key.
     quantos = std::min<std::size_t>(quantos, UINT32_MAX);
     std::vector<uint64_t> perto(quantos);
     std::size_t achados = 0;
@@ -39,18 +68,7 @@ std::vector<std::size_t> escolher(Interesse::Celula quem_ve, std::size_t quantos
         achados += static_cast<std::size_t>((d <= raio) & conta(i));
     }
     perto.resize(achados);
-    const std::size_t cabem = static_cast<std::size_t>(std::max(teto, 0));
-    if (perto.size() > cabem) {
-        // Only the nearest `cabem` need ordering: a crowd costs one linear pass.
-        std::nth_element(perto.begin(), perto.begin() + static_cast<std::ptrdiff_t>(cabem), perto.end());
-        perto.resize(cabem);
-        std::sort(perto.begin(), perto.end());
-    }
-    std::vector<std::size_t> indices(perto.size());
-    for (std::size_t k = 0; k < perto.size(); ++k) {
-        indices[k] = static_cast<std::size_t>(perto[k] & UINT32_MAX);
-    }
-    return indices;
+    return ordenar(std::move(perto), teto, true);
 }
 
 bool todos(std::size_t) { return true; }
@@ -90,11 +108,23 @@ void Interesse::Conhecidos::esquecer(std::span<const int64_t> ids) {
 }
 
 Interesse::Lugares::Lugares(std::span<const Registro> entidades) : _entidades(entidades) {
-    _casas.reserve(entidades.size());
-    _oculto.reserve(entidades.size());
-    _dono.reserve(entidades.size());
-    for (const Registro& r : entidades) {
-        _casas.emplace_back(r.casa_x, r.casa_y);
+    // Input places past 2^32 do not fit a key: they are never seen, as in `visiveis`.
+    const std::size_t quantos = std::min<std::size_t>(entidades.size(), UINT32_MAX);
+    std::vector<std::pair<int64_t, uint32_t>> linhas(quantos);
+    for (std::size_t i = 0; i < quantos; ++i) {
+        linhas[i] = {ao_alcance(entidades[i].casa_y), static_cast<uint32_t>(i)};
+    }
+    std::sort(linhas.begin(), linhas.end());
+    _y.reserve(quantos);
+    _x.reserve(quantos);
+    _indice.reserve(quantos);
+    _oculto.reserve(quantos);
+    _dono.reserve(quantos);
+    for (const auto& [y, i] : linhas) {
+        const Registro& r = entidades[i];
+        _y.push_back(y);
+        _x.push_back(ao_alcance(r.casa_x));
+        _indice.push_back(i);
         _oculto.push_back(r.oculto ? 1 : 0);
         _dono.push_back(r.dono);
     }
@@ -108,12 +138,7 @@ uint64_t Interesse::misturar(uint64_t h, uint64_t valor) {
 }
 
 int64_t Interesse::distancia(Celula a, int64_t x, int64_t y) {
-    // A record's coordinates may be anything an int64 holds; far beyond any
-    // map they all read as equally far, and the subtraction cannot overflow.
-    constexpr int64_t LONGE = int64_t{1} << 40;
-    const int64_t dx = std::llabs(std::clamp(x, -LONGE, LONGE) - a.x);
-    const int64_t dy = std::llabs(std::clamp(y, -LONGE, LONGE) - a.y);
-    return std::max(dx, dy);
+    return std::max(std::llabs(ao_alcance(x) - a.x), std::llabs(ao_alcance(y) - a.y));
 }
 
 uint64_t Interesse::assinatura(const Registro& r) {
@@ -172,13 +197,27 @@ std::vector<Interesse::Registro> Interesse::visiveis(Celula quem_ve, std::span<c
 
 std::vector<Interesse::Registro> Interesse::visiveis_para(int64_t peer, Celula quem_ve, const Lugares& lugares,
                                                           int raio, int teto) {
-    const std::span<const Registro> entidades = lugares._entidades;
-    const std::vector<std::pair<int64_t, int64_t>>& casas = lugares._casas;
-    auto casa = [&casas](std::size_t i) { return casas[i]; };
-    const std::vector<uint8_t>& oculto = lugares._oculto;
-    const std::vector<int64_t>& dono = lugares._dono;
-    auto conta = [&oculto, &dono, peer](std::size_t i) { return (oculto[i] == 0) | (dono[i] == peer); };
-    return _copiar(entidades, escolher(quem_ve, casas.size(), casa, conta, raio, teto));
+    // Only the rows within the radius; there the cells are already within
+    // bounds, so the distance is `distancia` without its clamp.
+    const int64_t de = int64_t{quem_ve.y} - raio;
+    const int64_t ate = int64_t{quem_ve.y} + raio;
+    const auto inicio = std::lower_bound(lugares._y.begin(), lugares._y.end(), de);
+    const auto fim = std::upper_bound(inicio, lugares._y.end(), ate);
+    const std::size_t primeiro = static_cast<std::size_t>(inicio - lugares._y.begin());
+    const std::size_t ultimo = static_cast<std::size_t>(fim - lugares._y.begin());
+    std::vector<uint64_t> perto(ultimo - primeiro);
+    std::size_t achados = 0;
+    for (std::size_t k = primeiro; k < ultimo; ++k) {
+        const int64_t dx = std::llabs(lugares._x[k] - quem_ve.x);
+        const int64_t dy = std::llabs(lugares._y[k] - quem_ve.y);
+        const int64_t d = std::max(dx, dy);
+        perto[achados] = (static_cast<uint64_t>(d) << 32) | lugares._indice[k];
+        // Written always, kept only in range: no branch to mispredict in a crowd.
+        const bool conta = (lugares._oculto[k] == 0) | (lugares._dono[k] == peer);
+        achados += static_cast<std::size_t>((dx <= raio) & conta);
+    }
+    perto.resize(achados);
+    return _copiar(lugares._entidades, ordenar(std::move(perto), teto, false));
 }
 
 std::vector<Interesse::Registro> Interesse::_copiar(std::span<const Registro> entidades,
@@ -238,7 +277,10 @@ Interesse::Mudanca Interesse::mudaram(std::span<const Registro> entidades, std::
     for (std::size_t i = 0; i < entidades.size(); ++i) {
         itens[i] = {entidades[i].id, i < assinaturas.size() ? assinaturas[i] : 0, i};
     }
-    std::sort(itens.begin(), itens.end());
+    // Bodies in range come in the source's order, which is mostly by id already.
+    if (!std::is_sorted(itens.begin(), itens.end())) {
+        std::sort(itens.begin(), itens.end());
+    }
     std::vector<uint8_t> mudou(entidades.size(), 0);
     Mudanca m;
     m.agora._itens.reserve(itens.size());

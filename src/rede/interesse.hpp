@@ -51,7 +51,12 @@ public:
     private:
         friend class Interesse;
         std::span<const Registro> _entidades;
-        std::vector<std::pair<int64_t, int64_t>> _casas;
+        // The records ordered by row (then by input order), so a viewer reads
+        // only the rows within its radius. Cells already brought within
+        // `distancia`'s bounds; `_indice` is each one's place in `_entidades`.
+        std::vector<int64_t> _y;
+        std::vector<int64_t> _x;
+        std::vector<uint32_t> _indice;
         std::vector<uint8_t> _oculto;
         std::vector<int64_t> _dono;
     };

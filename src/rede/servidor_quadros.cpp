@@ -180,7 +180,8 @@ void Servidor::_talvez(std::vector<Rede::Entidade>& tudo, engine::Node* no, bool
         r.bandeiras |= Protocolo::E_CHEFE;
     }
     r.especie = especie_de(partes);
-    r.oculto = engine::as_bool(corpo.get_meta(MARCA_OCULTO, false)).value_or(false);
+    const Variant* oculto = engine::field(corpo.get_meta_dict(), MARCA_OCULTO);
+    r.oculto = oculto && engine::as_bool(*oculto).value_or(false);
     // Only a player body has a peer: monsters skip the search of the table.
     if (partes.jogador && donos) {
         auto achado = donos->find(&corpo);

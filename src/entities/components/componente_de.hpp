@@ -10,8 +10,11 @@ T* componente_de(const engine::Node* corpo) {
     if (!corpo) {
         return nullptr;
     }
-    for (engine::Node* filho : corpo->get_children()) {
-        if (T* c = dynamic_cast<T*>(filho)) {
+    // By index, not over a copy of the list: the snapshot loop asks this of
+    // every body twenty times a second.
+    const int filhos = corpo->get_child_count();
+    for (int i = 0; i < filhos; ++i) {
+        if (T* c = dynamic_cast<T*>(corpo->get_child(i))) {
             return c;
         }
     }

@@ -86,7 +86,9 @@ double MovementComponent::tempo_do_passo() const {
     }
     Node2D* corpo = _corpo();
     if (Papel::manda() && corpo) {
-        const auto marca = engine::as_int(corpo->get_meta(StatsComponent::MARCA_SPEED));
+        // Read in place: the snapshot loop asks every body's pace each details tick.
+        const engine::Variant* valor = engine::field(corpo->get_meta_dict(), StatsComponent::MARCA_SPEED);
+        const auto marca = valor ? engine::as_int(*valor) : std::nullopt;
         if (marca && *marca > 0) {
             return std::max(PASSO_MINIMO_ADMIN,
                             duracao_do_passo * static_cast<double>(StatsComponent::SPEED_BASE) / speed_equivalent(static_cast<double>(*marca)));

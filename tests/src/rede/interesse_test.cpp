@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -263,14 +264,26 @@ TEST(Interesse, visiveis_para_um_peer) {
         c["admin_owner"] = i % 5 - 1;  // -1 is no peer's
         entidades.push_back(c);
     }
+    // Coordinates far beyond any map, which read as equally far.
+    constexpr int64_t MAXIMO = std::numeric_limits<int64_t>::max();
+    constexpr int64_t MINIMO = std::numeric_limits<int64_t>::min();
+    entidades.push_back(corpo(301, MAXIMO, MAXIMO));
+    entidades.push_back(corpo(302, MINIMO, 0));
+    entidades.push_back(corpo(303, 0, (int64_t{1} << 40) + 5));
+    entidades.push_back(corpo(304, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
     const std::vector<Registro> registros = tipados(entidades);
     const Interesse::Lugares lugares(registros);
+    constexpr int LONGE = std::numeric_limits<int>::max();
     for (int64_t peer : {-1, 0, 1, 2, 3}) {
-        for (auto [raio, teto] : {std::pair{30, 120}, std::pair{30, 500}, std::pair{5, 3}}) {
-            SCOPED_TRACE(peer);
-            const std::vector<int64_t> esperados =
-                ids_de(Interesse::visiveis({2, -1}, Interesse::sem_os_ocultos(entidades, peer), raio, teto));
-            EXPECT_EQ(ids_de(Interesse::visiveis_para(peer, {2, -1}, lugares, raio, teto)), esperados);
+        for (Celula aqui : {Celula{2, -1}, Celula{-30, 31}, Celula{LONGE, LONGE}}) {
+            for (auto [raio, teto] : {std::pair{30, 120}, std::pair{30, 500}, std::pair{5, 3}, std::pair{0, 120},
+                                      std::pair{-1, 120}, std::pair{LONGE, 1000}}) {
+                SCOPED_TRACE(testing::Message() << "peer " << peer << " em " << aqui.x << "," << aqui.y << " raio "
+                                                << raio << " teto " << teto);
+                const std::vector<int64_t> esperados =
+                    ids_de(Interesse::visiveis(aqui, Interesse::sem_os_ocultos(entidades, peer), raio, teto));
+                EXPECT_EQ(ids_de(Interesse::visiveis_para(peer, aqui, lugares, raio, teto)), esperados);
+            }
         }
     }
 }
