@@ -556,6 +556,7 @@ protected:
     int saidas = 0;
     int64_t pares_conferidos = 0;
     int64_t divergencias = 0;
+    int64_t releituras = 0;  // rounds whose first reading differed
     double segundos_de_jogo = 0.0;
 };
 
@@ -616,10 +617,31 @@ TEST_F(MuitosClientes, sixty_four_players_walk_for_minutes_with_mirrors_in_step_
             return quieto >= QUIETO_S;
         });
         ASSERT_TRUE(assentou) << "round " << rodadas << ": the players never came to rest\n" << etapas();
-        const std::map<int64_t, NoServidor> mundo = mundo_do_servidor();
+        // The server's list is read a moment before the mirrors are held
+        // against it, and a body may change in that moment even at rest (a
+        // monster's bite, a regeneration tick): a difference counts only if
+        // it is still there on a second reading a while later, past the next
+        // full resend. A desync outlives any resend; a passing change does not.
+        std::map<int64_t, NoServidor> mundo = mundo_do_servidor();
         ASSERT_FALSE(mundo.empty()) << "round " << rodadas << ": no answer from the server's player list";
+        const int64_t pares_antes = pares_conferidos;
+        const int64_t divergencias_antes = divergencias;
+        std::vector<std::string> desta_rodada = conferir(mundo);
+        if (!desta_rodada.empty()) {
+            pares_conferidos = pares_antes;
+            divergencias = divergencias_antes;
+            double esperado = 0.0;
+            esperar([&] {
+                esperado += presentes().front()->segundos;
+                return esperado >= Rede::REENVIO_COMPLETO + 0.5;
+            });
+            ++releituras;
+            mundo = mundo_do_servidor();
+            ASSERT_FALSE(mundo.empty()) << "round " << rodadas << ": no answer from the server's player list";
+            desta_rodada = conferir(mundo);
+        }
         EXPECT_EQ(mundo.size(), presentes().size()) << "round " << rodadas << ": the server has someone who left";
-        for (std::string& d : conferir(mundo)) {
+        for (std::string& d : desta_rodada) {
             if (diferencas.size() < 40) {
                 diferencas.push_back("round " + std::to_string(rodadas) + ": " + d);
             }
@@ -642,7 +664,8 @@ TEST_F(MuitosClientes, sixty_four_players_walk_for_minutes_with_mirrors_in_step_
     std::ostringstream resumo;
     resumo << "players " << CLIENTES << ", rounds " << rodadas << ", signing in took " << entrar_s << " s\n"
            << "sign-ins " << entradas << ", departures " << saidas << "\n"
-           << "pairs checked " << pares_conferidos << ", differences " << divergencias << "\n"
+           << "pairs checked " << pares_conferidos << ", differences " << divergencias
+           << ", rounds read twice " << releituras << "\n"
            << "frames received by those here at the end " << quadros << ", cells they walked " << passos << "\n"
            << "game seconds of the first client " << segundos_de_jogo << ", log lines " << linhas_de_log << "\n"
            << "round, seconds, server VmRSS kB, players in the server's world\n";
