@@ -22,7 +22,7 @@
 #include "engine/os/fake_os.hpp"
 #include "engine/os/game_fs.hpp"
 #include "src/core/definitions.hpp"
-#include "src/rede/persistencia.hpp"
+#include "src/rede/persistencia/persistencia.hpp"
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include "src/rede/interesse.hpp"
 #include "src/rede/protocolo.hpp"
 #include "src/rede/rede.hpp"
-#include "src/rede/servidor.hpp"
+#include "src/rede/servidor/servidor.hpp"
 #include "src/scene_director/scene_director.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "src/world/game_map/game_map.hpp"

@@ -35,8 +35,8 @@
 #include "src/entities/player/player.hpp"
 #include "src/parties/parties.hpp"
 #include "src/rede/catalogo.hpp"
-#include "src/rede/nucleo_social.hpp"
-#include "src/rede/troca_no_servidor.hpp"
+#include "src/rede/servidor/nucleo_social.hpp"
+#include "src/rede/servidor/troca_no_servidor.hpp"
 #include "src/time_of_day/time_of_day.hpp"
 
 using engine::Node;

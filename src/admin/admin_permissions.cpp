@@ -4,8 +4,8 @@
 
 #include "src/admin/admin_audit.hpp"
 #include "src/core/papel.hpp"
-#include "src/rede/persistencia.hpp"
-#include "src/rede/persistencia_texto.hpp"
+#include "src/rede/persistencia/persistencia.hpp"
+#include "src/rede/persistencia/persistencia_texto.hpp"
 
 using namespace persistencia_texto;
 using Tabela = Persistencia::Tabela;

@@ -14,14 +14,14 @@
 #include "engine/world2d/camera_2d.hpp"
 #include "engine/world2d/scene_services.hpp"
 #include "src/admin/admin_audit.hpp"
-#include "src/admin/control_audit.hpp"
+#include "src/core/control_audit.hpp"
 #include "src/core/acoes.hpp"
 #include "src/entities/components/imagens.hpp"
 #include "src/main/estrada.hpp"
 #include "src/main/main.hpp"
 #include "src/main/singletons.hpp"
 #include "src/rede/rede.hpp"
-#include "src/rede/servidor.hpp"
+#include "src/rede/servidor/servidor.hpp"
 #include "src/ui/ui_locale.hpp"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "src/entities/components/componente_de.hpp"
 #include "src/entities/components/stats_component.hpp"
 #include "src/rede/identidades.hpp"
-#include "src/rede/party_math.hpp"
+#include "src/parties/party_math.hpp"
 #include "src/rede/rede.hpp"
 #include "src/ui/ui_locale.hpp"
 

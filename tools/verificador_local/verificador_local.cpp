@@ -5,8 +5,8 @@
 #include "engine/core/variant.hpp"
 #include "engine/crypto/constant_time.hpp"
 #include "engine/crypto/digest.hpp"
-#include "src/rede/google_no_servidor.hpp"
-#include "src/rede/google_oauth.hpp"
+#include "src/rede/servidor/google_no_servidor.hpp"
+#include "src/rede/cliente/google_oauth.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.hpp"
-#include "src/admin/control_audit.hpp"
+#include "src/core/control_audit.hpp"
 #include "src/core/character_class.hpp"
 #include "src/core/papel.hpp"
 #include "src/core/progression_data.hpp"

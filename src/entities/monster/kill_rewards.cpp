@@ -6,7 +6,7 @@
 #include "engine/core/node.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/os/os.hpp"
-#include "src/admin/control_audit.hpp"
+#include "src/core/control_audit.hpp"
 #include "src/combat/jogador_pvp.hpp"
 #include "src/core/definitions.hpp"
 #include "src/core/papel.hpp"
@@ -15,7 +15,7 @@
 #include "src/entities/components/stats_component.hpp"
 #include "src/entities/monster/monster_rules.hpp"
 #include "src/parties/parties.hpp"
-#include "src/rede/persistencia.hpp"
+#include "src/rede/persistencia/persistencia.hpp"
 #include "src/rede/rede.hpp"
 
 using engine::Node;

@@ -10,7 +10,7 @@
 #include "engine/render/animated_sprite2d.hpp"
 #include "engine/world2d/collision_shape_2d.hpp"
 #include "engine/world2d/scene_registry.hpp"
-#include "src/admin/control_audit.hpp"
+#include "src/core/control_audit.hpp"
 #include "src/combat/combat_epoch.hpp"
 #include "src/combat/damage_number.hpp"
 #include "src/combat/hit_spark.hpp"

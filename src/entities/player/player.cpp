@@ -18,7 +18,7 @@
 #include "engine/world2d/scene_registry.hpp"
 #include "engine/input/input_event.hpp"
 #include "engine/input/input_hub.hpp"
-#include "src/admin/control_audit.hpp"
+#include "src/core/control_audit.hpp"
 #include "src/combat/damage_number.hpp"
 #include "src/combat/hit_spark.hpp"
 #include "src/combat/pvp_combat.hpp"

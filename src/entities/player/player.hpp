@@ -18,7 +18,7 @@
 #include "src/combat/jogador_pvp.hpp"
 #include "src/combat/pvp_state.hpp"
 #include "src/entities/components/controle_local.hpp"
-#include "src/rede/corpo_do_jogador.hpp"
+#include "src/entities/player/corpo_do_jogador.hpp"
 
 namespace engine {
 class Camera2D;

@@ -10,7 +10,7 @@
 #include "engine/render/sprite2d.hpp"
 #include "engine/world2d/collision_shape_2d.hpp"
 #include "engine/world2d/scene_registry.hpp"
-#include "src/admin/control_audit.hpp"
+#include "src/core/control_audit.hpp"
 #include "src/combat/arbitro.hpp"
 #include "src/combat/jogador_pvp.hpp"
 #include "src/core/const.hpp"

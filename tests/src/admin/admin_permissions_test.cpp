@@ -8,7 +8,7 @@
 
 #include "src/admin/admin_audit.hpp"
 #include "src/core/papel.hpp"
-#include "src/rede/persistencia.hpp"
+#include "src/rede/persistencia/persistencia.hpp"
 #include "tests/src/admin/auditoria_de_teste.hpp"
 #include "tests/src/rede/mundo_de_teste.hpp"
 

@@ -10,7 +10,7 @@
 #include "engine/core/variant.hpp"
 #include "engine/os/fake_os.hpp"
 #include "engine/os/files.hpp"
-#include "src/admin/control_audit.hpp"
+#include "src/core/control_audit.hpp"
 #include "src/core/papel.hpp"
 #include "tests/support/temp_folder.hpp"
 

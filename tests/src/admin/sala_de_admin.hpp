@@ -21,7 +21,7 @@
 #include "src/entities/player/player.hpp"
 #include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
-#include "src/rede/persistencia.hpp"
+#include "src/rede/persistencia/persistencia.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "src/world/items/item_drop.hpp"
 #include "tests/src/admin/auditoria_de_teste.hpp"

@@ -16,7 +16,7 @@
 #include "src/core/acoes.hpp"
 #include "src/main/main.hpp"
 #include "src/main/singletons.hpp"
-#include "src/rede/google_oauth.hpp"
+#include "src/rede/cliente/google_oauth.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "tests/engine/render/janela_de_teste.hpp"
 

@@ -10,7 +10,7 @@
 #include "src/core/grid.hpp"
 #include "src/entities/components/componente_de.hpp"
 #include "src/entities/components/inventory_component.hpp"
-#include "src/rede/corpo_do_jogador.hpp"
+#include "src/entities/player/corpo_do_jogador.hpp"
 
 // A player body that stands on a map and carries a backpack: its name, a
 // fixed level, a record holding the backpack, and the guild tag the server

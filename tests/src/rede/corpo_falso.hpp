@@ -6,7 +6,7 @@
 #include "engine/core/node.hpp"
 #include "engine/core/signal.hpp"
 #include "engine/core/variant.hpp"
-#include "src/rede/corpo_do_jogador.hpp"
+#include "src/entities/player/corpo_do_jogador.hpp"
 
 // A player body reduced to what the server core asks of one.
 class CorpoFalso final : public engine::Node, public CorpoDoJogador {

@@ -4,7 +4,7 @@
 
 #include "engine/core/variant.hpp"
 #include "engine/crypto/digest.hpp"
-#include "src/rede/google_oauth.hpp"
+#include "src/rede/cliente/google_oauth.hpp"
 #include "tools/verificador_local/verificador_local.hpp"
 
 namespace google_de_teste {

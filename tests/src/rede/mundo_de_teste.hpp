@@ -13,7 +13,7 @@
 #include "engine/os/fake_os.hpp"
 #include "engine/os/files.hpp"
 #include "src/core/definitions.hpp"
-#include "src/rede/persistencia.hpp"
+#include "src/rede/persistencia/persistencia.hpp"
 #include "tests/support/data_folder.hpp"
 #include "tests/support/temp_folder.hpp"
 

@@ -12,10 +12,10 @@
 
 #include "engine/net/net_host.hpp"
 #include "engine/os/files.hpp"
-#include "src/rede/conversa_no_servidor.hpp"
+#include "src/rede/servidor/conversa_no_servidor.hpp"
 #include "src/rede/rede.hpp"
 #include "src/rede/segredo.hpp"
-#include "src/rede/troca_no_servidor.hpp"
+#include "src/rede/servidor/troca_no_servidor.hpp"
 #include "tests/src/rede/social_de_teste.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/os/files.hpp"
-#include "src/admin/control_audit.hpp"
+#include "src/core/control_audit.hpp"
 #include "src/core/character_class.hpp"
 #include "src/core/equipment_data.hpp"
 #include "src/core/progression_data.hpp"

@@ -14,7 +14,7 @@
 #include "engine/os/fake_os.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/world2d/scene_registry.hpp"
-#include "src/admin/control_audit.hpp"
+#include "src/core/control_audit.hpp"
 #include "src/combat/damage_number.hpp"
 #include "src/combat/hit_spark.hpp"
 #include "src/core/acoes.hpp"
