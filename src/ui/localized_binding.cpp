@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "engine/core/translation_server.hpp"
-#include "src/ui/ui_kit.hpp"
 #include "src/ui/ui_locale.hpp"
 
 namespace {
@@ -39,7 +38,7 @@ void LocalizedBinding::refresh() {
     if (format_numbers && args.is_array()) {
         for (engine::Variant& a : args) {
             if (a.is_number_integer()) {
-                a = UiKit::amount(*engine::as_int(a));
+                a = UiLocale::amount(*engine::as_int(a));
             }
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,12 @@ public:
 
     static std::string locale();
     static std::string normalize_locale(std::string_view language);
+
+    // Digits in groups of three from the right, "," between them in English
+    // and "." in every other locale; "-" before a negative value. Every role
+    // formats amounts so; the interface kit offers the same as `UiKit::amount`.
+    static std::string amount(int64_t value);
+    static std::string amount(int64_t value, char separator);
 
     // `parameters`: null or an empty list/map leaves the text unformatted; a
     // list formats printf-style; a map replaces "{name}" placeholders.
