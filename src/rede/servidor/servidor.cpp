@@ -30,11 +30,13 @@ Servidor::~Servidor() {
     if (!_servindo) {
         return;
     }
-    // The hooks are process-wide: leave none pointing at a freed core.
+    // The hooks are process-wide: leave none pointing at a freed core. The
+    // transport's are reached through the handle kept at `servir`: the tree
+    // is already gone when a node is deleted.
     PvpCombat::persist_death = nullptr;
     PvpCombat::announce_black_skull = nullptr;
     EventosDoMundo::emissor = nullptr;
-    if (Rede* rede = _rede()) {
+    if (Rede* rede = _rede_dos_ganchos.get()) {
         rede->fonte_das_entidades = nullptr;
         rede->detalhes_de = nullptr;
         rede->estado_proprio = nullptr;
@@ -92,6 +94,7 @@ void Servidor::servir(engine::Node* mundo, const std::string& cena_do_jogador, b
                                                                GoogleVerifier::endereco_da_implantacao(tree->os())));
     }
     if (Rede* rede = _rede()) {
+        _rede_dos_ganchos = rede;
         rede->tratar_conta = [this](int peer, const Variant& o_que) { _atender_conta(peer, o_que); };
         rede->tratar_social = [this](int peer, const Variant& pedido) { _atender_social(peer, pedido); };
         rede->tratar_fala = [this](int peer, const std::string& texto) {
