@@ -449,7 +449,7 @@ void Servidor::_atender_social(int peer, const Variant& pedido) {
         }
     } else if (o_que.starts_with("party_")) {
         if (Parties* grupos = Parties::de(*this)) {
-            grupos->atender(peer, pedido, identidades);
+            grupos->atender(peer, pedido, [this](int64_t id) { return identidades.no_de(id); });
         }
     } else if (_trocas && _trocas->atender(peer, personagem_de(peer), pedido)) {
         return;
