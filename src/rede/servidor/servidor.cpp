@@ -14,6 +14,7 @@
 #include "src/core/eventos_do_mundo.hpp"
 #include "src/parties/parties.hpp"
 #include "src/rede/servidor/conversa_no_servidor.hpp"
+#include "src/entities/monster/kill_rewards.hpp"
 #include "src/entities/player/corpo_do_jogador.hpp"
 #include "src/rede/servidor/guild_no_servidor.hpp"
 #include "src/rede/servidor/guild_service.hpp"
@@ -35,6 +36,7 @@ Servidor::~Servidor() {
     // is already gone when a node is deleted.
     PvpCombat::persist_death = nullptr;
     PvpCombat::announce_black_skull = nullptr;
+    KillRewards::creditar_ausente = nullptr;
     EventosDoMundo::emissor = nullptr;
     if (Rede* rede = _rede_dos_ganchos.get()) {
         rede->fonte_das_entidades = nullptr;
@@ -108,6 +110,11 @@ void Servidor::servir(engine::Node* mundo, const std::string& cena_do_jogador, b
     }
     PvpCombat::persist_death = [this](engine::Node& v, engine::Node& k) { return _persist_pvp_death(v, k); };
     PvpCombat::announce_black_skull = [this](const std::string& nome) { _announce_black_skull(nome); };
+    // A share of a kill whose earner has left goes to the stored character.
+    KillRewards::creditar_ausente = [this](engine::Node&, const std::string& nome, int64_t xp) {
+        Persistencia* loja = _loja();
+        return loja && loja->creditar_xp_ausente(nome, xp);
+    };
     _servindo = true;
 }
 

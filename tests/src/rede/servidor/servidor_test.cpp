@@ -16,6 +16,7 @@
 #include "src/core/control_audit.hpp"
 #include "src/core/eventos_do_mundo.hpp"
 #include "src/core/papel.hpp"
+#include "src/entities/monster/kill_rewards.hpp"
 #include "src/entities/player/corpo_do_jogador.hpp"
 #include "src/rede/persistencia/persistencia.hpp"
 #include "src/rede/rede.hpp"
@@ -521,13 +522,14 @@ TEST(ServidorSolo, a_core_outside_the_dedicated_server_writes_no_file) {
 }
 
 // The hooks are process-wide: a core that is freed leaves none of its own
-// behind, or the next request, death or snapshot would call into freed memory.
+// behind, or the next request, kill, death or snapshot would call into freed
+// memory.
 TEST(ServidorSolo, freeing_the_core_clears_every_hook_it_installed) {
     mundo_de_teste::Mundo m;
     engine::SceneTree tree;
     tree.set_os(m.os);
     tree.set_game_fs(m.dados.fs);
-    tree.add_singleton(std::move(m.loja));
+    Persistencia* loja = tree.add_singleton(std::move(m.loja));
     Rede* rede = tree.add_singleton(std::make_unique<Rede>());
     Servidor* servidor = tree.add_singleton(std::make_unique<Servidor>());
     servidor->servir(tree.get_root(), CENA);
@@ -539,6 +541,7 @@ TEST(ServidorSolo, freeing_the_core_clears_every_hook_it_installed) {
     const Gancho GANCHOS[] = {
         {"persist_death", [] { return static_cast<bool>(PvpCombat::persist_death); }},
         {"announce_black_skull", [] { return static_cast<bool>(PvpCombat::announce_black_skull); }},
+        {"creditar_ausente", [] { return static_cast<bool>(KillRewards::creditar_ausente); }},
         {"emissor", [] { return static_cast<bool>(EventosDoMundo::emissor); }},
         {"fonte_das_entidades", [rede] { return static_cast<bool>(rede->fonte_das_entidades); }},
         {"detalhes_de", [rede] { return static_cast<bool>(rede->detalhes_de); }},
@@ -553,6 +556,16 @@ TEST(ServidorSolo, freeing_the_core_clears_every_hook_it_installed) {
     for (const Gancho& g : GANCHOS) {
         EXPECT_TRUE(g.posto()) << g.nome << " is installed while the core serves";
     }
+
+    // While it serves, an absent earner's share of a kill reaches the stored character.
+    m.escrever("contas.json", R"({"1": {"id": 1, "provider": "google", "google_sub": "a", "nome": "ana@ex.com",
+                                 "email": "ana@ex.com"}})");
+    const int64_t ana = loja->criar_personagem(1, "Ana", "knight");
+    ASSERT_GT(ana, 0);
+    ASSERT_TRUE(KillRewards::creditar_ausente);
+    EXPECT_TRUE(KillRewards::creditar_ausente(*tree.get_root(), "Ana", 40));
+    EXPECT_EQ(loja->carregar_personagem(ana)["xp"], 40);
+    EXPECT_FALSE(KillRewards::creditar_ausente(*tree.get_root(), "Ninguem", 40));
 
     servidor->queue_free();
     tree.step(0.016);
