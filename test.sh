@@ -9,7 +9,8 @@ scripts/install-deps.sh tiled
 
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIM_SANITIZE=ON "${launcher[@]}" >/dev/null
+# A warning fails the build here, whatever an older cache of the tree says.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORIM_SANITIZE=ON -DQUORIM_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build/test
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/vector2.hpp"
+#include "src/core/caminhante.hpp"
+
 class EquipmentComponent;
 class InventoryComponent;
 class PvpState;
@@ -11,10 +14,15 @@ class PvpState;
 // and the journal know it by, its level and whether it lives, and, for a
 // death at another player's hand, its backpack and worn set. The player body
 // offers it; the rules find it on a node by a cast, so a node without it is
-// no player to them (a monster, a missile, nobody).
-class JogadorPvp {
+// no player to them (a monster, a missile, nobody). Through it the grid keeps
+// a living fighter under the combat lock out of protection zones.
+class JogadorPvp : public Caminhante {
 public:
-    virtual ~JogadorPvp() = default;
+    ~JogadorPvp() override = default;
+
+    // The PvP rules' `may_enter` for this body while it lives; a dead body is
+    // carried, never refused.
+    bool pode_pisar(const engine::Node* mapa, engine::Vector2i celula) const override;
 
     virtual PvpState& pvp() = 0;
     virtual std::string display_name() const = 0;

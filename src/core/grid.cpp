@@ -13,11 +13,10 @@
 #include "engine/world2d/cell_hash.hpp"
 #include "engine/world2d/tile_data.hpp"
 #include "engine/world2d/tile_map_layer.hpp"
-#include "src/combat/jogador_pvp.hpp"
-#include "src/combat/pvp_rules.hpp"
+#include "src/core/caminhante.hpp"
 #include "src/core/movimento.hpp"
+#include "src/core/raiz_do_mapa.hpp"
 #include "src/core/selective_solid.hpp"
-#include "src/world/game_map/game_map.hpp"
 
 using engine::Node;
 using engine::ObjectId;
@@ -131,7 +130,7 @@ Node* Grid::movimento_de(const Node* node) {
 Node* Grid::mapa_ancestral(Node* node) {
     for (Node* n = node; n; n = n->get_parent()) {
         // A map root counts before it joins its group on entering the tree.
-        if (n->is_in_group(Const::GROUP_MAP) || dynamic_cast<GameMap*>(n)) {
+        if (n->is_in_group(Const::GROUP_MAP) || dynamic_cast<RaizDoMapa*>(n)) {
             return n;
         }
     }
@@ -161,8 +160,8 @@ TileMapLayer* Grid::chao_de(const Node* mapa) {
     if (auto* base = mapa->get_node_as<TileMapLayer>("Base"); base && base->get_parent() == mapa) {
         return base;
     }
-    if (const auto* gm = dynamic_cast<const GameMap*>(mapa)) {
-        if (TileMapLayer* campo = gm->get_ground_layer()) {
+    if (const auto* raiz = dynamic_cast<const RaizDoMapa*>(mapa)) {
+        if (TileMapLayer* campo = raiz->get_ground_layer()) {
             return campo;
         }
     }
@@ -313,7 +312,7 @@ bool Grid::bloqueada_por_objeto(const Node* mapa, Celula c, const Node* exceto) 
 }
 
 bool Grid::livre(const Node* mapa, Celula c, const Node* quem) {
-    if (const JogadorPvp* j = PvpRules::jogador(quem); j && j->is_alive() && !PvpRules::may_enter(quem, mapa, c)) {
+    if (const auto* proprio = dynamic_cast<const Caminhante*>(quem); proprio && !proprio->pode_pisar(mapa, c)) {
         return false;
     }
     const Vista v(mapa);

@@ -11,6 +11,7 @@
 #include "src/game_state/game_state.hpp"
 #include "src/parties/parties.hpp"
 #include "src/rede/rede.hpp"
+#include "src/rede/sala_da_rede.hpp"
 #include "src/save_system/save_system.hpp"
 #include "src/scene_director/scene_director.hpp"
 #include "src/settings/settings.hpp"
@@ -34,7 +35,8 @@ void criar(engine::SceneTree& tree, bool iniciar_settings) {
     }
     tree.add_singleton(std::make_unique<Rede>());
     tree.add_singleton(std::make_unique<TimeOfDay>());
-    tree.add_singleton(std::make_unique<Parties>());
+    Parties* parties = tree.add_singleton(std::make_unique<Parties>());
+    parties->usar_sala(std::make_unique<SalaDaRede>(*parties));
     tree.add_singleton(std::make_unique<EventBus>());
     tree.add_singleton(std::make_unique<GameState>());
     tree.add_singleton(std::make_unique<SceneDirector>());

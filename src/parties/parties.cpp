@@ -14,9 +14,7 @@
 #include "src/core/world_rules.hpp"
 #include "src/entities/components/componente_de.hpp"
 #include "src/entities/components/stats_component.hpp"
-#include "src/rede/identidades.hpp"
 #include "src/parties/party_math.hpp"
-#include "src/rede/rede.hpp"
 #include "src/ui/ui_locale.hpp"
 
 using engine::Node;
@@ -28,53 +26,41 @@ constexpr int64_t CENTESIMOS = 100;
 
 void tirar(std::vector<int>& lista, int peer) { lista.erase(std::remove(lista.begin(), lista.end(), peer), lista.end()); }
 
-// The live room: the transport's peer table and the body's own sheet.
-class SalaDaRede final : public Parties::Sala {
+// The room of a game without a network: no peers, so no parties.
+class SalaVazia final : public Parties::Sala {
 public:
-    explicit SalaDaRede(const Parties& dono) : _dono(dono) {}
-
-    std::vector<int> peers() const override {
-        const Rede* rede = Rede::de(_dono);
-        return rede ? rede->peers() : std::vector<int>{};
-    }
-    Node* corpo_de(int peer) const override {
-        const Rede* rede = Rede::de(_dono);
-        return rede ? rede->corpo_de(peer) : nullptr;
-    }
-    void avisar(int peer, const Variant& o_que) override {
-        if (Rede* rede = Rede::de(_dono)) {
-            rede->avisar_social(peer, o_que);
-        }
-    }
-    Parties::Ficha ficha(Node& corpo) const override {
-        Parties::Ficha f;
-        const auto* vivo = dynamic_cast<const Corpo*>(&corpo);
-        f.vivo = vivo && vivo->is_alive();
-        // TODO: the character's name from the player body once it exists;
-        // until then portraits and invitations name nobody.
-        if (const StatsComponent* stats = componente_de<StatsComponent>(&corpo)) {
-            f.level = stats->level;
-            f.vida = stats->health;
-            f.max = stats->max_health();
-            if (const CharacterClass* classe = stats->source_class()) {
-                f.classe = classe->id;
-            }
-        }
-        return f;
-    }
-    void gain_experience(Node& corpo, int64_t amount) override {
-        if (StatsComponent* stats = componente_de<StatsComponent>(&corpo)) {
-            stats->gain_experience(amount);
-        }
-    }
-
-private:
-    const Parties& _dono;
+    std::vector<int> peers() const override { return {}; }
+    Node* corpo_de(int) const override { return nullptr; }
+    void avisar(int, const Variant&) override {}
 };
 
 }  // namespace
 
-Parties::Parties() : Node(NOME), _padrao(std::make_shared<const WorldRules>()) {
+Parties::Ficha Parties::Sala::ficha(Node& corpo) const {
+    Ficha f;
+    const auto* vivo = dynamic_cast<const Corpo*>(&corpo);
+    f.vivo = vivo && vivo->is_alive();
+    // TODO: the character's name from the player body once it exists;
+    // until then portraits and invitations name nobody.
+    if (const StatsComponent* stats = componente_de<StatsComponent>(&corpo)) {
+        f.level = stats->level;
+        f.vida = stats->health;
+        f.max = stats->max_health();
+        if (const CharacterClass* classe = stats->source_class()) {
+            f.classe = classe->id;
+        }
+    }
+    return f;
+}
+
+void Parties::Sala::gain_experience(Node& corpo, int64_t amount) {
+    if (StatsComponent* stats = componente_de<StatsComponent>(&corpo)) {
+        stats->gain_experience(amount);
+    }
+}
+
+Parties::Parties()
+    : Node(NOME), _sala_viva(std::make_unique<SalaVazia>()), _padrao(std::make_shared<const WorldRules>()) {
     set_process_mode(ProcessMode::ALWAYS);
 }
 
@@ -85,7 +71,9 @@ Parties* Parties::de(const Node& node) {
     return tree ? tree->get_singleton_as<Parties>(NOME) : nullptr;
 }
 
-void Parties::usar_sala(std::unique_ptr<Sala> sala) { _sala_viva = std::move(sala); }
+void Parties::usar_sala(std::unique_ptr<Sala> sala) {
+    _sala_viva = sala ? std::move(sala) : std::make_unique<SalaVazia>();
+}
 
 void Parties::_enter_tree() {
     if (!regras) {
@@ -97,12 +85,7 @@ void Parties::_enter_tree() {
 
 const WorldRules& Parties::_regras() const { return regras ? *regras : *_padrao; }
 
-Parties::Sala& Parties::_sala() const {
-    if (!_sala_viva) {
-        _sala_viva = std::make_unique<SalaDaRede>(*this);
-    }
-    return *_sala_viva;
-}
+Parties::Sala& Parties::_sala() const { return *_sala_viva; }
 
 int64_t Parties::_agora_ms() const {
     engine::SceneTree* tree = get_tree();
@@ -180,7 +163,7 @@ std::string Parties::_texto_de_cheio() {
     return engine::format_printf(UiLocale::source("TEXT_PARTY_FULL_MAX_MEMBERS"), {Variant(limite)});
 }
 
-void Parties::atender(int peer, const Variant& pedido, Identidades& identidades) {
+void Parties::atender(int peer, const Variant& pedido, const EntidadePorId& entidade) {
     if (!Papel::manda()) {
         return;
     }
@@ -191,7 +174,7 @@ void Parties::atender(int peer, const Variant& pedido, Identidades& identidades)
     const int lider = lider_de(peer);
     const std::string o_que = engine::read_text(pedido, "o_que");
     if (o_que == "party_convidar") {
-        _convidar(peer, lider, pedido, identidades);
+        _convidar(peer, lider, pedido, entidade);
     } else if (o_que == "party_aceitar") {
         _aceitar(peer);
     } else if (o_que == "party_recusar") {
@@ -203,8 +186,8 @@ void Parties::atender(int peer, const Variant& pedido, Identidades& identidades)
     }
 }
 
-void Parties::_convidar(int peer, int lider, const Variant& pedido, Identidades& identidades) {
-    Node* alvo = identidades.no_de(engine::read_int(pedido, "id"));
+void Parties::_convidar(int peer, int lider, const Variant& pedido, const EntidadePorId& entidade) {
+    Node* alvo = entidade ? entidade(engine::read_int(pedido, "id")) : nullptr;
     const int alvo_peer = peer_de(alvo);
     if (!alvo || _invisivel(alvo) || alvo_peer == 0 || alvo_peer == peer || grupo_de.count(alvo_peer)) {
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,8 +11,6 @@
 #include "engine/core/signal.hpp"
 #include "engine/core/variant.hpp"
 #include "src/core/world_rules.hpp"
-
-class Identidades;
 
 // The parties of the authority, as a global singleton: groups of players
 // keyed by network peer, with invitations, a leader, recent-activity marks
@@ -39,17 +38,21 @@ public:
 
     // What parties ask of the world around them: the transport's peers and
     // their bodies, notices to a peer, a body's sheet and its experience. The
-    // live one goes through `Rede` and the body's components; a test hands
-    // in its own.
+    // game installs the network's room (`SalaDaRede`); a test hands in its
+    // own. The sheet and the experience go through the body's components
+    // unless a room says otherwise.
     class Sala {
     public:
         virtual ~Sala() = default;
         virtual std::vector<int> peers() const = 0;
         virtual engine::Node* corpo_de(int peer) const = 0;
         virtual void avisar(int peer, const engine::Variant& o_que) = 0;
-        virtual Ficha ficha(engine::Node& corpo) const = 0;
-        virtual void gain_experience(engine::Node& corpo, int64_t amount) = 0;
+        virtual Ficha ficha(engine::Node& corpo) const;
+        virtual void gain_experience(engine::Node& corpo, int64_t amount);
     };
+
+    // The body a network id names, or null: all an invitation needs of the ids.
+    using EntidadePorId = std::function<engine::Node*(int64_t id)>;
 
     struct Convite {
         int lider = 0;
@@ -61,8 +64,10 @@ public:
 
     static Parties* de(const engine::Node& node);
 
-    // Replaces the live room (tests).
+    // Installs the room; null puts back the empty one, with no peers, that
+    // a new party table starts with.
     void usar_sala(std::unique_ptr<Sala> sala);
+    const Sala& sala() const { return *_sala_viva; }
 
     // The peer whose registered body is `body`; 0 for none, a null or a freed body.
     int peer_de(const engine::Node* body) const;
@@ -71,8 +76,8 @@ public:
     // On the authority, a player who dealt or took at least `party_min_damage` is active now.
     void registrar(const engine::Node* body, int64_t damage);
     // "party_convidar", "party_aceitar", "party_recusar", "party_sair" and
-    // "party_expulsar" from `peer`; `identidades` finds the target of an invitation.
-    void atender(int peer, const engine::Variant& pedido, Identidades& identidades);
+    // "party_expulsar" from `peer`; `entidade` finds the target of an invitation.
+    void atender(int peer, const engine::Variant& pedido, const EntidadePorId& entidade);
     // Takes the peer out of every invitation and of its party.
     void sair(int peer);
     // Who shares a kill's experience: the killer alone without a party,
@@ -113,7 +118,7 @@ private:
     bool _invisivel(const engine::Node* corpo) const;
     bool _ativo(int peer, int64_t agora) const;
 
-    void _convidar(int peer, int lider, const engine::Variant& pedido, Identidades& identidades);
+    void _convidar(int peer, int lider, const engine::Variant& pedido, const EntidadePorId& entidade);
     void _aceitar(int peer);
     void _expulsar(int peer, int lider, const engine::Variant& pedido);
     void _dissolver(int lider);
@@ -123,8 +128,7 @@ private:
     int _tamanho(int lider) const;
     std::string _texto_de_cheio();
 
-    // Made on first use, so a test can hand in its own before anything asks.
-    mutable std::unique_ptr<Sala> _sala_viva;
+    std::unique_ptr<Sala> _sala_viva;  // never null
     std::shared_ptr<const WorldRules> _padrao;  // until the tree's rules are known
     std::map<int, int64_t> _restos;   // leader -> remainder in hundredths
     std::map<int, int64_t> _rodizio;  // leader -> start of the next split's extra points

@@ -14,6 +14,8 @@ mkdir -p "$out"
 cxx=(clang++)
 command -v ccache >/dev/null 2>&1 && cxx=(ccache clang++)
 flags=(-std=c++20 -O1 -g -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+# The game's own warnings, and none let through, as in the test tree.
+flags+=(-Wall -Wextra -Wshadow -Wconversion -Wold-style-cast -Wsuggest-override -Werror)
 
 # Each target with the engine sources it needs, listed by name, and the
 # libraries it links.

@@ -5,8 +5,9 @@
 #include "engine/core/variant.hpp"
 #include "engine/crypto/constant_time.hpp"
 #include "engine/crypto/digest.hpp"
-#include "src/rede/servidor/google_no_servidor.hpp"
+#include "src/rede/base64url.hpp"
 #include "src/rede/cliente/google_oauth.hpp"
+#include "src/rede/servidor/google_no_servidor.hpp"
 
 namespace {
 
@@ -43,7 +44,7 @@ std::string _texto(const engine::Variant& v, const char* chave) {
 }
 
 std::string _novo_codigo() {
-    return GoogleOAuth::segredo(24);
+    return segredo_base64url(24);
 }
 
 }  // namespace
@@ -207,7 +208,7 @@ std::string VerificadorLocal::_trocar(std::string_view corpo, std::unique_lock<s
     // A code serves once, even when the rest of the request is wrong.
     Autorizacao& a = it->second;
     a.usada = true;
-    const std::string desafio = GoogleOAuth::base64url(engine::sha256(_texto(pedido, "code_verifier")));
+    const std::string desafio = base64url(engine::sha256(_texto(pedido, "code_verifier")));
     if (_texto(pedido, "redirect_uri") != a.redirect_uri || !engine::constant_time_equal(desafio, a.code_challenge)) {
         return _erro(400, "invalid_grant");
     }
@@ -254,7 +255,7 @@ std::string VerificadorLocal::_reivindicar(std::string_view corpo, std::unique_l
     if (_config.falha == Falha::ERRO_500) {
         return _erro(500, "internal");
     }
-    auto it = _apps.find(GoogleOAuth::base64url(engine::sha256(verifier)));
+    auto it = _apps.find(base64url(engine::sha256(verifier)));
     if (it == _apps.end() || !it->second) {
         return _erro(404, "pending");
     }

@@ -15,8 +15,6 @@
 #include "src/entities/components/stats_component.hpp"
 #include "src/entities/monster/monster_rules.hpp"
 #include "src/parties/parties.hpp"
-#include "src/rede/persistencia/persistencia.hpp"
-#include "src/rede/rede.hpp"
 
 using engine::Node;
 
@@ -35,11 +33,7 @@ void premiar_sozinho(Node& corpo, int64_t xp) {
 }
 
 bool creditar_no_banco(Node& monster, const std::string& nome, int64_t xp) {
-    if (KillRewards::creditar_ausente) {
-        return KillRewards::creditar_ausente(monster, nome, xp);
-    }
-    engine::SceneTree* tree = monster.get_tree();
-    return tree && Persistencia::of(*tree).creditar_xp_ausente(nome, xp);
+    return KillRewards::creditar_ausente && KillRewards::creditar_ausente(monster, nome, xp);
 }
 
 }  // namespace
@@ -63,9 +57,10 @@ void KillRewards::record(Node& monster, Node* source, int64_t damage, int64_t hp
 }
 
 Node* KillRewards::corpo_de(const Node& monster, const std::string& nome) const {
-    if (const Rede* rede = Rede::de(monster)) {
-        for (const int peer : rede->peers()) {
-            Node* corpo = rede->corpo_de(peer);
+    if (const Parties* parties = Parties::de(monster)) {
+        const Parties::Sala& sala = parties->sala();
+        for (const int peer : sala.peers()) {
+            Node* corpo = sala.corpo_de(peer);
             if (corpo && nome_de(corpo) == nome) {
                 return corpo;
             }

@@ -22,8 +22,9 @@ class Node;
 class KillRewards final {
 public:
     static constexpr const char* FALHA_AO_CREDITAR = "KS: falha ao salvar XP do contribuidor desconectado.";
-    // Credits the stored character of an absent player on the dedicated
-    // server; true when stored. Unset, the world store is asked.
+    // Credits the stored character of an absent player; true when stored.
+    // The dedicated server installs it over its store while it serves; unset,
+    // nothing is credited and the failure is logged.
     using CreditarAusente = std::function<bool(engine::Node& monster, const std::string& nome, int64_t xp)>;
 
     // Called by the monster for every hit: `damage` already limited to its
@@ -38,8 +39,9 @@ public:
     // The rules' contribution time-out in whole milliseconds.
     static int64_t timeout_ms(const engine::Node& monster);
     static int64_t agora_ms(const engine::Node& monster);
-    // The body now playing under `nome`: a connected peer's body first, else
-    // the body seen at its latest hit while it still lives in the tree.
+    // The body now playing under `nome`: a connected peer's body (the
+    // parties' room knows them) first, else the body seen at its latest hit
+    // while it still lives in the tree.
     engine::Node* corpo_de(const engine::Node& monster, const std::string& nome) const;
 
     static inline CreditarAusente creditar_ausente;

@@ -7,10 +7,9 @@
 
 #include "engine/core/hex_digit.hpp"
 #include "engine/core/log.hpp"
-#include "engine/crypto/base64.hpp"
 #include "engine/crypto/constant_time.hpp"
 #include "engine/crypto/digest.hpp"
-#include "engine/crypto/secure_random.hpp"
+#include "src/rede/base64url.hpp"
 #include "src/rede/diario_google.hpp"
 #include "src/ui/ui_locale.hpp"
 
@@ -67,11 +66,11 @@ std::string _decodificar(std::string_view s, bool mais_e_espaco) {
 }
 
 std::string _segredo() {
-    return GoogleOAuth::segredo(BYTES_DE_SEGREDO);
+    return segredo_base64url(BYTES_DE_SEGREDO);
 }
 
 std::string _desafio_de(std::string_view verifier) {
-    return GoogleOAuth::base64url(engine::sha256(verifier));
+    return base64url(engine::sha256(verifier));
 }
 
 }  // namespace
@@ -88,26 +87,6 @@ GoogleOAuth::Implantacao GoogleOAuth::implantacao(const engine::Os& os, const en
     }
     i.app_login_site = _ambiente_ou_ajuste(os, "QUORIM_GOOGLE_APP_LOGIN_SITE", projeto, "google/app_login_site");
     return i;
-}
-
-std::string GoogleOAuth::base64url(std::string_view bytes) {
-    std::string t = engine::base64_encode(bytes);
-    while (!t.empty() && t.back() == '=') {
-        t.pop_back();
-    }
-    for (char& c : t) {
-        if (c == '+') {
-            c = '-';
-        } else if (c == '/') {
-            c = '_';
-        }
-    }
-    return t;
-}
-
-std::string GoogleOAuth::segredo(std::size_t bytes) {
-    std::optional<std::string> aleatorios = engine::secure_random_bytes(bytes);
-    return aleatorios ? base64url(*aleatorios) : std::string();
 }
 
 std::string GoogleOAuth::query(const engine::Variant& pares) {

@@ -67,10 +67,6 @@ public:
     // QUORIM_GOOGLE_AUTH_URL and QUORIM_GOOGLE_APP_LOGIN_SITE, else the settings
     // "google/auth_url" and "google/app_login_site" of "auth".
     static Implantacao implantacao(const engine::Os& os, const engine::ConfigFile& projeto);
-    static std::string base64url(std::string_view bytes);
-    // The base64url text of `bytes` fresh secure random bytes; empty when the
-    // system's generator fails (no weaker fallback).
-    static std::string segredo(std::size_t bytes);
     // "k=v&k2=v2" in the dictionary's order; every byte but A-Z a-z 0-9 - . _ ~
     // becomes %XX (upper case).
     static std::string query(const engine::Variant& pares);

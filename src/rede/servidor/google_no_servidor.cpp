@@ -5,8 +5,8 @@
 
 #include "engine/core/log.hpp"
 #include "src/admin/admin_permissions.hpp"
+#include "src/rede/base64url.hpp"
 #include "src/rede/diario_google.hpp"
-#include "src/rede/cliente/google_oauth.hpp"
 #include "src/rede/persistencia/persistencia.hpp"
 #include "src/ui/ui_locale.hpp"
 
@@ -100,7 +100,7 @@ void GoogleNoServidor::_desafio(int peer, engine::Variant& sessao) {
     if (engine::read_bool(sessao, "google_busy")) {
         return;
     }
-    const std::string nonce = GoogleOAuth::segredo(BYTES_DO_DESAFIO);
+    const std::string nonce = segredo_base64url(BYTES_DO_DESAFIO);
     if (nonce.empty()) {
         _erro(peer, NAO_VERIFICADO);  // no secure bytes: no challenge can be safe
         return;
@@ -160,7 +160,7 @@ void GoogleNoServidor::_entrar_app(int peer, engine::Variant& sessao, const engi
     if (engine::read_bool(sessao, "google_busy")) {
         return;
     }
-    const std::string marca = GoogleOAuth::segredo(BYTES_DA_MARCA_APP);
+    const std::string marca = segredo_base64url(BYTES_DA_MARCA_APP);
     if (marca.empty()) {
         _erro(peer, NAO_VERIFICADO);
         return;

@@ -14,6 +14,7 @@
 #include "src/core/eventos_do_mundo.hpp"
 #include "src/parties/parties.hpp"
 #include "src/rede/servidor/conversa_no_servidor.hpp"
+#include "src/entities/monster/kill_rewards.hpp"
 #include "src/entities/player/corpo_do_jogador.hpp"
 #include "src/rede/servidor/guild_no_servidor.hpp"
 #include "src/rede/servidor/guild_service.hpp"
@@ -30,11 +31,14 @@ Servidor::~Servidor() {
     if (!_servindo) {
         return;
     }
-    // The hooks are process-wide: leave none pointing at a freed core.
+    // The hooks are process-wide: leave none pointing at a freed core. The
+    // transport's are reached through the handle kept at `servir`: the tree
+    // is already gone when a node is deleted.
     PvpCombat::persist_death = nullptr;
     PvpCombat::announce_black_skull = nullptr;
+    KillRewards::creditar_ausente = nullptr;
     EventosDoMundo::emissor = nullptr;
-    if (Rede* rede = _rede()) {
+    if (Rede* rede = _rede_dos_ganchos.get()) {
         rede->fonte_das_entidades = nullptr;
         rede->detalhes_de = nullptr;
         rede->estado_proprio = nullptr;
@@ -92,6 +96,7 @@ void Servidor::servir(engine::Node* mundo, const std::string& cena_do_jogador, b
                                                                GoogleVerifier::endereco_da_implantacao(tree->os())));
     }
     if (Rede* rede = _rede()) {
+        _rede_dos_ganchos = rede;
         rede->tratar_conta = [this](int peer, const Variant& o_que) { _atender_conta(peer, o_que); };
         rede->tratar_social = [this](int peer, const Variant& pedido) { _atender_social(peer, pedido); };
         rede->tratar_fala = [this](int peer, const std::string& texto) {
@@ -105,6 +110,11 @@ void Servidor::servir(engine::Node* mundo, const std::string& cena_do_jogador, b
     }
     PvpCombat::persist_death = [this](engine::Node& v, engine::Node& k) { return _persist_pvp_death(v, k); };
     PvpCombat::announce_black_skull = [this](const std::string& nome) { _announce_black_skull(nome); };
+    // A share of a kill whose earner has left goes to the stored character.
+    KillRewards::creditar_ausente = [this](engine::Node&, const std::string& nome, int64_t xp) {
+        Persistencia* loja = _loja();
+        return loja && loja->creditar_xp_ausente(nome, xp);
+    };
     _servindo = true;
 }
 
@@ -446,7 +456,7 @@ void Servidor::_atender_social(int peer, const Variant& pedido) {
         }
     } else if (o_que.starts_with("party_")) {
         if (Parties* grupos = Parties::de(*this)) {
-            grupos->atender(peer, pedido, identidades);
+            grupos->atender(peer, pedido, [this](int64_t id) { return identidades.no_de(id); });
         }
     } else if (_trocas && _trocas->atender(peer, personagem_de(peer), pedido)) {
         return;

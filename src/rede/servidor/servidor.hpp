@@ -261,6 +261,7 @@ private:
     double _fps = 0.0;
     double _process_ms = 0.0;
     engine::WeakRef<engine::Node> _mundo;
+    engine::WeakRef<Rede> _rede_dos_ganchos;  // the transport `servir` installed its handlers into
     std::string _cena_do_jogador;
     bool _servindo = false;
     bool _dedicado = false;

@@ -67,16 +67,17 @@ std::string Troca::oferecer(int64_t personagem, const Variant& itens, const Vari
     for (const Variant& entrada : itens) {
         const Variant* id = entrada.is_object() ? engine::field(entrada, "item") : nullptr;
         const Variant* quantidade = entrada.is_object() ? engine::field(entrada, "quantidade") : nullptr;
-        const std::optional<int64_t> q = quantidade ? inteiro(*quantidade) : std::nullopt;
+        // A missing or unwhole quantity reads as none, which is refused below.
+        const int64_t q = quantidade ? inteiro(*quantidade).value_or(0) : 0;
         if (!id || !id->is_string() || id->get_ref<const std::string&>().empty() ||
-            id->get_ref<const std::string&>().size() > ID_MAXIMO || !q || *q <= 0 || *q > QUANTIDADE_MAXIMA ||
+            id->get_ref<const std::string&>().size() > ID_MAXIMO || q <= 0 || q > QUANTIDADE_MAXIMA ||
             (e_moeda && e_moeda(id->get_ref<const std::string&>()))) {
             return recusa("TEXT_INVALID_OFFER");
         }
         if (!vistos.insert(id->get_ref<const std::string&>()).second) {
             return recusa("TEXT_DUPLICATE_ITEM_IN_THE_OFFER");
         }
-        limpa.push_back({id->get_ref<const std::string&>(), *q});
+        limpa.push_back({id->get_ref<const std::string&>(), q});
     }
     std::sort(limpa.begin(), limpa.end(), [](const Entrada& x, const Entrada& y) { return x.item < y.item; });
     std::vector<Entrada>& meus = personagem == a ? itens_a : itens_b;

@@ -8,6 +8,7 @@
 #include "engine/core/vector2.hpp"
 #include "engine/core/weak_ref.hpp"
 #include "engine/render/node2d.hpp"
+#include "src/core/raiz_do_mapa.hpp"
 
 namespace engine {
 class TileMapLayer;
@@ -19,7 +20,7 @@ struct TiledObject;
 // Regions are the metadata "zonas" (rectangles of map cells with "trilha",
 // "nome", "pz", "floor"; the first match wins); "surface_bounds" replaces the
 // ground layer's painted cells as the camera bounds.
-class GameMap : public engine::Node2D {
+class GameMap : public engine::Node2D, public RaizDoMapa {
 public:
     static constexpr const char* CLASSE = "GameMap";
     static constexpr const char* SPAWN = "SpawnPoint";
@@ -39,7 +40,7 @@ public:
     // An empty rectangle means a camera without limits.
     engine::Rect2 get_camera_bounds() const;
 
-    engine::TileMapLayer* get_ground_layer() const;
+    engine::TileMapLayer* get_ground_layer() const override;
     void set_ground_layer(engine::TileMapLayer* layer);
 
     std::string display_name;

@@ -31,7 +31,9 @@ std::string resposta(int status, const std::string& corpo) {
 struct Servidor {
     explicit Servidor(LoopbackListener::Handler h) {
         EXPECT_TRUE(ouvinte.listen(0));
-        EXPECT_TRUE(ouvinte.start({.max_request_bytes = 65536}, std::move(h)));
+        LoopbackListener::Options opcoes;
+        opcoes.max_request_bytes = 65536;
+        EXPECT_TRUE(ouvinte.start(opcoes, std::move(h)));
     }
     std::string url(const std::string& caminho) const {
         return "http://127.0.0.1:" + std::to_string(ouvinte.port()) + caminho;

@@ -9,6 +9,8 @@
 #include "engine/os/game_fs.hpp"
 #include "engine/render/node2d.hpp"
 #include "engine/world2d/scene_registry.hpp"
+#include "src/core/caminhante.hpp"
+#include "src/core/raiz_do_mapa.hpp"
 #include "src/core/rota.hpp"
 #include "src/core/selective_solid.hpp"
 #include "tests/src/core/mapa_de_teste.hpp"
@@ -90,6 +92,51 @@ TEST(Grid, mapa_de_um_no_e_seu_chao) {
     EXPECT_EQ(Grid::chao_de(m.mapa), nullptr);
     EXPECT_TRUE(Grid::bloqueada_por_tile(m.mapa, {1, 1}));  // no ground at all
     EXPECT_FALSE(Grid::dentro_do_mapa(m.mapa, {1, 1}));
+}
+
+// A map root that offers its ground layer, as the world's map scene does.
+class RaizDeTeste final : public Node2D, public RaizDoMapa {
+public:
+    RaizDeTeste() : Node2D("Raiz") {}
+    engine::TileMapLayer* get_ground_layer() const override { return chao; }
+
+    engine::TileMapLayer* chao = nullptr;
+};
+
+// A body whose own rules keep it out of one column of cells.
+class CorpoComRegras final : public Node2D, public Caminhante {
+public:
+    CorpoComRegras() : Node2D("ComRegras") {}
+    bool pode_pisar(const Node* mapa, Celula c) const override { return mapa && c.x != coluna_proibida; }
+
+    int coluna_proibida = 1;
+};
+
+TEST(Grid, a_map_root_and_a_body_answer_for_themselves) {
+    RaizDeTeste raiz;  // outside any tree, so in no group
+    Node* filho = raiz.add_child(std::make_unique<Node>("Filho"));
+    EXPECT_EQ(Grid::mapa_ancestral(filho), &raiz);
+    EXPECT_EQ(Grid::chao_de(&raiz), nullptr);
+    raiz.chao = raiz.add_child(std::make_unique<engine::TileMapLayer>("Campo"));
+    EXPECT_EQ(Grid::chao_de(&raiz), raiz.chao) << "the ground the root names, whatever its name";
+    auto* base = raiz.add_child(std::make_unique<engine::TileMapLayer>("Base"));
+    EXPECT_EQ(Grid::chao_de(&raiz), base) << "a layer called Base still wins";
+
+    MapaDeTeste m(3, 3);
+    auto* com_regras = m.mapa->add_child(std::make_unique<CorpoComRegras>());
+    Node2D* outro = m.corpo("Outro", {2, 2});
+    struct Caso { const char* nome; Celula c; const Node* quem; bool livre; };
+    const Caso casos[] = {
+        {"its rules allow the cell", {0, 1}, com_regras, true},
+        {"its rules keep it out", {1, 1}, com_regras, false},
+        {"another body is not asked", {1, 1}, outro, true},
+        {"its rules never free a wall", {2, 1}, com_regras, false},
+    };
+    m.parede({2, 1});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(Grid::livre(m.mapa, c.c, c.quem), c.livre);
+    }
 }
 
 TEST(Grid, cache_de_camadas_segue_os_filhos) {

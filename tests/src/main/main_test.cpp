@@ -268,7 +268,7 @@ TEST(Main, server_road_loads_the_world_serves_and_hosts_without_a_view) {
 // session in by hand (the sign-in is not what is tested here) and records
 // the account answers.
 struct ClienteCru {
-    ClienteCru(Partida& p, int porta) : p(p) {
+    ClienteCru(Partida& partida, int porta) : p(partida) {
         std::string erro;
         engine::NetHostConfig cfg;
         cfg.protocol_version = Rede::VERSAO_DA_REDE;

@@ -12,13 +12,9 @@
 #include "engine/os/fake_os.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/render/node2d.hpp"
-#include "src/core/character_class.hpp"
 #include "src/core/const.hpp"
-#include "src/core/corpo.hpp"
 #include "src/core/grid.hpp"
 #include "src/core/papel.hpp"
-#include "src/core/progression_data.hpp"
-#include "src/entities/components/stats_component.hpp"
 #include "src/rede/identidades.hpp"
 #include "src/rede/rede.hpp"
 #include "src/ui/ui_locale.hpp"
@@ -79,7 +75,9 @@ struct Cenario {
         return mapa_a->add_child(std::move(m));
     }
 
-    void pedir(int peer, const Variant& pedido) { parties->atender(peer, pedido, identidades); }
+    void pedir(int peer, const Variant& pedido) {
+        parties->atender(peer, pedido, [this](int64_t id) { return identidades.no_de(id); });
+    }
     void convidar(int de, int para) {
         pedir(de, {{"o_que", "party_convidar"}, {"id", identidades.nome_de(corpo(para))}});
     }
@@ -600,73 +598,6 @@ TEST(Parties, a_client_keeps_its_portrait_and_announces_changes) {
     EXPECT_EQ(c.parties->estado_cliente, Variant::object());
     ASSERT_EQ(anunciados.size(), 2u);
     EXPECT_EQ(anunciados[1], Variant::object());
-}
-
-// A body that lives and has a character sheet, as the live room reads it.
-class CorpoComFicha final : public engine::Node2D, public Corpo {
-public:
-    CorpoComFicha(std::shared_ptr<const CharacterClass> classe, int64_t level) : engine::Node2D("Jogador") {
-        auto s = std::make_unique<StatsComponent>();
-        s->progression = std::make_shared<ProgressionData>();
-        stats = add_child(std::move(s));
-        stats->setup_from_class(std::move(classe), level);
-    }
-    bool is_alive() const override { return stats->is_alive(); }
-    void cancelar_acoes() override {}
-
-    StatsComponent* stats = nullptr;
-};
-
-TEST(Parties, the_live_room_reads_each_sheet_and_gives_experience_through_it) {
-    engine::FakeOs os;
-    engine::SceneTree tree;
-    tree.set_os(os);
-    Rede* rede = tree.add_singleton(std::make_unique<Rede>());
-    auto dono = std::make_unique<Parties>();
-    dono->regras = std::make_shared<WorldRules>();
-    Parties* parties = tree.add_singleton(std::move(dono));
-    Node* mapa = tree.get_root()->add_child(std::make_unique<Node>("Mapa"));
-    mapa->add_to_group(Const::GROUP_MAP);
-
-    std::vector<CorpoComFicha*> corpos;
-    for (const char* id : {"knight", "mage"}) {
-        auto classe = std::make_shared<CharacterClass>();
-        classe->id = id;
-        classe->base_health = 100;
-        CorpoComFicha* c = mapa->add_child(std::make_unique<CorpoComFicha>(classe, 3));
-        const int peer = static_cast<int>(corpos.size()) + 2;
-        c->set_position(Grid::centro_de({peer, 0}));
-        rede->ligar_corpo(peer, c);
-        corpos.push_back(c);
-    }
-    corpos[1]->stats->health = 60;
-    parties->grupos[2] = {2, 3};
-    parties->grupo_de = {{2, 2}, {3, 2}};
-    parties->registrar(corpos[0], 1);
-    parties->registrar(corpos[1], 1);
-
-    const Variant retrato = parties->retrato(3);
-    const Variant membros = engine::read_array(retrato, "membros");
-    ASSERT_EQ(membros.size(), 2u);
-    EXPECT_EQ(membros[0]["peer"], 2);
-    EXPECT_EQ(membros[0]["classe"], "knight");
-    EXPECT_EQ(membros[1]["classe"], "mage");
-    EXPECT_EQ(membros[1]["level"], 3);
-    EXPECT_EQ(membros[1]["vida"], 60);
-    EXPECT_EQ(membros[1]["max"], corpos[1]->stats->max_health());
-    EXPECT_EQ(membros[1]["ativo"], true);
-
-    // A knight and a mage earn the two-class bonus: 10 x 105 hundredths make 5 each.
-    auto lobo = std::make_unique<engine::Node2D>("Lobo");
-    lobo->set_position(Grid::centro_de({3, 1}));
-    Node* monstro = mapa->add_child(std::move(lobo));
-    const int64_t antes = corpos[0]->stats->experience;
-    parties->premiar(corpos[0], monstro, 10);
-    EXPECT_EQ(corpos[0]->stats->experience, antes + 5);
-    EXPECT_EQ(corpos[1]->stats->experience, antes + 5);
-    parties->premiar(corpos[0], monstro, 10);
-    EXPECT_EQ(corpos[0]->stats->experience, antes + 11);  // 50 hundredths carried make 11 points, 6 to the first
-    EXPECT_EQ(corpos[1]->stats->experience, antes + 10);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/core/variant.hpp"
 #include "engine/crypto/digest.hpp"
+#include "src/rede/base64url.hpp"
 #include "src/rede/cliente/google_oauth.hpp"
 #include "tools/verificador_local/verificador_local.hpp"
 
@@ -21,7 +22,7 @@ inline std::string codigo(VerificadorLocal& servico, const std::string& verifier
     q["scope"] = "openid email";
     q["state"] = "s";
     q["nonce"] = nonce;
-    q["code_challenge"] = GoogleOAuth::base64url(engine::sha256(verifier));
+    q["code_challenge"] = base64url(engine::sha256(verifier));
     q["code_challenge_method"] = "S256";
     const std::string r = servico.atender("GET /o/oauth2/v2/auth?" + GoogleOAuth::query(q) + " HTTP/1.1\r\n\r\n");
     const std::size_t l = r.find("Location: ");

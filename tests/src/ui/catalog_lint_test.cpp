@@ -95,7 +95,7 @@ TEST(Catalogs, every_language_has_every_key_with_the_same_placeholders) {
 std::vector<std::string> chaves_repetidas(const std::string& texto) {
     std::vector<std::string> repetidas;
     std::vector<std::set<std::string>> abertos;
-    (void)Variant::parse(texto, [&](int, Variant::parse_event_t evento, Variant& valor) {
+    const auto contar = [&](int, Variant::parse_event_t evento, Variant& valor) {
         if (evento == Variant::parse_event_t::object_start) {
             abertos.emplace_back();
         } else if (evento == Variant::parse_event_t::object_end && !abertos.empty()) {
@@ -105,7 +105,9 @@ std::vector<std::string> chaves_repetidas(const std::string& texto) {
             repetidas.push_back(valor.get<std::string>());
         }
         return true;
-    }, false);
+    };
+    // Only the keys met on the way matter, not the value read.
+    [[maybe_unused]] const Variant lido = Variant::parse(texto, contar, false);
     return repetidas;
 }
 

@@ -10,6 +10,7 @@
 #include "src/parties/parties.hpp"
 #include "tests/src/entities/monster/cena_de_monstros.hpp"
 #include "tests/src/parties/sala_de_teste.hpp"
+#include "tests/support/data_folder.hpp"
 
 namespace {
 
@@ -89,23 +90,30 @@ TEST(KillRewards, a_party_counts_as_one_and_its_members_own_the_loot) {
 
 TEST(KillRewards, an_absent_contributor_is_credited_only_on_the_server) {
     struct Caso {
+        const char* nome;
         Papel::Qual papel;
+        bool instalado;  // the server's store is there to credit
         bool guarda;
         std::vector<std::string> creditos;
+        bool falha;  // the loss is logged
     };
     const Caso casos[] = {
-        {Papel::Qual::SERVIDOR, true, {"Fora:67"}},
-        {Papel::Qual::SERVIDOR, false, {"Fora:67"}},
-        {Papel::Qual::SOZINHO, true, {}},
+        {"stored", Papel::Qual::SERVIDOR, true, true, {"Fora:67"}, false},
+        {"the store refuses", Papel::Qual::SERVIDOR, true, false, {"Fora:67"}, true},
+        {"no store to credit", Papel::Qual::SERVIDOR, false, false, {}, true},
+        {"a solo game keeps no absent players", Papel::Qual::SOZINHO, true, true, {}, false},
     };
     for (const Caso& caso : casos) {
-        SCOPED_TRACE(static_cast<int>(caso.papel));
+        SCOPED_TRACE(caso.nome);
         CenaDeCredito c;
+        engine::testing::LogCapture log;
         std::vector<std::string> creditos;
-        KillRewards::creditar_ausente = [&](Node&, const std::string& nome, int64_t xp) {
-            creditos.push_back(nome + ":" + std::to_string(xp));
-            return caso.guarda;
-        };
+        if (caso.instalado) {
+            KillRewards::creditar_ausente = [&](Node&, const std::string& nome, int64_t xp) {
+                creditos.push_back(nome + ":" + std::to_string(xp));
+                return caso.guarda;
+            };
+        }
         JogadorDeCena* fora = c.jogador("Fora", {1, 1});
         JogadorDeCena* b = c.jogador("B", {2, 1});
         KillRewards k;
@@ -117,6 +125,7 @@ TEST(KillRewards, an_absent_contributor_is_credited_only_on_the_server) {
         EXPECT_EQ(k.settle(*c.monstro_no, 100), std::vector<std::string>{"Fora"});
         EXPECT_EQ(creditos, caso.creditos);
         EXPECT_EQ(b->stats->experience, 33);
+        EXPECT_EQ(log.said({KillRewards::FALHA_AO_CREDITAR}), caso.falha);
     }
 }
 

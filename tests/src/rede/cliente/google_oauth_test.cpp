@@ -12,6 +12,7 @@
 #include "engine/crypto/digest.hpp"
 #include "engine/os/fake_os.hpp"
 #include "engine/os/game_fs.hpp"
+#include "src/rede/base64url.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "tests/support/tcp_cliente.hpp"
 #include "tests/support/temp_folder.hpp"
@@ -20,17 +21,9 @@ namespace {
 
 using engine::testing::TcpCliente;
 
-TEST(GoogleOAuth, base64url_and_the_pkce_vector) {
-    const std::pair<std::string, std::string> casos[] = {
-        {"", ""}, {"f", "Zg"}, {"fo", "Zm8"}, {"foo", "Zm9v"}, {"\xfb\xff", "-_8"}, {"\xff\xfe\xfd", "__79"},
-    };
-    for (const auto& [bytes, texto] : casos) {
-        EXPECT_EQ(GoogleOAuth::base64url(bytes), texto);
-    }
-    // RFC 7636, appendix B.
-    const std::string verifier = "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk";
-    const std::string desafio = GoogleOAuth::base64url(engine::sha256(verifier));
-    EXPECT_EQ(desafio, "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
+TEST(GoogleOAuth, the_confirmation_code_of_the_pkce_vector) {
+    // The challenge of RFC 7636, appendix B.
+    const std::string desafio = "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM";
     // SHA-256 of that challenge begins 0d 29 9b 1e: 0x0d299b1e % 10000 = 494.
     EXPECT_EQ(engine::sha256_hex(desafio).substr(0, 8), "0d299b1e");
     EXPECT_EQ(GoogleOAuth::codigo_confirmacao(desafio), "0494");
@@ -232,7 +225,7 @@ TEST_F(GoogleOAuthFluxo, forged_callbacks_are_refused_and_the_real_one_still_sig
     ate_acabar();
     ASSERT_TRUE(autorizado);
     EXPECT_EQ(std::get<0>(*autorizado), "4/codigo-secreto");
-    EXPECT_EQ(GoogleOAuth::base64url(engine::sha256(std::get<1>(*autorizado))), valor(url, "code_challenge"));
+    EXPECT_EQ(base64url(engine::sha256(std::get<1>(*autorizado))), valor(url, "code_challenge"));
     EXPECT_EQ(std::get<2>(*autorizado), redirect);
     EXPECT_TRUE(falhas.empty());
     EXPECT_EQ(categorias(), (std::vector<std::string>{"callback_state_mismatch", "callback_state_mismatch",
@@ -324,7 +317,7 @@ TEST_F(GoogleOAuthFluxo, app_flow_polls_at_3_then_6_seconds_and_ends_at_the_firs
     EXPECT_TRUE(sondagens.empty());
     passar(0.125);
     ASSERT_EQ(sondagens.size(), 1u);
-    EXPECT_EQ(GoogleOAuth::base64url(engine::sha256(sondagens[0])), desafio);
+    EXPECT_EQ(base64url(engine::sha256(sondagens[0])), desafio);
     passar(5.875);
     EXPECT_EQ(sondagens.size(), 1u);
     passar(0.125);

@@ -13,7 +13,7 @@
 #include "engine/os/game_fs.hpp"
 #include "src/admin/admin_permissions.hpp"
 #include "src/core/papel.hpp"
-#include "src/rede/cliente/google_oauth.hpp"
+#include "src/rede/base64url.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "tests/src/admin/auditoria_de_teste.hpp"
 #include "tests/src/rede/google_de_teste.hpp"
@@ -327,7 +327,7 @@ TEST_F(GoogleNoServidorTest, a_disconnect_mid_exchange_drops_the_answer) {
 }
 
 TEST_F(GoogleNoServidorTest, app_sign_in) {
-    const std::string desafio_app = GoogleOAuth::base64url(engine::sha256(VERIFIER));
+    const std::string desafio_app = base64url(engine::sha256(VERIFIER));
     const Variant pedido{{"o_que", "google_entrar"}, {"modo", "app"}, {"verifier", VERIFIER}};
 
     pedir({{"o_que", "google_entrar"}, {"modo", "app"}, {"verifier", "curto"}});

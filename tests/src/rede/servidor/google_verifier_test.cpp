@@ -11,7 +11,7 @@
 #include "engine/crypto/digest.hpp"
 #include "engine/os/fake_os.hpp"
 #include "engine/os/manual_clock.hpp"
-#include "src/rede/cliente/google_oauth.hpp"
+#include "src/rede/base64url.hpp"
 #include "tests/src/rede/google_de_teste.hpp"
 #include "tests/support/data_folder.hpp"
 #include "tests/support/temp_folder.hpp"
@@ -229,7 +229,7 @@ TEST_F(GoogleVerifierTest, refusals_before_any_call) {
 }
 
 TEST_F(GoogleVerifierTest, claim_answers) {
-    const std::string desafio = GoogleOAuth::base64url(engine::sha256(VERIFIER));
+    const std::string desafio = base64url(engine::sha256(VERIFIER));
     // Pending until the site completes it: 404, and no log line.
     EXPECT_EQ(reivindicar(VERIFIER), (engine::Variant{{"pendente", true}}));
     servico.atender("GET /pt-br/app-login/?c=" + desafio + " HTTP/1.1\r\n\r\n");

@@ -1,5 +1,6 @@
 #include "src/rede/servidor/servidor.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +12,11 @@
 #include "engine/net/net_host.hpp"
 #include "engine/os/files.hpp"
 #include "engine/world2d/scene_registry.hpp"
+#include "src/combat/pvp_combat.hpp"
 #include "src/core/control_audit.hpp"
+#include "src/core/eventos_do_mundo.hpp"
 #include "src/core/papel.hpp"
+#include "src/entities/monster/kill_rewards.hpp"
 #include "src/entities/player/corpo_do_jogador.hpp"
 #include "src/rede/persistencia/persistencia.hpp"
 #include "src/rede/rede.hpp"
@@ -515,6 +519,60 @@ TEST(ServidorSolo, a_core_outside_the_dedicated_server_writes_no_file) {
     }
     EXPECT_FALSE(engine::files::exists(m.os.user_data / Servidor::PORTAL));
     EXPECT_FALSE(engine::files::exists(m.os.user_data / "mundo" / "personagens.json"));
+}
+
+// The hooks are process-wide: a core that is freed leaves none of its own
+// behind, or the next request, kill, death or snapshot would call into freed
+// memory.
+TEST(ServidorSolo, freeing_the_core_clears_every_hook_it_installed) {
+    mundo_de_teste::Mundo m;
+    engine::SceneTree tree;
+    tree.set_os(m.os);
+    tree.set_game_fs(m.dados.fs);
+    Persistencia* loja = tree.add_singleton(std::move(m.loja));
+    Rede* rede = tree.add_singleton(std::make_unique<Rede>());
+    Servidor* servidor = tree.add_singleton(std::make_unique<Servidor>());
+    servidor->servir(tree.get_root(), CENA);
+
+    struct Gancho {
+        const char* nome;
+        std::function<bool()> posto;
+    };
+    const Gancho GANCHOS[] = {
+        {"persist_death", [] { return static_cast<bool>(PvpCombat::persist_death); }},
+        {"announce_black_skull", [] { return static_cast<bool>(PvpCombat::announce_black_skull); }},
+        {"creditar_ausente", [] { return static_cast<bool>(KillRewards::creditar_ausente); }},
+        {"emissor", [] { return static_cast<bool>(EventosDoMundo::emissor); }},
+        {"fonte_das_entidades", [rede] { return static_cast<bool>(rede->fonte_das_entidades); }},
+        {"detalhes_de", [rede] { return static_cast<bool>(rede->detalhes_de); }},
+        {"estado_proprio", [rede] { return static_cast<bool>(rede->estado_proprio); }},
+        {"posses_de", [rede] { return static_cast<bool>(rede->posses_de); }},
+        {"assinatura_das_posses", [rede] { return static_cast<bool>(rede->assinatura_das_posses); }},
+        {"tratar_intencao", [rede] { return static_cast<bool>(rede->tratar_intencao); }},
+        {"tratar_conta", [rede] { return static_cast<bool>(rede->tratar_conta); }},
+        {"tratar_social", [rede] { return static_cast<bool>(rede->tratar_social); }},
+        {"tratar_fala", [rede] { return static_cast<bool>(rede->tratar_fala); }},
+    };
+    for (const Gancho& g : GANCHOS) {
+        EXPECT_TRUE(g.posto()) << g.nome << " is installed while the core serves";
+    }
+
+    // While it serves, an absent earner's share of a kill reaches the stored character.
+    m.escrever("contas.json", R"({"1": {"id": 1, "provider": "google", "google_sub": "a", "nome": "ana@ex.com",
+                                 "email": "ana@ex.com"}})");
+    const int64_t ana = loja->criar_personagem(1, "Ana", "knight");
+    ASSERT_GT(ana, 0);
+    ASSERT_TRUE(KillRewards::creditar_ausente);
+    EXPECT_TRUE(KillRewards::creditar_ausente(*tree.get_root(), "Ana", 40));
+    EXPECT_EQ(loja->carregar_personagem(ana)["xp"], 40);
+    EXPECT_FALSE(KillRewards::creditar_ausente(*tree.get_root(), "Ninguem", 40));
+
+    servidor->queue_free();
+    tree.step(0.016);
+    ASSERT_EQ(Servidor::de(*rede), nullptr);
+    for (const Gancho& g : GANCHOS) {
+        EXPECT_FALSE(g.posto()) << g.nome << " is left behind by a freed core";
+    }
 }
 
 TEST_F(ServidorTest, outfit_and_pvp_mode_answer_with_the_request_number) {

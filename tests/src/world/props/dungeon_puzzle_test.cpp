@@ -149,8 +149,9 @@ TEST_F(Puzzle, its_full_solution_from_the_braziers_to_the_lever) {
     // On a server each change also goes out as the world's game event.
     int contados = 0;
     EventosDoMundo::emissor = [&](engine::Node& origem, const engine::Variant& e) {
-        if (engine::read_text(e, "tipo") == EventosDoMundo::PROP && dynamic_cast<Adereco*>(&origem) &&
-            engine::read_dict(e, "estado") == dynamic_cast<Adereco*>(&origem)->estado()) {
+        const auto* adereco = dynamic_cast<const Adereco*>(&origem);
+        if (engine::read_text(e, "tipo") == EventosDoMundo::PROP && adereco &&
+            engine::read_dict(e, "estado") == adereco->estado()) {
             ++contados;
         }
     };
