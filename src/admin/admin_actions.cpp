@@ -22,6 +22,7 @@
 #include "src/core/item_data.hpp"
 #include "src/core/item_registry.hpp"
 #include "src/core/monster_data.hpp"
+#include "src/core/oculto.hpp"
 #include "src/core/progression_data.hpp"
 #include "src/core/saturating.hpp"
 #include "src/core/world_rules.hpp"
@@ -51,7 +52,6 @@ constexpr int64_t MAX_SKILL_LEVEL = 100;
 constexpr int64_t SKULL_SECONDS = 300;
 constexpr int64_t MAX_SPEED = 10000;
 constexpr const char* ADMIN_SPAWN = "admin_spawn";
-constexpr const char* INVISIBLE = "admin_invisible";
 
 Variant feito(std::string_view message = AdminService::DONE) {
     return Variant{{"ok", true}, {"message", std::string(message)}};
@@ -338,9 +338,9 @@ Variant AdminService::_modo(int peer, Player& actor, const std::string& action, 
     if (action == "invisible") {
         MovementComponent* mv = actor.movement();
         if (n == 0) {
-            actor.set_meta(INVISIBLE, false);
+            actor.set_meta(Oculto::MARCA, false);
             if (!mv || !mv->assentar_perto(Grid::celula_logica_de(&actor), REAPPEAR_RINGS)) {
-                actor.set_meta(INVISIBLE, true);
+                actor.set_meta(Oculto::MARCA, true);
                 return nao("Sem tile livre para reaparecer.");
             }
         } else if (mv) {

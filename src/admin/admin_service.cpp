@@ -22,6 +22,7 @@
 #include "src/core/item_data.hpp"
 #include "src/core/item_registry.hpp"
 #include "src/core/monster_data.hpp"
+#include "src/core/oculto.hpp"
 #include "src/core/papel.hpp"
 #include "src/core/world_rules.hpp"
 #include "src/entities/components/combat_component.hpp"
@@ -437,7 +438,7 @@ Variant AdminService::state(Player* body) {
                    {"equipment", vestidos ? vestidos->to_save() : Variant::object()},
                    {"target", alvo ? _social.id_de(*alvo) : 0},
                    {"god", marca(*body, "admin_god")},
-                   {"invisible", marca(*body, "admin_invisible")},
+                   {"invisible", Oculto::por_admin(body)},
                    {"online", true}};
 }
 
@@ -470,7 +471,7 @@ Variant AdminService::dashboard(Player& actor) {
                    {"world_time_scale", regras ? regras->world_time_scale : 0.0},
                    {"admin", _nome(_peer_do_corpo(&actor))},
                    {"god", marca(actor, "admin_god")},
-                   {"invisible", marca(actor, "admin_invisible")},
+                   {"invisible", Oculto::por_admin(&actor)},
                    {"ignore_aggro", marca(actor, "admin_ignore_aggro")},
                    {"speed", st ? st->speed() : 0}};
 }

@@ -16,6 +16,7 @@
 #include "src/combat/jogador_pvp.hpp"
 #include "src/combat/pvp_rules.hpp"
 #include "src/core/movimento.hpp"
+#include "src/core/oculto.hpp"
 #include "src/core/selective_solid.hpp"
 #include "src/world/game_map/game_map.hpp"
 
@@ -57,10 +58,6 @@ int to_cell(double v) {
         return 0;
     }
     return static_cast<int>(std::clamp(c, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
-}
-
-bool invisivel(const Node* n) {
-    return n && engine::as_bool(n->get_meta("admin_invisible")).value_or(false);
 }
 
 }  // namespace
@@ -228,7 +225,7 @@ bool Grid::ocupar(const Node* mapa, Celula c, Node* body) {
     if (!body) {
         return false;
     }
-    if (invisivel(body)) {
+    if (Oculto::por_admin(body)) {
         // Invisible administrators walk through everyone and hold nothing.
         return true;
     }
@@ -318,7 +315,7 @@ bool Grid::livre(const Node* mapa, Celula c, const Node* quem) {
     }
     const Vista v(mapa);
     Node* outro = v.ocupante(c);
-    if (outro && outro != quem && !invisivel(quem)) {
+    if (outro && outro != quem && !Oculto::por_admin(quem)) {
         return false;
     }
     if (!mapa) {

@@ -32,6 +32,7 @@
 #include "src/core/definitions.hpp"
 #include "src/core/equipment_data.hpp"
 #include "src/core/grid.hpp"
+#include "src/core/oculto.hpp"
 #include "src/core/papel.hpp"
 #include "src/core/saturating.hpp"
 #include "src/core/shop_data.hpp"
@@ -777,12 +778,9 @@ int64_t Player::armadura() const {
 }
 
 int64_t Player::receive_damage(int64_t amount, engine::Node* source) {
-    if (Papel::manda()) {
-        for (std::string_view marca : {StatsComponent::MARCA_GOD, std::string_view("admin_invisible")}) {
-            if (engine::as_bool(get_meta(marca, false)).value_or(false)) {
-                return 0;
-            }
-        }
+    if (Papel::manda() &&
+        (engine::as_bool(get_meta(StatsComponent::MARCA_GOD, false)).value_or(false) || Oculto::por_admin(this))) {
+        return 0;
     }
     if (!Papel::manda() || amount <= 0 || !PvpRules::allowed(source, this)) {
         return 0;

@@ -18,6 +18,7 @@
 #include "src/core/item_data.hpp"
 #include "src/core/item_registry.hpp"
 #include "src/core/npc_data.hpp"
+#include "src/core/oculto.hpp"
 #include "src/core/shop_data.hpp"
 #include "src/core/spell_data.hpp"
 #include "src/entities/components/bank_component.hpp"
@@ -42,7 +43,6 @@ using engine::Variant;
 namespace {
 
 constexpr const char* MARCA_NPC = "npc_interacao";
-constexpr const char* MARCA_OCULTO = "admin_invisible";
 constexpr const char* OURO = "gold";
 
 // Typed reads of client fields: a missing key gives `padrao`, a key of
@@ -72,10 +72,6 @@ std::optional<Grid::Celula> celula(const Variant& v) {
         return std::nullopt;
     }
     return Grid::Celula{static_cast<int>(*x), static_cast<int>(*y)};
-}
-
-bool oculto(const engine::Node& corpo) {
-    return engine::as_bool(corpo.get_meta(MARCA_OCULTO, false)).value_or(false);
 }
 
 std::string fonte(const char* chave) { return UiLocale::source(chave); }
@@ -201,7 +197,7 @@ void Servidor::_andar(engine::Node& corpo, Grid::Celula destino) {
 
 void Servidor::_atacar(engine::Node& corpo, int64_t id) {
     auto* jogador = dynamic_cast<Player*>(&corpo);
-    if (oculto(corpo)) {
+    if (Oculto::por_admin(&corpo)) {
         return;
     }
     if (id == Identidades::NINGUEM) {
@@ -224,7 +220,7 @@ void Servidor::_atacar(engine::Node& corpo, int64_t id) {
 
 void Servidor::_habilidade(engine::Node& corpo, int64_t slot, std::optional<Grid::Celula> mira) {
     auto* jogador = dynamic_cast<Player*>(&corpo);
-    if (!jogador || oculto(corpo) || slot < 0 || slot >= LoadoutComponent::SLOTS) {
+    if (!jogador || Oculto::por_admin(&corpo) || slot < 0 || slot >= LoadoutComponent::SLOTS) {
         return;
     }
     const int indice = static_cast<int>(slot);

@@ -11,11 +11,11 @@
 #include "engine/world2d/collision_shape_2d.hpp"
 #include "engine/world2d/scene_registry.hpp"
 #include "src/core/control_audit.hpp"
-#include "src/combat/arbitro.hpp"
 #include "src/combat/jogador_pvp.hpp"
 #include "src/core/const.hpp"
 #include "src/core/definitions.hpp"
 #include "src/core/item_data.hpp"
+#include "src/core/oculto.hpp"
 #include "src/core/papel.hpp"
 #include "src/core/world_rules.hpp"
 #include "src/entities/components/inventory_component.hpp"
@@ -220,7 +220,7 @@ void ItemDrop::protect(const std::vector<std::string>& owners, double seconds) {
 }
 
 bool ItemDrop::can_collect(Node* body, int64_t now) const {
-    if (Arbitro::invisivel(body)) {
+    if (Oculto::por_admin(body)) {
         return false;
     }
     if ((now < 0 ? _agora_ms() : now) >= protected_until) {
