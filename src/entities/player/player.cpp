@@ -38,6 +38,7 @@
 #include "src/core/shop_data.hpp"
 #include "src/core/spell_data.hpp"
 #include "src/core/stance_data.hpp"
+#include "src/core/tetos_de_ouro.hpp"
 #include "src/entities/components/bank_component.hpp"
 #include "src/entities/components/character_visual.hpp"
 #include "src/entities/components/combat_component.hpp"
@@ -964,8 +965,14 @@ std::string Player::sell_to(const ShopData* shop, int64_t index) {
     if (!shop->accepts(item.get())) {
         return recusa("TEXT_I_DON_T_BUY_THAT");
     }
+    // Refused whole, as a trade or a guild withdrawal past the ceiling is:
+    // the item stays, and no gold is lost to the cap.
+    const int64_t pagamento = shop->payout_for(item.get());
+    if (!TetosDeOuro::cabe(mochila->gold, pagamento, TetosDeOuro::MOCHILA)) {
+        return recusa("GUILD_ERROR_GOLD_LIMIT");
+    }
     mochila->remove_at(index, 1);
-    mochila->add_gold(shop->payout_for(item.get()));
+    mochila->add_gold(pagamento);
     return {};
 }
 
