@@ -35,6 +35,7 @@
 #include "src/entities/monster/monster_ai.hpp"
 #include "src/entities/player/player.hpp"
 #include "src/parties/parties.hpp"
+#include "src/rede/campo_estrito.hpp"
 #include "src/rede/catalogo.hpp"
 #include "src/rede/interesse.hpp"
 #include "src/rede/servidor/nucleo_social.hpp"
@@ -110,19 +111,7 @@ AdminService::AdminService(NucleoSocial& social, NucleoAdmin& nucleo, engine::Sc
 // Helpers.
 
 int64_t AdminService::number(const Variant& data, std::string_view key, int64_t fallback) {
-    const Variant* v = engine::field(data, key);
-    if (!v) {
-        return fallback;
-    }
-    if (v->is_number_unsigned()) {
-        const uint64_t u = v->get<uint64_t>();
-        return u <= static_cast<uint64_t>(MAX_VALUE) ? static_cast<int64_t>(u) : BAD_VALUE;
-    }
-    if (v->is_number_integer()) {
-        const int64_t n = v->get<int64_t>();
-        return (n >= -MAX_VALUE && n <= MAX_VALUE) ? n : BAD_VALUE;
-    }
-    return BAD_VALUE;
+    return CampoEstrito::inteiro(data, key, fallback, -MAX_VALUE, MAX_VALUE).value_or(BAD_VALUE);
 }
 
 Variant AdminService::error(std::string_view message) { return Variant{{"ok", false}, {"message", std::string(message)}}; }
