@@ -29,6 +29,7 @@
 #include "src/entities/components/equipment_component.hpp"
 #include "src/entities/components/inventory_component.hpp"
 #include "src/entities/components/movement_component.hpp"
+#include "src/entities/components/posses.hpp"
 #include "src/entities/components/skills_component.hpp"
 #include "src/entities/components/stats_component.hpp"
 #include "src/entities/monster/monster.hpp"
@@ -60,6 +61,8 @@ constexpr std::array<std::string_view, 5> UNSAVED = {"god", "invisible", "ignore
 constexpr std::array<std::string_view, 12> PARAMETERS = {"id", "value", "mode", "entity", "radius", "x",
                                                          "y",  "region", "field", "seconds", "skill", "points"};
 constexpr std::size_t MAX_PLAYERS = 100;
+// Never shown: a refused action's own answer is the result.
+constexpr const char* RECUSADA = "recusada";
 
 template <std::size_t N>
 bool um_de(const std::array<std::string_view, N>& lista, std::string_view nome) {
@@ -295,36 +298,44 @@ Variant AdminService::request(int peer, const Variant& raw) {
     if (!AdminAudit::write(conta, personagem, "BEGIN_" + action, alvo_texto, before, Variant::object())) {
         return error(AUDIT_FAILED);
     }
-    // 16. Backup.
-    Variant copia;
-    Celula celula_antes{};
-    int modo_antes = 0;
-    if (target) {
-        copia = target->to_save();
-        celula_antes = Grid::celula_logica_de(target);
-        modo_antes = target->pvp().mode;
-    }
     Variant result;
     {
         // 17. Every gold and item change of the action is journaled under it.
         const ControlAudit::Scope contexto = ControlAudit::begin(
             "admin", Variant{{"admin_account", std::to_string(conta)}, {"admin_action", action}});
-        // 18. Run.
-        result = execute(peer, *actor, target, action, n, req);
-        bool ok = engine::read_bool(result, "ok");
-        // 19. Save.
-        if (ok && target && !um_de(UNSAVED, action) && !_nucleo.guardar(target_peer)) {
-            result = error(SAVE_FAILED);
-            ok = false;
-        }
-        // 20. Rollback.
-        if (!ok && target) {
-            target->from_save(copia);
-            target->pvp().mode = modo_antes;
-            if (Grid::celula_logica_de(target) != celula_antes) {
-                if (MovementComponent* mv = target->movement(); mv && Grid::livre(Grid::mapa_de(target), celula_antes, target)) {
-                    mv->assentar(celula_antes);
-                }
+        bool ok = false;
+        auto executar = [&]() -> std::string {
+            // 18. Run.
+            result = execute(peer, *actor, target, action, n, req);
+            ok = engine::read_bool(result, "ok");
+            return ok ? std::string() : std::string(RECUSADA);
+        };
+        if (!target) {
+            executar();
+        } else {
+            // 16. Backup: the whole record, possessions included, so no
+            // component is copied apart; the PvP mode and the cell with it.
+            auto copiar = [target]() -> Posses::Restaurar {
+                return [target, copia = target->to_save(), celula_antes = Grid::celula_logica_de(target),
+                        modo_antes = target->pvp().mode] {
+                    target->from_save(copia);
+                    target->pvp().mode = modo_antes;
+                    if (Grid::celula_logica_de(target) != celula_antes) {
+                        if (MovementComponent* mv = target->movement();
+                            mv && Grid::livre(Grid::mapa_de(target), celula_antes, target)) {
+                            mv->assentar(celula_antes);
+                        }
+                    }
+                };
+            };
+            // 19. Save, 20. and roll back a refusal or a failed save.
+            Posses::Salvar salvar;
+            if (!um_de(UNSAVED, action)) {
+                salvar = [this, target_peer] { return _nucleo.guardar(target_peer); };
+            }
+            if (!Posses().salvar_ou_desfazer(executar, salvar, SAVE_FAILED, copiar).empty() && ok) {
+                result = error(SAVE_FAILED);
+                ok = false;
             }
         }
         // 21. After-state.

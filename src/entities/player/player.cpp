@@ -50,6 +50,7 @@
 #include "src/entities/components/name_plate.hpp"
 #include "src/entities/components/player_input.hpp"
 #include "src/entities/components/player_menu_hit.hpp"
+#include "src/entities/components/posses.hpp"
 #include "src/entities/components/skills_component.hpp"
 #include "src/entities/components/spell_component.hpp"
 #include "src/entities/components/stance_component.hpp"
@@ -978,21 +979,8 @@ std::string Player::sell_to(const ShopData* shop, int64_t index) {
 
 std::string Player::salvar_ou_desfazer(const std::function<std::string()>& operacao,
                                       const std::function<bool()>& salvar, std::string_view falha) {
-    auto copia = [](const auto* componente) { return componente ? componente->to_save() : Variant(); };
-    const Variant mochila = copia(_inventory.get());
-    const Variant vestidos = copia(_equipment.get());
-    const Variant cofre = copia(_bank.get());
-    std::string resultado = operacao();
-    if (resultado.empty() && !salvar()) {
-        resultado = recusa(falha);
-    }
-    if (!resultado.empty()) {
-        // The backpack first, so the worn set's `changed` sizes it for worn bags.
-        restaurar(_inventory.get(), mochila);
-        restaurar(_equipment.get(), vestidos);
-        restaurar(_bank.get(), cofre);
-    }
-    return resultado;
+    const Posses posses(_inventory.get(), _equipment.get(), _bank.get());
+    return posses.salvar_ou_desfazer(operacao, salvar, recusa(falha));
 }
 
 void Player::gain_experience(int64_t amount) {

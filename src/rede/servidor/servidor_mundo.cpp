@@ -388,10 +388,15 @@ void Servidor::_operacao_item_impl(int peer, Player& jogador, const Variant& ped
         if (*quantidade <= 0 || *quantidade > mochila->gold || !moeda || !mapa) {
             return;
         }
-        mochila->spend_gold(*quantidade);
-        if (!_guardar(peer)) {
-            mochila->add_gold(*quantidade);
-            _recado(peer, fonte("TEXT_UNABLE_TO_SAVE_YOU_STILL_HAVE_YOUR_GOLD"));
+        auto gastar = [&]() -> std::string {
+            mochila->spend_gold(*quantidade);
+            return {};
+        };
+        // This one answers as a notice, not as a refusal.
+        if (const std::string falha = jogador.salvar_ou_desfazer(gastar, [this, peer] { return _guardar(peer); },
+                                                                 "TEXT_UNABLE_TO_SAVE_YOU_STILL_HAVE_YOUR_GOLD");
+            !falha.empty()) {
+            _recado(peer, falha);
             return;
         }
         std::unique_ptr<ItemDrop> pilha = ItemDrop::fazer(tree->scene_registry());
