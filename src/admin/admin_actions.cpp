@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/node.hpp"
@@ -186,12 +187,7 @@ Variant AdminService::_level_ou_xp(Player& target, const std::string& action, co
             vestidos->unequip(static_cast<EquipmentData::Slot>(i));
         }
     }
-    st->level = level;
-    st->experience = xp;
-    st->_recalculate(st->source_class());
-    st->health = st->max_health();
-    st->mana = st->max_mana();
-    st->_emit_all();
+    st->definir_level(level, xp);
     return feito();
 }
 
@@ -220,13 +216,15 @@ Variant AdminService::_heal(Player& target, const Variant& req, int64_t n) {
         return nao("HP/Mana inválidos.");
     }
     const bool cheio = engine::read_bool(req, "full");
+    std::optional<int64_t> vida;
+    std::optional<int64_t> mana;
     if (campo != "mana") {
-        st->health = cheio ? st->max_health() : std::clamp<int64_t>(n, 1, st->max_health());
+        vida = cheio ? st->max_health() : n;
     }
     if (campo != "hp") {
-        st->mana = cheio ? st->max_mana() : std::min(n, st->max_mana());
+        mana = cheio ? st->max_mana() : n;
     }
-    st->_emit_all();
+    st->definir_vida_e_mana(vida, mana);
     return feito();
 }
 
