@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/node.hpp"
@@ -22,6 +23,7 @@
 #include "src/core/item_data.hpp"
 #include "src/core/item_registry.hpp"
 #include "src/core/monster_data.hpp"
+#include "src/core/oculto.hpp"
 #include "src/core/progression_data.hpp"
 #include "src/core/saturating.hpp"
 #include "src/core/world_rules.hpp"
@@ -51,7 +53,6 @@ constexpr int64_t MAX_SKILL_LEVEL = 100;
 constexpr int64_t SKULL_SECONDS = 300;
 constexpr int64_t MAX_SPEED = 10000;
 constexpr const char* ADMIN_SPAWN = "admin_spawn";
-constexpr const char* INVISIBLE = "admin_invisible";
 
 Variant feito(std::string_view message = AdminService::DONE) {
     return Variant{{"ok", true}, {"message", std::string(message)}};
@@ -186,12 +187,7 @@ Variant AdminService::_level_ou_xp(Player& target, const std::string& action, co
             vestidos->unequip(static_cast<EquipmentData::Slot>(i));
         }
     }
-    st->level = level;
-    st->experience = xp;
-    st->_recalculate(st->source_class());
-    st->health = st->max_health();
-    st->mana = st->max_mana();
-    st->_emit_all();
+    st->definir_level(level, xp);
     return feito();
 }
 
@@ -220,13 +216,15 @@ Variant AdminService::_heal(Player& target, const Variant& req, int64_t n) {
         return nao("HP/Mana inválidos.");
     }
     const bool cheio = engine::read_bool(req, "full");
+    std::optional<int64_t> vida;
+    std::optional<int64_t> mana;
     if (campo != "mana") {
-        st->health = cheio ? st->max_health() : std::clamp<int64_t>(n, 1, st->max_health());
+        vida = cheio ? st->max_health() : n;
     }
     if (campo != "hp") {
-        st->mana = cheio ? st->max_mana() : std::min(n, st->max_mana());
+        mana = cheio ? st->max_mana() : n;
     }
-    st->_emit_all();
+    st->definir_vida_e_mana(vida, mana);
     return feito();
 }
 
@@ -338,9 +336,9 @@ Variant AdminService::_modo(int peer, Player& actor, const std::string& action, 
     if (action == "invisible") {
         MovementComponent* mv = actor.movement();
         if (n == 0) {
-            actor.set_meta(INVISIBLE, false);
+            actor.set_meta(Oculto::MARCA, false);
             if (!mv || !mv->assentar_perto(Grid::celula_logica_de(&actor), REAPPEAR_RINGS)) {
-                actor.set_meta(INVISIBLE, true);
+                actor.set_meta(Oculto::MARCA, true);
                 return nao("Sem tile livre para reaparecer.");
             }
         } else if (mv) {

@@ -22,18 +22,21 @@
 #include "src/core/item_data.hpp"
 #include "src/core/item_registry.hpp"
 #include "src/core/monster_data.hpp"
+#include "src/core/oculto.hpp"
 #include "src/core/papel.hpp"
 #include "src/core/world_rules.hpp"
 #include "src/entities/components/combat_component.hpp"
 #include "src/entities/components/equipment_component.hpp"
 #include "src/entities/components/inventory_component.hpp"
 #include "src/entities/components/movement_component.hpp"
+#include "src/entities/components/posses.hpp"
 #include "src/entities/components/skills_component.hpp"
 #include "src/entities/components/stats_component.hpp"
 #include "src/entities/monster/monster.hpp"
 #include "src/entities/monster/monster_ai.hpp"
 #include "src/entities/player/player.hpp"
 #include "src/parties/parties.hpp"
+#include "src/rede/campo_estrito.hpp"
 #include "src/rede/catalogo.hpp"
 #include "src/rede/interesse.hpp"
 #include "src/rede/servidor/nucleo_social.hpp"
@@ -58,6 +61,8 @@ constexpr std::array<std::string_view, 5> UNSAVED = {"god", "invisible", "ignore
 constexpr std::array<std::string_view, 12> PARAMETERS = {"id", "value", "mode", "entity", "radius", "x",
                                                          "y",  "region", "field", "seconds", "skill", "points"};
 constexpr std::size_t MAX_PLAYERS = 100;
+// Never shown: a refused action's own answer is the result.
+constexpr const char* RECUSADA = "recusada";
 
 template <std::size_t N>
 bool um_de(const std::array<std::string_view, N>& lista, std::string_view nome) {
@@ -109,19 +114,7 @@ AdminService::AdminService(NucleoSocial& social, NucleoAdmin& nucleo, engine::Sc
 // Helpers.
 
 int64_t AdminService::number(const Variant& data, std::string_view key, int64_t fallback) {
-    const Variant* v = engine::field(data, key);
-    if (!v) {
-        return fallback;
-    }
-    if (v->is_number_unsigned()) {
-        const uint64_t u = v->get<uint64_t>();
-        return u <= static_cast<uint64_t>(MAX_VALUE) ? static_cast<int64_t>(u) : BAD_VALUE;
-    }
-    if (v->is_number_integer()) {
-        const int64_t n = v->get<int64_t>();
-        return (n >= -MAX_VALUE && n <= MAX_VALUE) ? n : BAD_VALUE;
-    }
-    return BAD_VALUE;
+    return CampoEstrito::inteiro(data, key, fallback, -MAX_VALUE, MAX_VALUE).value_or(BAD_VALUE);
 }
 
 Variant AdminService::error(std::string_view message) { return Variant{{"ok", false}, {"message", std::string(message)}}; }
@@ -305,36 +298,44 @@ Variant AdminService::request(int peer, const Variant& raw) {
     if (!AdminAudit::write(conta, personagem, "BEGIN_" + action, alvo_texto, before, Variant::object())) {
         return error(AUDIT_FAILED);
     }
-    // 16. Backup.
-    Variant copia;
-    Celula celula_antes{};
-    int modo_antes = 0;
-    if (target) {
-        copia = target->to_save();
-        celula_antes = Grid::celula_logica_de(target);
-        modo_antes = target->pvp().mode;
-    }
     Variant result;
     {
         // 17. Every gold and item change of the action is journaled under it.
         const ControlAudit::Scope contexto = ControlAudit::begin(
             "admin", Variant{{"admin_account", std::to_string(conta)}, {"admin_action", action}});
-        // 18. Run.
-        result = execute(peer, *actor, target, action, n, req);
-        bool ok = engine::read_bool(result, "ok");
-        // 19. Save.
-        if (ok && target && !um_de(UNSAVED, action) && !_nucleo.guardar(target_peer)) {
-            result = error(SAVE_FAILED);
-            ok = false;
-        }
-        // 20. Rollback.
-        if (!ok && target) {
-            target->from_save(copia);
-            target->pvp().mode = modo_antes;
-            if (Grid::celula_logica_de(target) != celula_antes) {
-                if (MovementComponent* mv = target->movement(); mv && Grid::livre(Grid::mapa_de(target), celula_antes, target)) {
-                    mv->assentar(celula_antes);
-                }
+        bool ok = false;
+        auto executar = [&]() -> std::string {
+            // 18. Run.
+            result = execute(peer, *actor, target, action, n, req);
+            ok = engine::read_bool(result, "ok");
+            return ok ? std::string() : std::string(RECUSADA);
+        };
+        if (!target) {
+            executar();
+        } else {
+            // 16. Backup: the whole record, possessions included, so no
+            // component is copied apart; the PvP mode and the cell with it.
+            auto copiar = [target]() -> Posses::Restaurar {
+                return [target, copia = target->to_save(), celula_antes = Grid::celula_logica_de(target),
+                        modo_antes = target->pvp().mode] {
+                    target->from_save(copia);
+                    target->pvp().mode = modo_antes;
+                    if (Grid::celula_logica_de(target) != celula_antes) {
+                        if (MovementComponent* mv = target->movement();
+                            mv && Grid::livre(Grid::mapa_de(target), celula_antes, target)) {
+                            mv->assentar(celula_antes);
+                        }
+                    }
+                };
+            };
+            // 19. Save, 20. and roll back a refusal or a failed save.
+            Posses::Salvar salvar;
+            if (!um_de(UNSAVED, action)) {
+                salvar = [this, target_peer] { return _nucleo.guardar(target_peer); };
+            }
+            if (!Posses().salvar_ou_desfazer(executar, salvar, SAVE_FAILED, copiar).empty() && ok) {
+                result = error(SAVE_FAILED);
+                ok = false;
             }
         }
         // 21. After-state.
@@ -437,7 +438,7 @@ Variant AdminService::state(Player* body) {
                    {"equipment", vestidos ? vestidos->to_save() : Variant::object()},
                    {"target", alvo ? _social.id_de(*alvo) : 0},
                    {"god", marca(*body, "admin_god")},
-                   {"invisible", marca(*body, "admin_invisible")},
+                   {"invisible", Oculto::por_admin(body)},
                    {"online", true}};
 }
 
@@ -470,7 +471,7 @@ Variant AdminService::dashboard(Player& actor) {
                    {"world_time_scale", regras ? regras->world_time_scale : 0.0},
                    {"admin", _nome(_peer_do_corpo(&actor))},
                    {"god", marca(actor, "admin_god")},
-                   {"invisible", marca(actor, "admin_invisible")},
+                   {"invisible", Oculto::por_admin(&actor)},
                    {"ignore_aggro", marca(actor, "admin_ignore_aggro")},
                    {"speed", st ? st->speed() : 0}};
 }

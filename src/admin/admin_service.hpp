@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/variant.hpp"
+#include "src/core/tetos_de_ouro.hpp"
 
 namespace engine {
 class Node;
@@ -62,7 +63,7 @@ class AdminService final {
 public:
     static constexpr int64_t MAX_LEVEL = 1000;
     static constexpr int64_t MAX_SPAWN = 100;
-    static constexpr int64_t MAX_GOLD = 2000000000;
+    static constexpr int64_t MAX_GOLD = TetosDeOuro::ADMINISTRACAO;
     static constexpr int64_t MAX_ADMIN_MONSTERS = 200;
     static constexpr int64_t CONFIRM_MS = 30000;
     static constexpr int64_t MAX_VALUE = 2000000000000000;

@@ -1,12 +1,12 @@
 #include "src/combat/arbitro.hpp"
 
 #include "engine/core/node.hpp"
-#include "engine/core/variant.hpp"
 #include "src/combat/ferivel.hpp"
 #include "src/combat/jogador_pvp.hpp"
 #include "src/combat/pvp_rules.hpp"
 #include "src/core/corpo.hpp"
 #include "src/core/grid.hpp"
+#include "src/core/oculto.hpp"
 #include "src/core/papel.hpp"
 
 int64_t Arbitro::aplicar(engine::Node* quem, engine::Node* alvo, int64_t quanto, std::string_view) {
@@ -35,6 +35,4 @@ bool Arbitro::vivo(const engine::Node* corpo) {
     return !j || j->is_alive();
 }
 
-bool Arbitro::invisivel(const engine::Node* node) {
-    return node && engine::as_bool(node->get_meta("admin_invisible")).value_or(false);
-}
+bool Arbitro::invisivel(const engine::Node* node) { return Oculto::por_admin(node); }

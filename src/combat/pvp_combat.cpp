@@ -16,22 +16,11 @@
 #include "src/core/papel.hpp"
 #include "src/entities/components/equipment_component.hpp"
 #include "src/entities/components/inventory_component.hpp"
+#include "src/entities/components/posses.hpp"
 
 using engine::Node;
-using engine::Variant;
 
 namespace {
-
-// What a failed save puts back: the victim's backpack and worn set (their
-// record forms, null for a body without them) and both PvP states and modes.
-struct Copia {
-    Variant inventario;
-    Variant equipamento;
-    Variant pvp_da_vitima;
-    Variant pvp_do_matador;
-    int modo_da_vitima = PvpState::OFF;
-    int modo_do_matador = PvpState::OFF;
-};
 
 int pecas_perdidas(int skull, engine::Rng& rng) {
     switch (skull) {
@@ -53,30 +42,32 @@ void PvpCombat::died(Node* victim, Node* killer) {
     const double now = PvpRules::agora(victim);
     // The victim's skull before this kill decides its losses.
     const int skull = v->pvp().skull(now);
-    InventoryComponent* inventario = v->inventario();
-    EquipmentComponent* equipamento = v->equipamento();
-    const Copia copia{inventario ? inventario->to_save() : Variant(),
-                      equipamento ? equipamento->to_save() : Variant(),
-                      v->pvp().to_save_at(now),
-                      k->pvp().to_save_at(now),
-                      v->pvp().mode,
-                      k->pvp().mode};
-
-    const bool entered_black = k->pvp().killed(v->pvp(), k->display_name(), v->display_name(), now);
-    std::vector<Queda> quedas = _perdas(*victim, skull);
-
-    if (Papel::atual() == Papel::Qual::SERVIDOR && (!persist_death || !persist_death(*victim, *killer))) {
-        if (inventario) {
-            inventario->from_save(copia.inventario);
-        }
-        if (equipamento) {
-            equipamento->from_save(copia.equipamento);
-        }
-        v->pvp().from_save_at(copia.pvp_da_vitima, now);
-        k->pvp().from_save_at(copia.pvp_do_matador, now);
-        v->pvp().mode = copia.modo_da_vitima;
-        k->pvp().mode = copia.modo_do_matador;
-        engine::Log::error(FALHA_AO_SALVAR);
+    // Beyond the victim's backpack and worn set, a failed save puts back
+    // both PvP states and modes.
+    auto copiar_pvp = [v, k, now]() -> Posses::Restaurar {
+        return [v, k, now, vitima = v->pvp().to_save_at(now), matador = k->pvp().to_save_at(now),
+                modo_da_vitima = v->pvp().mode, modo_do_matador = k->pvp().mode] {
+            v->pvp().from_save_at(vitima, now);
+            k->pvp().from_save_at(matador, now);
+            v->pvp().mode = modo_da_vitima;
+            k->pvp().mode = modo_do_matador;
+        };
+    };
+    bool entered_black = false;
+    std::vector<Queda> quedas;
+    auto morte = [&]() -> std::string {
+        entered_black = k->pvp().killed(v->pvp(), k->display_name(), v->display_name(), now);
+        quedas = _perdas(*victim, skull);
+        return {};
+    };
+    // Only the dedicated server keeps the characters in its store.
+    auto salvar = [victim, killer] {
+        return Papel::atual() != Papel::Qual::SERVIDOR || (persist_death && persist_death(*victim, *killer));
+    };
+    const Posses posses(v->inventario(), v->equipamento(), nullptr);
+    if (const std::string falha = posses.salvar_ou_desfazer(morte, salvar, FALHA_AO_SALVAR, copiar_pvp);
+        !falha.empty()) {
+        engine::Log::error(falha);
         return;
     }
     if (entered_black && Papel::atual() == Papel::Qual::SERVIDOR && announce_black_skull) {

@@ -10,6 +10,7 @@
 #include "src/combat/jogador_pvp.hpp"
 #include "src/combat/pvp_state.hpp"
 #include "src/core/grid.hpp"
+#include "src/core/oculto.hpp"
 #include "src/core/papel.hpp"
 #include "src/core/world_rules.hpp"
 #include "src/ui/ui_locale.hpp"
@@ -19,10 +20,6 @@ using engine::Node;
 using engine::Variant;
 
 namespace {
-
-bool invisivel(const Node* n) {
-    return n && engine::as_bool(n->get_meta("admin_invisible")).value_or(false);
-}
 
 // The map's own cell under the centre of a global cell.
 Grid::Celula celula_local(const Node* map, Grid::Celula cell) {
@@ -90,7 +87,7 @@ bool PvpRules::may_enter(const Node* player, const Node* map, Celula cell) {
 std::string PvpRules::refusal(Node* attacker, Node* victim) {
     JogadorPvp* a = jogador(attacker);
     JogadorPvp* v = jogador(victim);
-    if (!a || !v || invisivel(attacker) || invisivel(victim)) {
+    if (!a || !v || Oculto::por_admin(attacker) || Oculto::por_admin(victim)) {
         return UiLocale::source("TEXT_TARGET_UNAVAILABLE");
     }
     if (attacker == victim) {

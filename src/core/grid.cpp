@@ -15,6 +15,7 @@
 #include "engine/world2d/tile_map_layer.hpp"
 #include "src/core/caminhante.hpp"
 #include "src/core/movimento.hpp"
+#include "src/core/oculto.hpp"
 #include "src/core/raiz_do_mapa.hpp"
 #include "src/core/selective_solid.hpp"
 
@@ -56,10 +57,6 @@ int to_cell(double v) {
         return 0;
     }
     return static_cast<int>(std::clamp(c, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
-}
-
-bool invisivel(const Node* n) {
-    return n && engine::as_bool(n->get_meta("admin_invisible")).value_or(false);
 }
 
 }  // namespace
@@ -227,7 +224,7 @@ bool Grid::ocupar(const Node* mapa, Celula c, Node* body) {
     if (!body) {
         return false;
     }
-    if (invisivel(body)) {
+    if (Oculto::por_admin(body)) {
         // Invisible administrators walk through everyone and hold nothing.
         return true;
     }
@@ -317,7 +314,7 @@ bool Grid::livre(const Node* mapa, Celula c, const Node* quem) {
     }
     const Vista v(mapa);
     Node* outro = v.ocupante(c);
-    if (outro && outro != quem && !invisivel(quem)) {
+    if (outro && outro != quem && !Oculto::por_admin(quem)) {
         return false;
     }
     if (!mapa) {

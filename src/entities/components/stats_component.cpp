@@ -223,6 +223,47 @@ void StatsComponent::set_health_bonus_percent(double percentual) {
     health_changed.emit(health, _max_health);
 }
 
+void StatsComponent::definir_level(int64_t nivel, int64_t experiencia) {
+    level = nivel;
+    experience = experiencia;
+    _recalculate(_classe.get());
+    health = _max_health;
+    mana = _max_mana;
+    _emit_all();
+}
+
+void StatsComponent::definir_vida_e_mana(std::optional<int64_t> vida, std::optional<int64_t> mana_nova) {
+    if (vida) {
+        health = std::min(std::max<int64_t>(1, *vida), _max_health);
+    }
+    if (mana_nova) {
+        mana = std::min(std::max<int64_t>(0, *mana_nova), _max_mana);
+    }
+    _emit_all();
+}
+
+void StatsComponent::espelhar_vida(int64_t vida, int64_t maximo) {
+    health = vida;
+    _max_health = maximo;
+    health_changed.emit(health, _max_health);
+}
+
+void StatsComponent::espelhar_level(int64_t nivel, const CharacterClass* classe, bool anunciar) {
+    level = nivel;
+    _recalculate(classe);
+    if (anunciar) {
+        leveled_up.emit(level);
+    }
+}
+
+void StatsComponent::espelhar_mana_e_experiencia(int64_t mana_atual, int64_t maximo, int64_t experiencia) {
+    mana = mana_atual;
+    _max_mana = maximo;
+    experience = experiencia;
+    experience_changed.emit(experience, experience_to_next());
+    mana_changed.emit(mana, _max_mana);
+}
+
 void StatsComponent::_emit_pools_and_experience() {
     health_changed.emit(health, _max_health);
     mana_changed.emit(mana, _max_mana);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/node.hpp"
@@ -20,8 +21,10 @@ class ProgressionData;
 // level and is 64-bit and saturating, so a gain past the level cap only piles
 // up; every gain goes to the economy journal first. The sheet asks the role
 // only for regeneration, the god mark and speed; its callers decide who may
-// change it. On a client it is a mirror whose fields the mirror writes
-// directly.
+// change it. Its maxima are its own: on a client the mirror fills the sheet
+// through the `espelhar_` operations and the administration sets it through
+// the `definir_` ones, so every change of the pools comes from here with its
+// signal, and the bars that listen never miss one.
 class StatsComponent final : public engine::Node, public Salvavel {
 public:
     static constexpr int64_t SPEED_BASE = 100;
@@ -51,9 +54,26 @@ public:
     void gain_experience(int64_t amount);
     void apply_death_penalty();
     void revive();
-    void _recalculate(const CharacterClass* character_class);
     void set_health_bonus_percent(double percentual);
-    void _emit_all();
+
+    // An administrator's level and experience within it: the maxima follow
+    // the class, both pools fill, and every signal fires, `leveled_up` too.
+    void definir_level(int64_t nivel, int64_t experiencia);
+    // An administrator's heal: each value given is set within its maximum
+    // (health at least 1), the other stays; every signal fires, `leveled_up`
+    // too.
+    void definir_vida_e_mana(std::optional<int64_t> vida, std::optional<int64_t> mana_nova);
+
+    // The client mirror's writes, with the values as the server sent them.
+    // Health and its maximum; emits `health_changed`.
+    void espelhar_vida(int64_t vida, int64_t maximo);
+    // A level the server replicated: the maxima follow `classe` (none: they
+    // stay) and `leveled_up` fires only when `anunciar`, as a body seen for
+    // the first time is not levelling up.
+    void espelhar_level(int64_t nivel, const CharacterClass* classe, bool anunciar);
+    // The own player's mana, its maximum and its experience; emits
+    // `experience_changed`, then `mana_changed`.
+    void espelhar_mana_e_experiencia(int64_t mana_atual, int64_t maximo, int64_t experiencia);
 
     engine::Variant to_save() const override;
     // Refuses anything but a dictionary, changing nothing.
@@ -70,8 +90,6 @@ public:
     int64_t experience = 0;
     int64_t health = 1;
     int64_t mana = 0;
-    int64_t _max_health = 1;
-    int64_t _max_mana = 0;
     double health_regeneration = 0.0;
     double mana_regeneration = 0.0;
     engine::WeakRef<EquipmentComponent> equipment;
@@ -85,9 +103,15 @@ private:
     const engine::Node& _corpo() const;
     void _journal_experience(int64_t amount);
     void _regenerate(double delta);
+    // Recomputes the maxima for the current level; nothing without a class.
+    void _recalculate(const CharacterClass* character_class);
     void _emit_pools_and_experience();
+    // `health_changed`, `mana_changed`, `experience_changed`, `leveled_up`.
+    void _emit_all();
 
     std::shared_ptr<const CharacterClass> _classe;
+    int64_t _max_health = 1;
+    int64_t _max_mana = 0;
     double _bonus_de_vida = 0.0;
     double _sobra_de_vida = 0.0;
     double _sobra_de_mana = 0.0;

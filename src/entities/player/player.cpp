@@ -32,11 +32,13 @@
 #include "src/core/definitions.hpp"
 #include "src/core/equipment_data.hpp"
 #include "src/core/grid.hpp"
+#include "src/core/oculto.hpp"
 #include "src/core/papel.hpp"
 #include "src/core/saturating.hpp"
 #include "src/core/shop_data.hpp"
 #include "src/core/spell_data.hpp"
 #include "src/core/stance_data.hpp"
+#include "src/core/tetos_de_ouro.hpp"
 #include "src/entities/components/bank_component.hpp"
 #include "src/entities/components/character_visual.hpp"
 #include "src/entities/components/combat_component.hpp"
@@ -48,6 +50,7 @@
 #include "src/entities/components/name_plate.hpp"
 #include "src/entities/components/player_input.hpp"
 #include "src/entities/components/player_menu_hit.hpp"
+#include "src/entities/components/posses.hpp"
 #include "src/entities/components/skills_component.hpp"
 #include "src/entities/components/spell_component.hpp"
 #include "src/entities/components/stance_component.hpp"
@@ -777,12 +780,9 @@ int64_t Player::armadura() const {
 }
 
 int64_t Player::receive_damage(int64_t amount, engine::Node* source) {
-    if (Papel::manda()) {
-        for (std::string_view marca : {StatsComponent::MARCA_GOD, std::string_view("admin_invisible")}) {
-            if (engine::as_bool(get_meta(marca, false)).value_or(false)) {
-                return 0;
-            }
-        }
+    if (Papel::manda() &&
+        (engine::as_bool(get_meta(StatsComponent::MARCA_GOD, false)).value_or(false) || Oculto::por_admin(this))) {
+        return 0;
     }
     if (!Papel::manda() || amount <= 0 || !PvpRules::allowed(source, this)) {
         return 0;
@@ -966,28 +966,21 @@ std::string Player::sell_to(const ShopData* shop, int64_t index) {
     if (!shop->accepts(item.get())) {
         return recusa("TEXT_I_DON_T_BUY_THAT");
     }
+    // Refused whole, as a trade or a guild withdrawal past the ceiling is:
+    // the item stays, and no gold is lost to the cap.
+    const int64_t pagamento = shop->payout_for(item.get());
+    if (!TetosDeOuro::cabe(mochila->gold, pagamento, TetosDeOuro::MOCHILA)) {
+        return recusa("GUILD_ERROR_GOLD_LIMIT");
+    }
     mochila->remove_at(index, 1);
-    mochila->add_gold(shop->payout_for(item.get()));
+    mochila->add_gold(pagamento);
     return {};
 }
 
 std::string Player::salvar_ou_desfazer(const std::function<std::string()>& operacao,
                                       const std::function<bool()>& salvar, std::string_view falha) {
-    auto copia = [](const auto* componente) { return componente ? componente->to_save() : Variant(); };
-    const Variant mochila = copia(_inventory.get());
-    const Variant vestidos = copia(_equipment.get());
-    const Variant cofre = copia(_bank.get());
-    std::string resultado = operacao();
-    if (resultado.empty() && !salvar()) {
-        resultado = recusa(falha);
-    }
-    if (!resultado.empty()) {
-        // The backpack first, so the worn set's `changed` sizes it for worn bags.
-        restaurar(_inventory.get(), mochila);
-        restaurar(_equipment.get(), vestidos);
-        restaurar(_bank.get(), cofre);
-    }
-    return resultado;
+    const Posses posses(_inventory.get(), _equipment.get(), _bank.get());
+    return posses.salvar_ou_desfazer(operacao, salvar, recusa(falha));
 }
 
 void Player::gain_experience(int64_t amount) {

@@ -384,9 +384,8 @@ void Espelho::_posicionar(Node& corpo, const Variant& registro) {
 
 void Espelho::_vestir(Node& corpo, const Variant& registro) {
     if (StatsComponent* s = ficha_de(&corpo)) {
-        s->health = engine::read_int(registro, "vida", s->health);
-        s->_max_health = engine::read_int(registro, "vida_max", s->_max_health);
-        s->health_changed.emit(s->health, s->_max_health);
+        s->espelhar_vida(engine::read_int(registro, "vida", s->health),
+                         engine::read_int(registro, "vida_max", s->max_health()));
     }
     const bool vivo = (engine::read_int(registro, "bandeiras") & Protocolo::E_MORTO) == 0;
     if (auto* m = dynamic_cast<Monster*>(&corpo)) {
@@ -492,13 +491,9 @@ void Espelho::_aplicar_detalhes_em(Node& corpo, const Variant& detalhes, bool pr
     if (StatsComponent* s = p->stats()) {
         const int64_t nivel = engine::read_int(detalhes, "level", s->level);
         if (nivel != s->level) {
-            s->level = nivel;
-            s->_recalculate(p->character_class_data.get());
             // A body seen for the first time is not levelling up: its level
             // is only news to this client.
-            if (!primeira_vez) {
-                s->leveled_up.emit(nivel);
-            }
+            s->espelhar_level(nivel, p->character_class_data.get(), !primeira_vez);
         }
     }
     p->_atualizar_placa();
@@ -519,11 +514,9 @@ void Espelho::_aplicar_proprio(const Variant& proprio) {
         repor(eu->skills(), *posses, "pericias");
     }
     if (StatsComponent* s = eu->stats()) {
-        s->mana = engine::read_int(proprio, "mana", s->mana);
-        s->_max_mana = engine::read_int(proprio, "mana_max", s->_max_mana);
-        s->experience = engine::read_int(proprio, "xp", s->experience);
-        s->experience_changed.emit(s->experience, s->experience_to_next());
-        s->mana_changed.emit(s->mana, s->_max_mana);
+        s->espelhar_mana_e_experiencia(engine::read_int(proprio, "mana", s->mana),
+                                       engine::read_int(proprio, "mana_max", s->max_mana()),
+                                       engine::read_int(proprio, "xp", s->experience));
     }
     if (const Variant* slots = engine::field(proprio, "slots")) {
         if (LoadoutComponent* lo = eu->loadout(); lo && *slots != lo->to_save()) {

@@ -15,6 +15,7 @@
 #include "engine/core/node.hpp"
 #include "engine/core/variant.hpp"
 #include "engine/core/vector2.hpp"
+#include "src/core/tetos_de_ouro.hpp"
 
 namespace engine {
 class DurableFiles;
@@ -69,7 +70,8 @@ public:
     static constexpr std::size_t NOME_MAXIMO = 20;
 
     // The guild bank and a backpack hold at most this much gold.
-    static constexpr int64_t OURO_MAXIMO = 2147483647;
+    static constexpr int64_t OURO_MAXIMO = TetosDeOuro::MOCHILA;
+    static_assert(OURO_MAXIMO == TetosDeOuro::BANCO_DA_GUILD, "one figure names both");
     static constexpr int64_t HISTORICO_SEGUNDOS = 7 * 86400;
     static constexpr std::size_t HISTORICO_MAXIMO = 60;
 

@@ -156,7 +156,7 @@ engine::Variant Persistencia::_transferir(Sentido sentido, int64_t guild_id, int
         if (!membro) {
             return recusa();
         }
-        if (ouro_da_guild > OURO_MAXIMO - quantia) {
+        if (!TetosDeOuro::cabe(std::max<int64_t>(0, ouro_da_guild), quantia, TetosDeOuro::BANCO_DA_GUILD)) {
             return recusa("GUILD_ERROR_GOLD_LIMIT");
         }
         if (ouro_levado < quantia) {
@@ -171,7 +171,7 @@ engine::Variant Persistencia::_transferir(Sentido sentido, int64_t guild_id, int
         if (ouro_da_guild < quantia) {
             return recusa("GUILD_ERROR_GOLD_AMOUNT");
         }
-        if (ouro_levado > OURO_MAXIMO - quantia) {
+        if (!TetosDeOuro::cabe(ouro_levado, quantia, TetosDeOuro::MOCHILA)) {
             return recusa("GUILD_ERROR_GOLD_LIMIT");
         }
         nova_guild = ouro_da_guild - quantia;

@@ -9,12 +9,15 @@
 
 #include "engine/core/utf8.hpp"
 #include "src/core/saturating.hpp"
+#include "src/rede/campo_estrito.hpp"
 
 // The text and record rules that the world store's operations share. Names,
 // e-mail addresses and subjects are compared in ASCII case: the name rule
 // admits only ASCII, and e-mail addresses are stored as their provider sends
 // them. The record readers work on either JSON type (tables are sorted, the
-// records callers hand over keep their order) and never throw.
+// records callers hand over keep their order) and never throw; they take a
+// value of the right type as `CampoEstrito` does, and are lenient only where
+// an older writer may have left another form.
 namespace persistencia_texto {
 
 inline bool espaco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -75,11 +78,7 @@ inline std::optional<int64_t> decimal(std::string_view texto) {
 
 template <class J>
 const J* campo(const J& dict, std::string_view nome) {
-    if (!dict.is_object()) {
-        return nullptr;
-    }
-    const auto it = dict.find(std::string(nome));
-    return it == dict.end() ? nullptr : &*it;
+    return CampoEstrito::campo(dict, nome);
 }
 
 // Numbers as integers wherever an integer is meant (a real is truncated,
@@ -90,13 +89,11 @@ int64_t inteiro(const J& dict, std::string_view nome, int64_t fallback = 0) {
     if (!valor) {
         return fallback;
     }
-    if (valor->is_number_unsigned()) {
-        const auto n = valor->template get<uint64_t>();
-        return n > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
-                                                                             : static_cast<int64_t>(n);
+    if (const std::optional<int64_t> n = CampoEstrito::inteiro(*valor)) {
+        return *n;
     }
-    if (valor->is_number_integer()) {
-        return valor->template get<int64_t>();
+    if (valor->is_number_unsigned()) {
+        return std::numeric_limits<int64_t>::max();  // past int64: saturates
     }
     if (valor->is_number_float()) {
         return saturating_int64(valor->template get<double>());
@@ -109,14 +106,13 @@ int64_t inteiro(const J& dict, std::string_view nome, int64_t fallback = 0) {
 
 template <class J>
 std::string texto(const J& dict, std::string_view nome, std::string_view fallback = "") {
-    const J* valor = campo(dict, nome);
-    return (valor && valor->is_string()) ? valor->template get<std::string>() : std::string(fallback);
+    std::string padrao(fallback);
+    return CampoEstrito::texto(dict, nome, padrao).value_or(padrao);
 }
 
 template <class J>
 bool booleano(const J& dict, std::string_view nome, bool fallback = false) {
-    const J* valor = campo(dict, nome);
-    return (valor && valor->is_boolean()) ? valor->template get<bool>() : fallback;
+    return CampoEstrito::booleano(dict, nome).value_or(fallback);
 }
 
 // A dictionary field as a copy, or an empty dictionary.

@@ -8,6 +8,7 @@
 #include "src/core/control_audit.hpp"
 #include "src/core/grid.hpp"
 #include "src/entities/player/corpo_do_jogador.hpp"
+#include "src/rede/campo_estrito.hpp"
 #include "src/rede/servidor/guild_service.hpp"
 #include "src/rede/interesse.hpp"
 #include "src/rede/servidor/nucleo_social.hpp"
@@ -20,18 +21,8 @@ namespace {
 
 constexpr const char* GENERICO = "GUILD_ERROR_GENERIC";
 
-// A field that is an integer as sent; none for a missing field, a real
-// number, a text or anything else.
-std::optional<int64_t> inteiro(const Variant& pedido, std::string_view campo) {
-    const Variant* v = engine::field(pedido, campo);
-    return (v && v->is_number_integer()) ? engine::as_int(*v) : std::nullopt;
-}
-
 // Only true itself confirms.
-bool confirmado(const Variant& pedido) {
-    const Variant* v = engine::field(pedido, "confirmed");
-    return v && engine::as_bool(*v).value_or(false);
-}
+bool confirmado(const Variant& pedido) { return CampoEstrito::booleano(pedido, "confirmed").value_or(false); }
 
 }  // namespace
 
@@ -115,7 +106,7 @@ Variant GuildNoServidor::_regra(int peer, int64_t character_id, const std::strin
                                 int64_t& alvo) {
     GuildService& guilds = _guilds();
     const auto alvo_do_pedido = [&] {
-        alvo = inteiro(request, "target_id").value_or(-1);
+        alvo = CampoEstrito::inteiro(request, "target_id").value_or(-1);
         return alvo;
     };
     if (action == "guild_create") {
@@ -128,10 +119,10 @@ Variant GuildNoServidor::_regra(int peer, int64_t character_id, const std::strin
         return guilds.invite(character_id, alvo);
     }
     if (action == "guild_accept") {
-        return guilds.accept(character_id, inteiro(request, "guild_id").value_or(0));
+        return guilds.accept(character_id, CampoEstrito::inteiro(request, "guild_id").value_or(0));
     }
     if (action == "guild_decline") {
-        return guilds.decline(character_id, inteiro(request, "guild_id").value_or(0));
+        return guilds.decline(character_id, CampoEstrito::inteiro(request, "guild_id").value_or(0));
     }
     if (action == "guild_leave") {
         return guilds.leave(character_id);
@@ -149,7 +140,7 @@ Variant GuildNoServidor::_regra(int peer, int64_t character_id, const std::strin
         return guilds.transfer_leadership(character_id, alvo_do_pedido(), confirmado(request));
     }
     if (action == "guild_donate" || action == "guild_withdraw") {
-        const std::optional<int64_t> quantia = inteiro(request, "amount");
+        const std::optional<int64_t> quantia = CampoEstrito::inteiro(request, "amount");
         if (!quantia) {
             return Variant{{"ok", false}, {"error", "GUILD_ERROR_GOLD_AMOUNT"}};
         }

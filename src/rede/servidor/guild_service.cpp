@@ -11,6 +11,7 @@
 #include "src/core/salvavel.hpp"
 #include "src/entities/components/componente_de.hpp"
 #include "src/entities/components/inventory_component.hpp"
+#include "src/entities/components/posses.hpp"
 #include "src/rede/persistencia/persistencia.hpp"
 #include "src/rede/persistencia/persistencia_texto.hpp"
 
@@ -607,16 +608,25 @@ Variant GuildService::_mover_ouro(bool doacao, int64_t character_id, engine::Nod
         return recusa("GUILD_ERROR_PERMISSION");
     }
     const int64_t guild_id = id_da(chave_da_guild, _guilds_cache[chave_da_guild]);
-    const Variant atual = registro->to_save();
-    const Variant resultado = doacao ? _store->doar_gold_guild(guild_id, character_id, atual, amount)
-                                     : _store->retirar_gold_guild(guild_id, character_id, atual, amount);
-    if (!engine::read_bool(resultado, "ok")) {
-        const std::string erro = engine::read_text(resultado, "error");
-        return recusa(erro.empty() ? "GUILD_ERROR_SAVE" : erro);
+    // The store's one journaled step is the save, and it works on the body's
+    // record, never on the live body: the backpack changes only once the
+    // transfer is committed, taking the gold the store wrote, so its next
+    // save cannot undo the transfer on one side only. A refusal leaves the
+    // live body untouched, so nothing is copied to put back.
+    auto transferir = [&]() -> std::string {
+        const Variant atual = registro->to_save();
+        const Variant resultado = doacao ? _store->doar_gold_guild(guild_id, character_id, atual, amount)
+                                         : _store->retirar_gold_guild(guild_id, character_id, atual, amount);
+        if (!engine::read_bool(resultado, "ok")) {
+            const std::string erro = engine::read_text(resultado, "error");
+            return erro.empty() ? "GUILD_ERROR_SAVE" : erro;
+        }
+        mochila->from_save(engine::read_dict(resultado, "inventory"));
+        return {};
+    };
+    if (std::string erro = Posses().salvar_ou_desfazer(transferir, {}, "GUILD_ERROR_SAVE"); !erro.empty()) {
+        return recusa(erro);
     }
-    // Committed: the body takes the gold the store wrote, so its next save
-    // cannot undo the transfer on one side only.
-    mochila->from_save(engine::read_dict(resultado, "inventory"));
     if (!load_from_disk()) {
         // A copy without the transfer must not be written over it later.
         _loaded = false;

@@ -11,6 +11,7 @@
 
 #include "engine/core/node.hpp"
 #include "engine/core/variant.hpp"
+#include "src/core/tetos_de_ouro.hpp"
 
 namespace engine {
 class Clock;
@@ -83,7 +84,7 @@ public:
     static constexpr std::size_t MIN_NAME_LENGTH = 3;
     static constexpr std::size_t MAX_NAME_LENGTH = 24;
     static constexpr std::size_t TAG_LENGTH = 3;
-    static constexpr int64_t GOLD_MAX = 2147483647;
+    static constexpr int64_t GOLD_MAX = TetosDeOuro::BANCO_DA_GUILD;
 
     static constexpr const char* TABLE = "guilds";
     // {"highest_disbanded": id}: the highest id of a guild that was disbanded.

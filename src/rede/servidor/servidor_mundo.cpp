@@ -18,6 +18,7 @@
 #include "src/core/item_data.hpp"
 #include "src/core/item_registry.hpp"
 #include "src/core/npc_data.hpp"
+#include "src/core/oculto.hpp"
 #include "src/core/shop_data.hpp"
 #include "src/core/spell_data.hpp"
 #include "src/entities/components/bank_component.hpp"
@@ -30,6 +31,7 @@
 #include "src/entities/npc/npc.hpp"
 #include "src/entities/player/player.hpp"
 #include "src/rede/servidor/conversa_no_servidor.hpp"
+#include "src/rede/campo_estrito.hpp"
 #include "src/rede/interesse.hpp"
 #include "src/rede/protocolo.hpp"
 #include "src/rede/rede.hpp"
@@ -42,40 +44,16 @@ using engine::Variant;
 namespace {
 
 constexpr const char* MARCA_NPC = "npc_interacao";
-constexpr const char* MARCA_OCULTO = "admin_invisible";
 constexpr const char* OURO = "gold";
-
-// Typed reads of client fields: a missing key gives `padrao`, a key of
-// another type gives nothing, and the request is refused.
-std::optional<int64_t> inteiro(const Variant& pedido, const char* chave, std::optional<int64_t> padrao = std::nullopt) {
-    const Variant* v = engine::field(pedido, chave);
-    if (!v) {
-        return padrao;
-    }
-    return v->is_number_integer() ? std::optional<int64_t>(v->get<int64_t>()) : std::nullopt;
-}
-
-std::optional<std::string> texto(const Variant& pedido, const char* chave, std::optional<std::string> padrao = "") {
-    const Variant* v = engine::field(pedido, chave);
-    if (!v) {
-        return padrao;
-    }
-    return v->is_string() ? std::optional<std::string>(v->get<std::string>()) : std::nullopt;
-}
 
 // A cell {"x", "y"} of integers in the int range; nothing for anything else.
 std::optional<Grid::Celula> celula(const Variant& v) {
-    const std::optional<int64_t> x = inteiro(v, "x");
-    const std::optional<int64_t> y = inteiro(v, "y");
-    if (!v.is_object() || !engine::field(v, "x") || !engine::field(v, "y") || !x || !y || *x < INT32_MIN ||
-        *x > INT32_MAX || *y < INT32_MIN || *y > INT32_MAX) {
+    const std::optional<int64_t> x = CampoEstrito::inteiro(v, "x", std::nullopt, INT32_MIN, INT32_MAX);
+    const std::optional<int64_t> y = CampoEstrito::inteiro(v, "y", std::nullopt, INT32_MIN, INT32_MAX);
+    if (!x || !y) {
         return std::nullopt;
     }
     return Grid::Celula{static_cast<int>(*x), static_cast<int>(*y)};
-}
-
-bool oculto(const engine::Node& corpo) {
-    return engine::as_bool(corpo.get_meta(MARCA_OCULTO, false)).value_or(false);
 }
 
 std::string fonte(const char* chave) { return UiLocale::source(chave); }
@@ -149,9 +127,9 @@ void Servidor::_atender(int peer, const Variant& pedido) {
         }
         return;
     }
-    const std::optional<int64_t> tipo = inteiro(pedido, "tipo", -1);
-    const std::optional<int64_t> x = inteiro(pedido, "x", 0);
-    const std::optional<int64_t> y = inteiro(pedido, "y", 0);
+    const std::optional<int64_t> tipo = CampoEstrito::inteiro(pedido, "tipo", -1);
+    const std::optional<int64_t> x = CampoEstrito::inteiro(pedido, "x", 0);
+    const std::optional<int64_t> y = CampoEstrito::inteiro(pedido, "y", 0);
     if (!tipo || !x || !y) {
         return;
     }
@@ -201,7 +179,7 @@ void Servidor::_andar(engine::Node& corpo, Grid::Celula destino) {
 
 void Servidor::_atacar(engine::Node& corpo, int64_t id) {
     auto* jogador = dynamic_cast<Player*>(&corpo);
-    if (oculto(corpo)) {
+    if (Oculto::por_admin(&corpo)) {
         return;
     }
     if (id == Identidades::NINGUEM) {
@@ -224,7 +202,7 @@ void Servidor::_atacar(engine::Node& corpo, int64_t id) {
 
 void Servidor::_habilidade(engine::Node& corpo, int64_t slot, std::optional<Grid::Celula> mira) {
     auto* jogador = dynamic_cast<Player*>(&corpo);
-    if (!jogador || oculto(corpo) || slot < 0 || slot >= LoadoutComponent::SLOTS) {
+    if (!jogador || Oculto::por_admin(&corpo) || slot < 0 || slot >= LoadoutComponent::SLOTS) {
         return;
     }
     const int indice = static_cast<int>(slot);
@@ -275,7 +253,7 @@ void Servidor::_interagir(engine::Node& corpo, engine::Node* preferido) {
 }
 
 void Servidor::_operacao_npc(int peer, Player& jogador, const Variant& pedido) {
-    const std::string acao = texto(pedido, "npc_acao").value_or("");
+    const std::string acao = CampoEstrito::texto(pedido, "npc_acao").value_or("");
     const char* origem = acao == "comprar" ? "npc_buy" : acao == "vender" ? "npc_sell" : "personal_bank";
     const char* fluxo = acao == "comprar" ? "sink" : acao == "vender" ? "mint" : "transfer";
     const ControlAudit::Scope contexto = ControlAudit::begin(origem, Variant{{"flow", fluxo}});
@@ -298,9 +276,9 @@ Npc* Servidor::_npc_ao_alcance(Player& jogador) {
 }
 
 void Servidor::_operacao_npc_impl(int peer, Player& jogador, const Variant& pedido) {
-    const std::optional<std::string> acao = texto(pedido, "npc_acao");
-    const std::optional<int64_t> valor = inteiro(pedido, "valor", 0);
-    const std::optional<std::string> item = texto(pedido, "item");
+    const std::optional<std::string> acao = CampoEstrito::texto(pedido, "npc_acao");
+    const std::optional<int64_t> valor = CampoEstrito::inteiro(pedido, "valor", 0);
+    const std::optional<std::string> item = CampoEstrito::texto(pedido, "item");
     if (!acao || !valor || !item) {
         return;
     }
@@ -369,10 +347,10 @@ void Servidor::_operacao_item(int peer, Player& jogador, const Variant& pedido) 
 }
 
 void Servidor::_operacao_item_impl(int peer, Player& jogador, const Variant& pedido) {
-    const std::optional<std::string> acao = texto(pedido, "item_acao");
-    const std::optional<int64_t> indice = inteiro(pedido, "indice", 0);
-    const std::optional<std::string> item = texto(pedido, "item");
-    const std::optional<int64_t> quantidade = inteiro(pedido, "quantidade", 1);
+    const std::optional<std::string> acao = CampoEstrito::texto(pedido, "item_acao");
+    const std::optional<int64_t> indice = CampoEstrito::inteiro(pedido, "indice", 0);
+    const std::optional<std::string> item = CampoEstrito::texto(pedido, "item");
+    const std::optional<int64_t> quantidade = CampoEstrito::inteiro(pedido, "quantidade", 1);
     InventoryComponent* mochila = jogador.inventory();
     engine::SceneTree* tree = get_tree();
     if (!acao || !indice || !item || !quantidade || !mochila || !tree || !jogador.is_alive()) {
@@ -410,10 +388,15 @@ void Servidor::_operacao_item_impl(int peer, Player& jogador, const Variant& ped
         if (*quantidade <= 0 || *quantidade > mochila->gold || !moeda || !mapa) {
             return;
         }
-        mochila->spend_gold(*quantidade);
-        if (!_guardar(peer)) {
-            mochila->add_gold(*quantidade);
-            _recado(peer, fonte("TEXT_UNABLE_TO_SAVE_YOU_STILL_HAVE_YOUR_GOLD"));
+        auto gastar = [&]() -> std::string {
+            mochila->spend_gold(*quantidade);
+            return {};
+        };
+        // This one answers as a notice, not as a refusal.
+        if (const std::string falha = jogador.salvar_ou_desfazer(gastar, [this, peer] { return _guardar(peer); },
+                                                                 "TEXT_UNABLE_TO_SAVE_YOU_STILL_HAVE_YOUR_GOLD");
+            !falha.empty()) {
+            _recado(peer, falha);
             return;
         }
         std::unique_ptr<ItemDrop> pilha = ItemDrop::fazer(tree->scene_registry());

@@ -1,30 +1,16 @@
 #include "src/rede/servidor/troca.hpp"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <set>
 
 #include "engine/core/text_format.hpp"
+#include "src/rede/campo_estrito.hpp"
 #include "src/ui/ui_locale.hpp"
 
 using engine::Variant;
 
 namespace {
-
-// Whole numbers only: a real, a text or a boolean is no quantity, and an
-// unsigned value past int64 is no quantity either.
-std::optional<int64_t> inteiro(const Variant& valor) {
-    if (valor.is_number_unsigned()) {
-        const auto n = valor.get<uint64_t>();
-        return n > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? std::nullopt
-                                                                              : std::optional<int64_t>(n);
-    }
-    if (valor.is_number_integer()) {
-        return valor.get<int64_t>();
-    }
-    return std::nullopt;
-}
 
 std::string recusa(const char* chave) { return UiLocale::source(chave); }
 
@@ -55,7 +41,8 @@ std::string Troca::oferecer(int64_t personagem, const Variant& itens, const Vari
     if (itens.is_array() && itens.size() > static_cast<std::size_t>(ITENS_POR_OFERTA)) {
         return engine::format_printf(recusa("TEXT_UP_TO_D_ITEM_TYPES_PER_SIDE"), {Variant(ITENS_POR_OFERTA)});
     }
-    const std::optional<int64_t> quanto_ouro = inteiro(ouro);
+    // Whole numbers only: a real, a text or a boolean is no quantity.
+    const std::optional<int64_t> quanto_ouro = CampoEstrito::inteiro(ouro);
     if (quanto_ouro && *quanto_ouro < 0) {
         return recusa("TEXT_GOLD_CANNOT_BE_NEGATIVE");
     }
@@ -65,19 +52,16 @@ std::string Troca::oferecer(int64_t personagem, const Variant& itens, const Vari
     std::vector<Entrada> limpa;
     std::set<std::string, std::less<>> vistos;
     for (const Variant& entrada : itens) {
-        const Variant* id = entrada.is_object() ? engine::field(entrada, "item") : nullptr;
-        const Variant* quantidade = entrada.is_object() ? engine::field(entrada, "quantidade") : nullptr;
-        // A missing or unwhole quantity reads as none, which is refused below.
-        const int64_t q = quantidade ? inteiro(*quantidade).value_or(0) : 0;
-        if (!id || !id->is_string() || id->get_ref<const std::string&>().empty() ||
-            id->get_ref<const std::string&>().size() > ID_MAXIMO || q <= 0 || q > QUANTIDADE_MAXIMA ||
-            (e_moeda && e_moeda(id->get_ref<const std::string&>()))) {
+        // Both fields must be there: a missing one reads as nothing.
+        const std::optional<std::string> id = CampoEstrito::texto(entrada, "item", std::nullopt);
+        const std::optional<int64_t> q = CampoEstrito::inteiro(entrada, "quantidade", std::nullopt, 1, QUANTIDADE_MAXIMA);
+        if (!id || id->empty() || id->size() > ID_MAXIMO || !q || (e_moeda && e_moeda(*id))) {
             return recusa("TEXT_INVALID_OFFER");
         }
-        if (!vistos.insert(id->get_ref<const std::string&>()).second) {
+        if (!vistos.insert(*id).second) {
             return recusa("TEXT_DUPLICATE_ITEM_IN_THE_OFFER");
         }
-        limpa.push_back({id->get_ref<const std::string&>(), q});
+        limpa.push_back({*id, *q});
     }
     std::sort(limpa.begin(), limpa.end(), [](const Entrada& x, const Entrada& y) { return x.item < y.item; });
     std::vector<Entrada>& meus = personagem == a ? itens_a : itens_b;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/variant.hpp"
+#include "src/core/tetos_de_ouro.hpp"
 
 // One trade between two characters, by character id: its phase, both
 // offers, both confirmations and a revision that grows whenever an offer
@@ -21,7 +22,7 @@ public:
     static constexpr int CASAS = 3;
     // Most gold or items of one kind a side may offer: a backpack holds no
     // more gold than this, and no quantity from outside goes past it.
-    static constexpr int64_t QUANTIDADE_MAXIMA = 2147483647;
+    static constexpr int64_t QUANTIDADE_MAXIMA = TetosDeOuro::MOCHILA;
     // Longer item ids name no item; refused before anything looks them up.
     static constexpr std::size_t ID_MAXIMO = 80;
 

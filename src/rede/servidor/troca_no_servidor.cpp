@@ -11,6 +11,7 @@
 #include "src/core/grid.hpp"
 #include "src/core/item_data.hpp"
 #include "src/core/item_registry.hpp"
+#include "src/core/tetos_de_ouro.hpp"
 #include "src/core/world_rules.hpp"
 #include "src/entities/components/componente_de.hpp"
 #include "src/entities/components/inventory_component.hpp"
@@ -33,7 +34,7 @@ void copiar(const InventoryComponent& real, InventoryComponent& copia, ItemRegis
 // Whether `mochila` can take `ganho` more gold without passing what a
 // backpack holds.
 bool cabe_o_ouro(const InventoryComponent& mochila, int64_t ganho) {
-    return ganho <= 0 || mochila.gold <= Persistencia::OURO_MAXIMO - std::min(ganho, Persistencia::OURO_MAXIMO);
+    return TetosDeOuro::cabe(mochila.gold, ganho, TetosDeOuro::MOCHILA);
 }
 
 }  // namespace

@@ -11,14 +11,15 @@
 #include "engine/world2d/collision_shape_2d.hpp"
 #include "engine/world2d/scene_registry.hpp"
 #include "src/core/control_audit.hpp"
-#include "src/combat/arbitro.hpp"
 #include "src/combat/jogador_pvp.hpp"
 #include "src/core/const.hpp"
 #include "src/core/definitions.hpp"
 #include "src/core/item_data.hpp"
+#include "src/core/oculto.hpp"
 #include "src/core/papel.hpp"
 #include "src/core/world_rules.hpp"
 #include "src/entities/components/inventory_component.hpp"
+#include "src/entities/components/posses.hpp"
 
 using engine::Node;
 using engine::Variant;
@@ -30,6 +31,9 @@ constexpr double PISCA = 6.0;          // radians per second of the blink
 constexpr float OPACIDADE_MINIMA = 0.35f;
 constexpr int TAMANHO_DO_ROTULO = 12;
 constexpr const char* ERRO_DE_CENA = "ItemDrop: a cena nao instancia um ItemDrop.";
+// Never shown: a pickup only answers whether it happened.
+constexpr const char* NADA_COLETADO = "ItemDrop: nada coletado.";
+constexpr const char* COLETA_NAO_SALVA = "ItemDrop: coleta nao salva.";
 
 std::string texto_do_contexto(std::string_view chave) { return engine::read_text(ControlAudit::context(), chave); }
 
@@ -187,19 +191,18 @@ bool ItemDrop::collect(Node* body, const Commit& commit) {
         return false;
     }
     InventoryComponent* mochila = jogador->inventario();
-    if (!mochila) {
+    // Asked first: a backpack that takes nothing is left exactly as it is.
+    if (!mochila || !mochila->has_space_for(item.get())) {
         return false;
     }
     _collecting = true;
     const ControlAudit::Scope contexto = ControlAudit::begin("ground_pickup", Variant{{"flow", "transfer"}});
-    const Variant copia = commit ? mochila->to_save() : Variant();
-    const int64_t sobra = mochila->add(item, quantity);
-    if (sobra >= quantity) {
-        _collecting = false;
-        return false;
-    }
-    if (commit && !commit()) {
-        mochila->from_save(copia);
+    int64_t sobra = quantity;
+    auto pegar = [&]() -> std::string {
+        sobra = mochila->add(item, quantity);
+        return sobra >= quantity ? NADA_COLETADO : "";
+    };
+    if (!Posses(mochila, nullptr, nullptr).salvar_ou_desfazer(pegar, commit, COLETA_NAO_SALVA).empty()) {
         _collecting = false;
         return false;
     }
@@ -220,7 +223,7 @@ void ItemDrop::protect(const std::vector<std::string>& owners, double seconds) {
 }
 
 bool ItemDrop::can_collect(Node* body, int64_t now) const {
-    if (Arbitro::invisivel(body)) {
+    if (Oculto::por_admin(body)) {
         return false;
     }
     if ((now < 0 ? _agora_ms() : now) >= protected_until) {

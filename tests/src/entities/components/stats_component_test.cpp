@@ -1,7 +1,9 @@
 #include "src/entities/components/stats_component.hpp"
 
+#include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -325,7 +327,7 @@ TEST_F(StatsTest, healing_and_mana) {
     Escuta volta(*stats);
     stats->revive();
     EXPECT_EQ(volta.linhas, (std::vector<std::string>{"vida 100/100", "mana 50/50", "xp 0/225"}));
-    stats->_emit_all();
+    stats->definir_vida_e_mana(std::nullopt, std::nullopt);  // every signal, the pools as they are
     EXPECT_EQ(volta.linhas.back(), "level 1");
 }
 
@@ -349,8 +351,64 @@ TEST_F(StatsTest, the_health_bonus_raises_the_maximum_but_not_the_current_value)
     plano->set_health_bonus_percent(50.0);
     EXPECT_EQ(plano->max_health(), 300);
     EXPECT_DOUBLE_EQ(plano->health_bonus_percent(), 50.0);
-    plano->_recalculate(nullptr);
+    plano->espelhar_level(plano->level, nullptr, false);  // no class: the maxima stay
     EXPECT_EQ(plano->max_health(), 300);
+}
+
+// The mirror and the administration change the sheet only through these,
+// and each fires the signals the bars listen to, in this order.
+TEST_F(StatsTest, the_mirror_and_the_administration_write_through_named_operations) {
+    using Linhas = std::vector<std::string>;
+    const std::string xp1 = Escuta::par(0, precisa(1));
+    struct Caso {
+        const char* nome;
+        std::function<void(StatsComponent&)> fazer;
+        Linhas linhas;
+        int64_t vida, vida_max, mana, mana_max, level;
+    };
+    const Caso CASOS[] = {
+        {"an administrator's level fills both pools",
+         [](StatsComponent& s) { s.definir_level(5, 12); },
+         {"vida 132/132", "mana 70/70", "xp " + Escuta::par(12, precisa(5)), "level 5"}, 132, 132, 70, 70, 5},
+        {"an administrator's heal of health alone",
+         [](StatsComponent& s) { s.definir_vida_e_mana(30, std::nullopt); },
+         {"vida 30/100", "mana 30/50", "xp " + xp1, "level 1"}, 30, 100, 30, 50, 1},
+        {"an administrator's heal to nothing leaves one point",
+         [](StatsComponent& s) { s.definir_vida_e_mana(0, 0); },
+         {"vida 1/100", "mana 0/50", "xp " + xp1, "level 1"}, 1, 100, 0, 50, 1},
+        {"an administrator's heal stops at the maxima",
+         [](StatsComponent& s) { s.definir_vida_e_mana(MAXIMO, MAXIMO); },
+         {"vida 100/100", "mana 50/50", "xp " + xp1, "level 1"}, 100, 100, 50, 50, 1},
+        {"the mirror's health as the server sent it",
+         [](StatsComponent& s) { s.espelhar_vida(30, 250); },
+         {"vida 30/250"}, 30, 250, 30, 50, 1},
+        {"the mirror's level, announced",
+         [this](StatsComponent& s) { s.espelhar_level(3, classe.get(), true); },
+         {"level 3"}, 60, 116, 30, 60, 3},
+        {"the mirror's level of a body seen for the first time",
+         [this](StatsComponent& s) { s.espelhar_level(3, classe.get(), false); },
+         {}, 60, 116, 30, 60, 3},
+        {"the mirror's level without a class keeps the maxima",
+         [](StatsComponent& s) { s.espelhar_level(3, nullptr, false); },
+         {}, 60, 100, 30, 50, 3},
+        {"the mirror's mana and experience",
+         [](StatsComponent& s) { s.espelhar_mana_e_experiencia(5, 80, 12); },
+         {"xp " + Escuta::par(12, precisa(1)), "mana 5/80"}, 60, 100, 5, 80, 1},
+    };
+    for (const Caso& c : CASOS) {
+        SCOPED_TRACE(c.nome);
+        stats->setup_from_class(classe);
+        stats->take_damage(40);
+        ASSERT_TRUE(stats->spend_mana(20));
+        Escuta escuta(*stats);
+        c.fazer(*stats);
+        EXPECT_EQ(escuta.linhas, c.linhas);
+        EXPECT_EQ(stats->health, c.vida);
+        EXPECT_EQ(stats->max_health(), c.vida_max);
+        EXPECT_EQ(stats->mana, c.mana);
+        EXPECT_EQ(stats->max_mana(), c.mana_max);
+        EXPECT_EQ(stats->level, c.level);
+    }
 }
 
 TEST_F(StatsTest, a_flat_sheet) {

@@ -29,6 +29,7 @@
 #include "src/core/spell_data.hpp"
 #include "src/outfits/outfits.hpp"
 #include "src/core/stance_data.hpp"
+#include "src/core/tetos_de_ouro.hpp"
 #include "src/entities/components/bank_component.hpp"
 #include "src/entities/components/equipment_component.hpp"
 #include "src/entities/components/inventory_component.hpp"
@@ -747,6 +748,46 @@ TEST(Player, buying_and_selling_with_their_refusals) {
     const int64_t ouro = m.gold;
     EXPECT_EQ(p->buy_from(&loja, osso), "Backpack full.");
     EXPECT_EQ(m.gold, ouro);
+}
+
+TEST(Player, a_sale_never_carries_the_gold_past_the_ceiling) {
+    constexpr int64_t TETO = TetosDeOuro::MOCHILA;
+    constexpr int64_t PAGA = 5;  // a bone of value 10 at the default buyback rate
+    struct Caso {
+        const char* nome;
+        int64_t ouro;
+        const char* resposta;
+        int64_t ouro_depois;
+    };
+    const Caso CASOS[] = {
+        {"below the ceiling", TETO - PAGA - 1, "", TETO - 1},
+        {"up to the ceiling exactly", TETO - PAGA, "", TETO},
+        {"one past the ceiling", TETO - PAGA + 1, "That would pass the gold limit of 2147483647.", TETO - PAGA + 1},
+        {"at the ceiling", TETO, "That would pass the gold limit of 2147483647.", TETO},
+        {"a purse already past it", TETO + 100, "That would pass the gold limit of 2147483647.", TETO + 100},
+    };
+    for (const Caso& caso : CASOS) {
+        SCOPED_TRACE(caso.nome);
+        CenaDoJogador c;
+        Player* p = c.novo("knight");
+        InventoryComponent& m = *p->inventory();
+        ShopData loja;
+        ASSERT_EQ(loja.payout_for(c.item("osso").get()), PAGA);
+        m.add_gold(caso.ouro);
+        m.add(c.item("osso"));
+        const int64_t ossos = quantos(m, "osso");
+        const int64_t onde = [&] {
+            for (int64_t i = 0; i < m.capacidade(); ++i) {
+                if (const ItemStack* s = m.slot_at(i); s && !s->empty() && s->item->id == "osso") {
+                    return i;
+                }
+            }
+            return int64_t{-1};
+        }();
+        EXPECT_EQ(p->sell_to(&loja, onde), caso.resposta);
+        EXPECT_EQ(m.gold, caso.ouro_depois);
+        EXPECT_EQ(quantos(m, "osso"), std::string_view(caso.resposta).empty() ? ossos - 1 : ossos);
+    }
 }
 
 TEST(Player, a_trade_whose_save_fails_puts_the_possessions_back_and_says_so) {

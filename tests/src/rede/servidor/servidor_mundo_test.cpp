@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -299,6 +300,78 @@ TEST(ServidorMundo, dropping_more_than_the_stack_holds_is_refused_and_a_drop_lan
     EXPECT_EQ(quantos(*w.eu->inventory(), "hp_potion"), pocoes - 2);
     w.item("coletar", engine::read_int(drops[0], "id"), "hp_potion");
     EXPECT_EQ(quantos(*w.eu->inventory(), "hp_potion"), pocoes);
+}
+
+// Every operation on possessions takes the one save-or-rollback: with the
+// store broken the possessions stay as they were and the player is told that
+// nothing was lost, each place in its own words; with the store mended the
+// same request goes through.
+TEST(ServidorMundo, a_failed_save_puts_the_possessions_back_and_says_nothing_was_lost) {
+    struct Caso {
+        const char* nome;
+        std::function<void(Mundo&)> pedir;
+        const char* falha;  // the answer while the store is broken
+        bool como_recado;   // a notice rather than a refusal
+    };
+    const Caso CASOS[] = {
+        {"a deposit at the banker",
+         [](Mundo& w) {
+             w.falar_com(w.banqueiro);
+             w.npc("depositar_ouro", 100);
+         },
+         "TEXT_UNABLE_TO_SAVE_YOUR_ITEMS_AND_GOLD_ARE_SAFE", false},
+        {"a sale at the merchant",
+         [](Mundo& w) {
+             w.falar_com(w.mercador);
+             w.npc("vender", slot_de(*w.eu->inventory(), "hp_potion"), "hp_potion");
+         },
+         "TEXT_UNABLE_TO_SAVE_YOUR_ITEMS_AND_GOLD_ARE_SAFE", false},
+        {"taking off the weapon",
+         [](Mundo& w) {
+             const auto arma = static_cast<int64_t>(EquipmentData::Slot::WEAPON);
+             w.item("remover", arma, w.eu->equipment()->item_in(EquipmentData::Slot::WEAPON)->id);
+         },
+         "TEXT_UNABLE_TO_SAVE_THE_OPERATION_WAS_CANCELED", false},
+        {"dropping gold", [](Mundo& w) { w.item("gold", 0, "", 50); }, "TEXT_UNABLE_TO_SAVE_YOU_STILL_HAVE_YOUR_GOLD",
+         true},
+    };
+    for (const Caso& c : CASOS) {
+        SCOPED_TRACE(c.nome);
+        Mundo w;
+        ASSERT_TRUE(w.eu->equipment()->item_in(EquipmentData::Slot::WEAPON));
+        auto posses = [&w] {
+            return Variant{{"inventario", w.eu->inventory()->to_save()},
+                           {"equipamento", w.eu->equipment()->to_save()},
+                           {"banco", w.eu->bank()->to_save()}};
+        };
+        auto recados = [&w] {
+            std::vector<std::string> textos;
+            for (const cena_do_servidor::Envio& e : w.c.de(w.peer, "responder_social")) {
+                if (engine::read_text(e.args[0], "o_que") == "recado") {
+                    textos.push_back(engine::read_text(e.args[0], "texto"));
+                }
+            }
+            return textos;
+        };
+        const Variant antes = posses();
+        w.quebrar_a_loja();
+        c.pedir(w);
+        EXPECT_EQ(posses(), antes);
+        if (c.como_recado) {
+            EXPECT_EQ(recados(), std::vector<std::string>{fonte(c.falha)});
+        } else {
+            EXPECT_EQ(w.ultima_recusa(), fonte(c.falha));
+        }
+
+        w.c.m.arquivos->curar();
+        w.c.esquecer();
+        c.pedir(w);
+        EXPECT_NE(posses(), antes);
+        EXPECT_TRUE(recados().empty());
+        for (const std::string& r : w.c.recusas(w.peer)) {
+            EXPECT_EQ(r, fonte("TEXT_TRANSACTION_COMPLETE"));
+        }
+    }
 }
 
 TEST(ServidorMundo, when_the_store_cannot_write_equipping_and_dropping_gold_change_nothing) {
