@@ -10,7 +10,7 @@
 #include "src/core/papel.hpp"
 
 int64_t Arbitro::aplicar(engine::Node* quem, engine::Node* alvo, int64_t quanto, std::string_view) {
-    if (invisivel(quem) || !Papel::manda()) {
+    if (Oculto::por_admin(quem) || !Papel::manda()) {
         return 0;
     }
     // A hit without a source (a mirrored shot) has no map to compare.
@@ -35,4 +35,3 @@ bool Arbitro::vivo(const engine::Node* corpo) {
     return !j || j->is_alive();
 }
 
-bool Arbitro::invisivel(const engine::Node* node) { return Oculto::por_admin(node); }

@@ -26,7 +26,4 @@ public:
     // False only for a body that offers `is_alive` (as a body or as a
     // player) and answers false.
     static bool vivo(const engine::Node* corpo);
-    // Whether an administrator hid the node: the gate's name for `por_admin`
-    // of `Oculto`, which every other rule asks too.
-    static bool invisivel(const engine::Node* node);
 };

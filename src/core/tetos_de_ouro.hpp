@@ -8,8 +8,9 @@
 // guild withdrawal, and a guild's bank, stop at 2^31 − 1, the figure the
 // guild and trade windows show as the limit; an administrator may set a
 // backpack to at most 2,000,000,000. No operation carries gold past MAIOR:
-// one that would is refused whole, never cut short, as a trade, a guild
-// transfer and a sale are.
+// one that would is refused whole, as a trade, a guild transfer, a sale and
+// a vault's deposit or withdrawal are; coins picked up from the ground go
+// in only as far as they fit, the rest staying on the ground.
 class TetosDeOuro final {
 public:
     // What a backpack may carry after a sale, a trade or a guild withdrawal.

@@ -9,6 +9,7 @@
 #include "src/core/corpo.hpp"
 #include "src/core/definitions.hpp"
 #include "src/core/grid.hpp"
+#include "src/core/oculto.hpp"
 #include "src/core/papel.hpp"
 #include "src/core/saturating.hpp"
 #include "src/core/world_rules.hpp"
@@ -92,9 +93,7 @@ int64_t Parties::_agora_ms() const {
     return tree ? tree->os().clock().monotonic_ms() : 0;
 }
 
-bool Parties::_invisivel(const Node* corpo) const {
-    return corpo && engine::as_bool(corpo->get_meta(MARCA_INVISIVEL)).value_or(false);
-}
+bool Parties::_invisivel(const Node* corpo) const { return Oculto::por_admin(corpo); }
 
 bool Parties::_ativo(int peer, int64_t agora) const {
     const auto it = atividade.find(peer);

@@ -24,7 +24,6 @@
 class Parties final : public engine::Node {
 public:
     static constexpr const char* NOME = "Parties";
-    static constexpr const char* MARCA_INVISIVEL = "admin_invisible";
 
     // What a party asks of a player's body.
     struct Ficha {

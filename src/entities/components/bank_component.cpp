@@ -1,23 +1,15 @@
 #include "src/entities/components/bank_component.hpp"
 
 #include <algorithm>
-#include <limits>
 
 #include "src/core/item_data.hpp"
+#include "src/core/tetos_de_ouro.hpp"
 #include "src/entities/components/inventory_component.hpp"
-
-namespace {
-
-bool cabe_no_saldo(int64_t saldo, int64_t amount) {
-    return saldo <= std::numeric_limits<int64_t>::max() - amount;
-}
-
-}  // namespace
 
 BankComponent::BankComponent(std::string_view name) : ItemHolder(name, SLOTS_INICIAIS) {}
 
 bool BankComponent::deposit_gold(InventoryComponent* wallet, int64_t amount) {
-    if (!wallet || amount <= 0 || !cabe_no_saldo(gold, amount) || !wallet->spend_gold(amount)) {
+    if (!wallet || amount <= 0 || !TetosDeOuro::cabe(gold, amount) || !wallet->spend_gold(amount)) {
         return false;
     }
     gold += amount;
@@ -26,7 +18,7 @@ bool BankComponent::deposit_gold(InventoryComponent* wallet, int64_t amount) {
 }
 
 bool BankComponent::withdraw_gold(InventoryComponent* wallet, int64_t amount) {
-    if (!wallet || amount <= 0 || amount > gold || !cabe_no_saldo(wallet->gold, amount)) {
+    if (!wallet || amount <= 0 || amount > gold || !TetosDeOuro::cabe(wallet->gold, amount)) {
         return false;
     }
     gold -= amount;

@@ -11,6 +11,7 @@
 #include "src/combat/damage_math.hpp"
 #include "src/combat/projectile.hpp"
 #include "src/combat/pvp_rules.hpp"
+#include "src/core/oculto.hpp"
 #include "src/core/attack_data.hpp"
 #include "src/core/grid.hpp"
 #include "src/core/papel.hpp"
@@ -55,7 +56,7 @@ void CombatComponent::clear_target() {
 bool CombatComponent::alvo_valido(Node* alvo) const {
     Node* corpo = get_parent();
     // A target queued for deletion (logging out, despawning) is already gone.
-    if (!corpo || !alvo || alvo->is_queued_for_deletion() || Arbitro::invisivel(corpo) || Arbitro::invisivel(alvo) || !Arbitro::vivo(alvo)) {
+    if (!corpo || !alvo || alvo->is_queued_for_deletion() || Oculto::por_admin(corpo) || Oculto::por_admin(alvo) || !Arbitro::vivo(alvo)) {
         return false;
     }
     return Grid::mesmo_mapa(corpo, alvo) && PvpRules::allowed(corpo, alvo);

@@ -4,6 +4,7 @@
 
 #include "src/core/item_data.hpp"
 #include "src/core/saturating.hpp"
+#include "src/core/tetos_de_ouro.hpp"
 
 InventoryComponent::InventoryComponent(std::string_view name) : ItemHolder(name, SLOTS_INICIAIS) {}
 
@@ -28,14 +29,26 @@ void InventoryComponent::definir_bolsa(int64_t espacos) {
     changed.emit();
 }
 
+bool InventoryComponent::has_space_for(const ItemData* item) const {
+    if (item && item->is_currency()) {
+        return gold < TetosDeOuro::MAIOR;
+    }
+    return _slots.has_space_for(item, true);
+}
+
 int64_t InventoryComponent::add(const Item& item, int64_t quantity) {
     if (!item || quantity <= 0) {
         return 0;
     }
     if (item->is_currency()) {
-        add_gold(quantity);
-        item_added.emit(item, quantity);
-        return 0;
+        // Coins past the ceiling stay where they came from, as items do
+        // when the backpack is full: nothing is lost and nothing overflows.
+        const int64_t cabem = std::clamp<int64_t>(TetosDeOuro::MAIOR - gold, 0, quantity);
+        if (cabem > 0) {
+            add_gold(cabem);
+            item_added.emit(item, cabem);
+        }
+        return quantity - cabem;
     }
     const int64_t resto = _slots.guardar(item, quantity);
     if (const int64_t posto = quantity - resto; posto > 0) {

@@ -38,7 +38,9 @@ public:
     bool spend_gold(int64_t amount);
     void remove_at(int64_t index, int64_t quantity = 1);
     int64_t count_of(const ItemData* item) const { return _slots.count_of(item); }
-    bool has_space_for(const ItemData* item) const { return _slots.has_space_for(item, true); }
+    // Coins fit while the backpack holds less than the most gold any place
+    // may hold; items, while a slot takes them.
+    bool has_space_for(const ItemData* item) const;
 
     engine::Signal<const Item&, int64_t> item_added;
     engine::Signal<const Item&, int64_t> full;

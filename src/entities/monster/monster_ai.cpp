@@ -10,6 +10,7 @@
 #include "engine/world2d/character_body_2d.hpp"
 #include "src/combat/arbitro.hpp"
 #include "src/combat/jogador_pvp.hpp"
+#include "src/core/oculto.hpp"
 #include "src/core/attack_data.hpp"
 #include "src/core/const.hpp"
 #include "src/core/corpo.hpp"
@@ -161,7 +162,7 @@ bool MonsterAI::valido(const Node* jogador) const {
 }
 
 bool MonsterAI::_valido_em(const Node* jogador, const Node* mapa) const {
-    if (!jogador || jogador->is_queued_for_deletion() || Arbitro::invisivel(jogador) ||
+    if (!jogador || jogador->is_queued_for_deletion() || Oculto::por_admin(jogador) ||
         engine::as_bool(jogador->get_meta("admin_ignore_aggro")).value_or(false)) {
         return false;
     }

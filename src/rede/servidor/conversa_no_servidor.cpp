@@ -7,7 +7,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/text_format.hpp"
 #include "engine/core/utf8.hpp"
-#include "src/combat/arbitro.hpp"
+#include "src/core/oculto.hpp"
 #include "src/core/grid.hpp"
 #include "src/rede/conversa.hpp"
 #include "src/rede/servidor/nucleo_social.hpp"
@@ -64,7 +64,7 @@ void ConversaNoServidor::_chat(int peer, Node& corpo, const Variant& pedido) {
         _nucleo.avisar(peer, resposta);
         return;
     }
-    if (Arbitro::invisivel(&corpo)) {
+    if (Oculto::por_admin(&corpo)) {
         _nucleo.recado(peer, SEM_INVISIVEL);
         return;
     }
@@ -159,7 +159,7 @@ void ConversaNoServidor::_anunciar(int peer, std::string_view bruto) {
 
 void ConversaNoServidor::_atender_fala(int peer, const std::string& texto) {
     Node* corpo = _nucleo.corpo_do_peer(peer);
-    if (Arbitro::invisivel(corpo) || !_nucleo.pegar_ficha(peer) || !corpo) {
+    if (Oculto::por_admin(corpo) || !_nucleo.pegar_ficha(peer) || !corpo) {
         return;
     }
     const std::string limpo = Conversa::limpar(texto);
@@ -173,7 +173,7 @@ void ConversaNoServidor::_atender_fala(int peer, const std::string& texto) {
 }
 
 void ConversaNoServidor::_quem_e(int peer, int64_t entidade) {
-    if (Arbitro::invisivel(_nucleo.entidade(entidade))) {
+    if (Oculto::por_admin(_nucleo.entidade(entidade))) {
         return;
     }
     const int64_t personagem = _nucleo.personagem_do_corpo(entidade);

@@ -15,6 +15,7 @@
 #include "src/core/character_class.hpp"
 #include "src/core/corpo.hpp"
 #include "src/core/grid.hpp"
+#include "src/core/oculto.hpp"
 #include "src/core/item_data.hpp"
 #include "src/core/monster_data.hpp"
 #include "src/core/spell_data.hpp"
@@ -48,7 +49,6 @@ using engine::Variant;
 namespace {
 
 constexpr const char* MARCA_FEEDBACK = "feedback_rede";
-constexpr const char* MARCA_OCULTO = "admin_invisible";
 
 CombatComponent* combate_de(engine::Node& corpo) {
     if (auto* m = dynamic_cast<Monster*>(&corpo)) {
@@ -180,8 +180,7 @@ void Servidor::_talvez(std::vector<Rede::Entidade>& tudo, engine::Node* no, bool
         r.bandeiras |= Protocolo::E_CHEFE;
     }
     r.especie = especie_de(partes);
-    const Variant* oculto = engine::field(corpo.get_meta_dict(), MARCA_OCULTO);
-    r.oculto = oculto && engine::as_bool(*oculto).value_or(false);
+    r.oculto = Oculto::por_admin(&corpo);
     // Only a player body has a peer: monsters skip the search of the table.
     if (partes.jogador && donos) {
         auto achado = donos->find(&corpo);
@@ -281,7 +280,7 @@ void Servidor::_emitir_perto(engine::Node& origem, const Variant& evento) {
     if (!rede) {
         return;
     }
-    const bool oculto = engine::as_bool(origem.get_meta(MARCA_OCULTO, false)).value_or(false);
+    const bool oculto = Oculto::por_admin(&origem);
     const Grid::Celula aqui = Grid::celula_logica_de(&origem);
     for (int peer : rede->peers()) {
         engine::Node* corpo = rede->corpo_de(peer);

@@ -5,8 +5,8 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/text_format.hpp"
 #include "engine/os/os.hpp"
+#include "src/core/oculto.hpp"
 #include "src/core/control_audit.hpp"
-#include "src/combat/arbitro.hpp"
 #include "src/core/definitions.hpp"
 #include "src/core/grid.hpp"
 #include "src/core/item_data.hpp"
@@ -310,7 +310,7 @@ std::string TrocaNoServidor::_falta_alguma_coisa(int64_t personagem, const Troca
 bool TrocaNoServidor::_lado_a_lado(int64_t um, int64_t outro) {
     Node* a = _nucleo.corpo_de_personagem(um);
     Node* b = _nucleo.corpo_de_personagem(outro);
-    if (!a || !b || Arbitro::invisivel(a) || Arbitro::invisivel(b) || !Grid::mesmo_mapa(a, b)) {
+    if (!a || !b || Oculto::por_admin(a) || Oculto::por_admin(b) || !Grid::mesmo_mapa(a, b)) {
         return false;
     }
     return Grid::distancia(Grid::celula_logica_de(a), Grid::celula_logica_de(b)) <= Troca::CASAS;

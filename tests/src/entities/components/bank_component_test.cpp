@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "src/core/tetos_de_ouro.hpp"
 #include "src/entities/components/inventory_component.hpp"
 #include "tests/src/entities/components/posses_de_teste.hpp"
 
@@ -15,6 +16,7 @@ namespace {
 using engine::Variant;
 using Entrada = PossesDeTeste::Entrada;
 constexpr int64_t MAXIMO = std::numeric_limits<int64_t>::max();
+constexpr int64_t TETO = TetosDeOuro::MAIOR;
 
 class BankTest : public ::testing::Test {
 protected:
@@ -52,11 +54,15 @@ TEST_F(BankTest, gold_moves_between_wallet_and_vault) {
         {"deposit zero", true, 80, 0, 0, false, 80, 0},
         {"deposit a negative amount", true, 80, 50, -20, false, 80, 50},
         {"deposit past the vault's range", true, 80, MAXIMO - 5, 10, false, 80, MAXIMO - 5},
+        {"deposit up to the gold ceiling", true, 80, TETO - 10, 10, true, 70, TETO},
+        {"deposit past the gold ceiling", true, 80, TETO - 10, 11, false, 80, TETO - 10},
         {"withdraw", false, 0, 50, 20, true, 20, 30},
         {"withdraw more than the vault", false, 0, 50, 51, false, 0, 50},
         {"withdraw zero", false, 5, 50, 0, false, 5, 50},
         {"withdraw a negative amount", false, 5, 50, -5, false, 5, 50},
         {"withdraw past the wallet's range", false, MAXIMO - 5, 50, 10, false, MAXIMO - 5, 50},
+        {"withdraw up to the gold ceiling", false, TETO - 10, 50, 10, true, TETO, 40},
+        {"withdraw past the gold ceiling", false, TETO - 10, 50, 11, false, TETO - 10, 50},
     };
     for (const Caso& c : CASOS) {
         SCOPED_TRACE(c.nome);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "src/core/tetos_de_ouro.hpp"
 #include "tests/src/entities/components/posses_de_teste.hpp"
 
 namespace {
@@ -146,6 +147,30 @@ TEST_F(InventoryTest, the_wallet) {
         }
         EXPECT_EQ(inv->gold, c.depois);
         EXPECT_EQ(sinais.size(), c.sinal ? 1u : 0u);
+    }
+}
+
+TEST_F(InventoryTest, coins_go_in_only_up_to_the_gold_ceiling) {
+    struct Caso {
+        const char* nome;
+        int64_t antes, moedas;
+        int64_t sobra, depois;
+        bool cabe_antes;
+    };
+    constexpr int64_t TETO = TetosDeOuro::MAIOR;
+    const Caso CASOS[] = {
+        {"all fit", 100, 50, 0, 150, true},
+        {"up to the ceiling exactly", TETO - 50, 50, 0, TETO, true},
+        {"the rest stays out", TETO - 50, 80, 30, TETO, true},
+        {"a full wallet takes none", TETO, 10, 10, TETO, false},
+    };
+    for (const Caso& c : CASOS) {
+        SCOPED_TRACE(c.nome);
+        auto inv = mochila(1);
+        inv->gold = c.antes;
+        EXPECT_EQ(inv->has_space_for(posses.item("gold").get()), c.cabe_antes);
+        EXPECT_EQ(inv->add(posses.item("gold"), c.moedas), c.sobra);
+        EXPECT_EQ(inv->gold, c.depois);
     }
 }
 
