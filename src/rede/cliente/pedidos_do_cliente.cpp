@@ -226,7 +226,7 @@ void PedidosDoCliente::ajustar_slots(const engine::Variant& slots) {
 
 void PedidosDoCliente::pedir_social(const engine::Variant& o_que) {
     if (Rede* rede = _rede()) {
-        rede->_pedir_social(o_que);
+        rede->pedir_social(o_que);
     }
 }
 
