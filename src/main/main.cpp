@@ -25,6 +25,7 @@
 #include "src/rede/cliente/entrada.hpp"
 #include "src/rede/cliente/espelho.hpp"
 #include "src/rede/cliente/google_oauth.hpp"
+#include "src/rede/cliente/pedidos_do_cliente.hpp"
 #include "src/rede/rede.hpp"
 #include "src/rede/servidor/servidor.hpp"
 #include "src/game_state/game_state.hpp"
@@ -273,6 +274,8 @@ Player* Main::_criar_jogador(GameMap& mapa) {
         jogador->apply_class(estado->selected_class);
     }
     if (Papel::atual() == Papel::Qual::CLIENTE) {
+        // Everything it does is asked of the server.
+        jogador->usar_pedidos(std::make_unique<PedidosDoCliente>(*jogador));
         // Invisible until the server's details bring its outfit.
         if (auto* sprite = jogador->get_node_as<engine::Node2D>("Sprite")) {
             sprite->set_visible(false);

@@ -27,10 +27,11 @@ class Os;
 // The transport: a global singleton, idle in a solo game, hosting the game
 // service on the dedicated server and joining one server on a client. It owns
 // the peer table, declares every remote call (one row each, with its handler,
-// in `chamadas`), offers the request senders the rest of the game calls
-// (rede_pedidos.cpp), hands each request that passes its checks to the
-// handler the server core installed, and emits a signal for each reply or
-// notice a client receives. It never names the server core.
+// in `chamadas`), offers the request senders a client's door puts its
+// requests on the wire with (rede_pedidos.cpp), hands each request that
+// passes its checks to the handler the server core installed, and emits a
+// signal for each reply or notice a client receives. It never names the
+// server core.
 //
 // Every call runs only on the receiver. Calls that clients send are acted on
 // only where this process is the authority and only from a peer in the peer
@@ -184,7 +185,9 @@ public:
     // (`detalhes_jogo`, `receber_chat`) and the snapshot loop's `quadro`.
     bool chamar(int peer, const std::string& nome, const engine::Variant& args);
 
-    // Request senders (client).
+    // Request senders (client): how each request goes on the wire. What a
+    // player body is asked reaches them through the client's door
+    // (`PedidosDoCliente`); the sign-in flow and the tools call them as they are.
     void pedir_andar(engine::Vector2i casa);
     void pedir_atacar(int64_t id);
     void pedir_parar();
@@ -195,8 +198,7 @@ public:
     void enviar_chat(const std::string& canal, const std::string& texto, const std::string& destino = "");
     void dizer(const std::string& texto);
     void confirmar_mundo_pronto();
-    // The senders of two calls built elsewhere: the loadout's slots and a
-    // cast aimed at a cell.
+    // The loadout's slots and a cast aimed at a cell.
     void ajustar_slots(const engine::Variant& slots);
     void habilidade_mirada(int slot, engine::Vector2i celula);
     void deslogar_personagem();
@@ -214,7 +216,7 @@ public:
     void cancelar_a_troca();
     void pedir_amigos();
     void mudar_amigo(const std::string& nome, bool juntar);
-    void _pedir_social(const engine::Variant& o_que);
+    void pedir_social(const engine::Variant& o_que);
 
     // Installed by the server core.
     FonteDasEntidades fonte_das_entidades;

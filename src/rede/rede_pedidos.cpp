@@ -121,22 +121,22 @@ void Rede::excluir_o_personagem(int64_t id) {
 
 void Rede::escolher_o_personagem(int64_t id) { pedir_conta(Variant{{"o_que", "escolher"}, {"id", id}}); }
 
-void Rede::perguntar_quem(int64_t id) { _pedir_social(Variant{{"o_que", "quem"}, {"id", id}}); }
-void Rede::pedir_troca(int64_t id) { _pedir_social(Variant{{"o_que", "troca_convidar"}, {"id", id}}); }
-void Rede::aceitar_a_troca() { _pedir_social(Variant{{"o_que", "troca_aceitar"}}); }
+void Rede::perguntar_quem(int64_t id) { pedir_social(Variant{{"o_que", "quem"}, {"id", id}}); }
+void Rede::pedir_troca(int64_t id) { pedir_social(Variant{{"o_que", "troca_convidar"}, {"id", id}}); }
+void Rede::aceitar_a_troca() { pedir_social(Variant{{"o_que", "troca_aceitar"}}); }
 void Rede::oferecer_na_troca(const Variant& itens, int64_t ouro) {
-    _pedir_social(Variant{{"o_que", "troca_oferecer"}, {"itens", itens}, {"ouro", ouro}});
+    pedir_social(Variant{{"o_que", "troca_oferecer"}, {"itens", itens}, {"ouro", ouro}});
 }
 void Rede::confirmar_a_troca(int64_t revisao) {
-    _pedir_social(Variant{{"o_que", "troca_confirmar"}, {"revisao", revisao}});
+    pedir_social(Variant{{"o_que", "troca_confirmar"}, {"revisao", revisao}});
 }
-void Rede::cancelar_a_troca() { _pedir_social(Variant{{"o_que", "troca_cancelar"}}); }
-void Rede::pedir_amigos() { _pedir_social(Variant{{"o_que", "amigos"}}); }
+void Rede::cancelar_a_troca() { pedir_social(Variant{{"o_que", "troca_cancelar"}}); }
+void Rede::pedir_amigos() { pedir_social(Variant{{"o_que", "amigos"}}); }
 void Rede::mudar_amigo(const std::string& nome, bool juntar) {
-    _pedir_social(Variant{{"o_que", "amigo_mudar"}, {"nome", nome}, {"juntar", juntar}});
+    pedir_social(Variant{{"o_que", "amigo_mudar"}, {"nome", nome}, {"juntar", juntar}});
 }
 
-void Rede::_pedir_social(const Variant& o_que) {
+void Rede::pedir_social(const Variant& o_que) {
     if (Papel::manda()) {
         if (tratar_social) {
             tratar_social(engine::NetHost::SERVER_PEER, o_que);

@@ -5,9 +5,8 @@
 
 #include "engine/core/text_format.hpp"
 #include "src/core/ability_data.hpp"
-#include "src/core/papel.hpp"
 #include "src/entities/components/controle_local.hpp"
-#include "src/rede/rede.hpp"
+#include "src/entities/player/pedidos_do_jogador.hpp"
 #include "src/ui/ui_locale.hpp"
 
 namespace {
@@ -125,14 +124,12 @@ bool LoadoutComponent::from_save(const engine::Variant& dados) {
 }
 
 void LoadoutComponent::_enviar() const {
-    if (Papel::manda()) {
-        return;
-    }
-    const auto* jogador = dynamic_cast<const ControleLocal*>(get_parent());
+    auto* jogador = dynamic_cast<ControleLocal*>(get_parent());
     if (!jogador || !jogador->controle_local() || !jogador->rede_pronto()) {
         return;
     }
-    if (Rede* rede = Rede::de(*this)) {
-        rede->ajustar_slots(engine::read_array(to_save(), "slots"));
+    // The door of the body: a client's tells the server, the authority's keeps it as it is.
+    if (PedidosDoJogador* porta = jogador->pedidos()) {
+        porta->ajustar_slots(engine::read_array(to_save(), "slots"));
     }
 }

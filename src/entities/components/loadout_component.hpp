@@ -14,9 +14,10 @@ class AbilityData;
 
 // The player's two ability slots, filled from the abilities its class offers
 // (its stance first, then its spells). A client changes its slots at once and
-// sends the pair of ids to the server, which applies them through the same
-// restore rule, so the server accepts only what its own copy of the class
-// offers. Abilities are compared by identity: definitions are shared.
+// sends the pair of ids to the server through its body's door; the server
+// applies them through the same restore rule, so it accepts only what its own
+// copy of the class offers. Abilities are compared by identity: definitions
+// are shared.
 class LoadoutComponent final : public engine::Node, public Salvavel {
 public:
     using Peca = std::shared_ptr<const AbilityData>;

@@ -11,10 +11,11 @@
 #include "src/core/acoes.hpp"
 #include "src/core/papel.hpp"
 #include "src/core/rota.hpp"
+#include "src/entities/components/controle_local.hpp"
 #include "src/entities/components/fonte_de_passo.hpp"
+#include "src/entities/player/pedidos_do_jogador.hpp"
 #include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
-#include "src/rede/rede.hpp"
 #include "src/ui/ui_locale.hpp"
 
 using engine::Node;
@@ -252,8 +253,11 @@ bool PlayerInput::_nao_alcancou() {
 void PlayerInput::_enviar(Celula destino) {
     if (enviar_andar) {
         enviar_andar(destino);
-    } else if (Rede* rede = Rede::de(*this)) {
-        rede->pedir_andar(destino);
+        return;
+    }
+    auto* corpo = dynamic_cast<ControleLocal*>(_corpo());
+    if (PedidosDoJogador* porta = corpo ? corpo->pedidos() : nullptr) {
+        porta->andar(destino);
     }
 }
 

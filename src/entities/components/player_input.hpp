@@ -21,9 +21,9 @@ struct InputEvent;
 // point. A locally controlled player can also follow another body, walking up
 // to a free cell beside it. A click on the world goes to `click_handler`
 // first; what it declines becomes a route: planned here on the authority,
-// sent to the server as a walk intent on a client. A cancelled route never
-// resumes by itself. Server-side bodies are not locally controlled: they only
-// follow the routes the server plans for their walk intents.
+// asked of the server through its body's door on a client. A cancelled route
+// never resumes by itself. Server-side bodies are not locally controlled:
+// they only follow the routes the server plans for their walk intents.
 class PlayerInput final : public engine::Node {
 public:
     using Celula = Grid::Celula;
@@ -59,7 +59,7 @@ public:
     std::function<bool(engine::Vector2)> click_handler;
     // The on-screen joystick (a node offering `FonteDePasso`), set by the HUD.
     engine::WeakRef<engine::Node> joystick;
-    // How a client sends a walk intent; the transport's unless a test sets it.
+    // How a client sends a walk intent; its body's door unless a test sets it.
     std::function<void(Celula)> enviar_andar;
 
 private:

@@ -57,10 +57,10 @@
 #include "src/entities/components/stats_component.hpp"
 #include "src/entities/components/target_marker.hpp"
 #include "src/entities/npc/npc.hpp"
+#include "src/entities/player/pedidos_da_autoridade.hpp"
 #include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
 #include "src/parties/parties.hpp"
-#include "src/rede/rede.hpp"
 #include "src/scene_director/scene_director.hpp"
 #include "src/world/game_map/game_map.hpp"
 #include "src/world/items/item_drop.hpp"
@@ -92,11 +92,17 @@ Variant entrada(const Variant& dados, std::string_view chave) { return engine::r
 }  // namespace
 
 Player::Player(bool controle_local, std::string_view name)
-    : engine::CharacterBody2D(name), _controle_local(controle_local) {
+    : engine::CharacterBody2D(name),
+      _controle_local(controle_local),
+      _pedidos(std::make_unique<PedidosDaAutoridade>(*this)) {
     set_collision_layer(Const::PLAYER);
 }
 
 Player::~Player() = default;
+
+void Player::usar_pedidos(std::unique_ptr<PedidosDoJogador> porta) {
+    _pedidos = porta ? std::move(porta) : std::make_unique<PedidosDaAutoridade>(*this);
+}
 
 MovementComponent* Player::movement() const { return _movement.get(); }
 CombatComponent* Player::combat() const { return _combat.get(); }
@@ -661,15 +667,15 @@ void Player::_andar(double delta) {
     PlayerInput* in = _input.get();
     const engine::Vector2i passo = mv && in ? in->passo_desejado(mv->celula()) : engine::Vector2i{0, 0};
     const bool quer = passo != engine::Vector2i{0, 0};
-    if (!Papel::manda()) {
+    if (!_pedidos->age_aqui()) {
         // A client never steps by itself: it asks the server, paced.
         _espera_de_andar = std::max(0.0, _espera_de_andar - delta);
         if (_controle_local && quer && _espera_de_andar <= 0.0) {
-            // The input's sender: the transport's unless a test hands in its own.
+            // Through the door unless a test hands the input a sender of its own.
             if (in->enviar_andar) {
                 in->enviar_andar(mv->celula() + passo);
-            } else if (Rede* rede = Rede::de(*this)) {
-                rede->pedir_andar(mv->celula() + passo);
+            } else {
+                _pedidos->andar(mv->celula() + passo);
             }
             _espera_de_andar = std::max(ESPERA_DE_ANDAR, mv->tempo_do_passo());
         }
@@ -780,11 +786,12 @@ int64_t Player::armadura() const {
 }
 
 int64_t Player::receive_damage(int64_t amount, engine::Node* source) {
-    if (Papel::manda() &&
+    if (_pedidos->age_aqui() &&
         (engine::as_bool(get_meta(StatsComponent::MARCA_GOD, false)).value_or(false) || Oculto::por_admin(this))) {
         return 0;
     }
-    if (!Papel::manda() || amount <= 0 || !PvpRules::allowed(source, this)) {
+    // A client's copy takes only what the server reports.
+    if (!_pedidos->age_aqui() || amount <= 0 || !PvpRules::allowed(source, this)) {
         return 0;
     }
     StatsComponent* s = _stats.get();
@@ -833,7 +840,7 @@ void Player::_tomar_com_escudo(int64_t dano) {
 }
 
 void Player::_ao_morrer() {
-    if (!Papel::manda()) {
+    if (!_pedidos->age_aqui()) {
         return;
     }
     StatsComponent* s = _stats.get();
@@ -878,13 +885,6 @@ std::string Player::use_item(int64_t index) {
     const ItemStack* slot = mochila ? mochila->slot_at(index) : nullptr;
     if (!slot || slot->empty()) {
         return recusa("TEXT_EMPTY_SLOT_443");
-    }
-    if (!Papel::manda()) {
-        // The server checks it again and answers a refusal as a notice.
-        if (Rede* rede = Rede::de(*this)) {
-            rede->agir_item("usar", index, slot->item->id);
-        }
-        return {};
     }
     StatsComponent* s = _stats.get();
     // A dead body's potion would heal nothing and still be spent.
@@ -1009,13 +1009,6 @@ std::string Player::acionar_slot(int indice) {
     LoadoutComponent* lo = _loadout.get();
     const LoadoutComponent::Peca peca = lo ? lo->no_slot(indice) : nullptr;
     auto magia = std::dynamic_pointer_cast<const SpellData>(peca);
-    if (!Papel::manda() && !(magia && magia->mira_no_chao)) {
-        // The server answers a refusal as a notice.
-        if (Rede* rede = Rede::de(*this)) {
-            rede->pedir_habilidade(indice);
-        }
-        return {};
-    }
     if (!lo) {
         return recusa("TEXT_NO_SLOTS_AVAILABLE");
     }
@@ -1098,14 +1091,6 @@ std::string Player::lancar_mirado(engine::Vector2i celula) {
         return {};
     }
     const std::shared_ptr<const SpellData> magia = _armada;
-    if (!Papel::manda()) {
-        const int slot = _loadout ? _loadout->slot_de(magia) : -1;
-        if (Rede* rede = Rede::de(*this); rede && slot >= 0) {
-            rede->habilidade_mirada(slot, celula);
-        }
-        cancelar_mira();
-        return {};
-    }
     cancelar_mira();
     if (std::string motivo = sp->motivo_da_recusa(magia.get()); !motivo.empty()) {
         return motivo;
@@ -1187,33 +1172,28 @@ bool Player::mirar_o_mais_proximo() {
     return true;
 }
 
-void Player::mirar(engine::Node* alvo) {
+void Player::mirar(engine::Node* alvo) { _pedidos->atacar(alvo); }
+
+void Player::cancelar_alvo() {
+    _pedidos->atacar(nullptr);
+    _largar_rota();
+}
+
+bool Player::definir_alvo(engine::Node* alvo) {
+    if (!alvo) {
+        _limpar_alvo();
+        return true;
+    }
     if (PvpRules::jogador(alvo)) {
         if (std::string motivo = PvpRules::refusal(this, alvo); !motivo.empty()) {
             _avisar(motivo);
-            return;
+            return false;
         }
     }
     if (CombatComponent* cc = _combat.get()) {
         cc->set_target(alvo);
     }
-    if (Papel::manda()) {
-        return;
-    }
-    const int64_t id = nome_na_rede ? nome_na_rede(alvo) : 0;
-    if (Rede* rede = Rede::de(*this); rede && id != 0) {
-        rede->pedir_atacar(id);
-    }
-}
-
-void Player::cancelar_alvo() {
-    _limpar_alvo();
-    _largar_rota();
-    if (!Papel::manda()) {
-        if (Rede* rede = Rede::de(*this)) {
-            rede->pedir_atacar(0);
-        }
-    }
+    return true;
 }
 
 void Player::_on_attack_performed(engine::Node* attacked_target, int64_t /*damage*/) {
@@ -1251,26 +1231,13 @@ bool Player::interagir(engine::Node* alvo) {
         return false;
     }
     _largar_rota();
-    if (Papel::manda()) {
-        return ic->try_interact(this, quem);
-    }
-    if (Rede* rede = Rede::de(*this)) {
-        const engine::Node* mapa = Grid::mapa_de(const_cast<Player*>(this));
-        if (dynamic_cast<Npc*>(quem) && mapa && mapa->is_ancestor_of(quem)) {
-            // The path relative to the map; the server resolves it among its own characters.
-            const std::string caminho = quem->get_path().substr(mapa->get_path().size() + 1);
-            rede->operacao_npc("interagir", 0, caminho);
-        } else {
-            rede->pedir_interagir();
-        }
-    }
-    return true;
+    return _pedidos->interagir(*quem);
 }
 
 bool Player::clique_no_mundo(engine::Vector2 ponto) {
     const engine::Vector2i celula = Grid::celula_de(ponto);
     if (_armada) {
-        if (std::string motivo = lancar_mirado(celula); !motivo.empty()) {
+        if (std::string motivo = _pedidos->lancar_mirado(celula); !motivo.empty()) {
             _avisar(motivo);
         }
         return true;
@@ -1320,12 +1287,7 @@ bool Player::_clique_em_item(engine::Vector2i celula) {
             return true;
         }
         _largar_rota();
-        if (Papel::manda()) {
-            // A refusal (a reservation, a full backpack) leaves the pile where it lies.
-            pilha->collect(this);
-        } else if (Rede* rede = Rede::de(*this)) {
-            rede->agir_item("coletar", nome_na_rede ? nome_na_rede(pilha) : 0, pilha->item->id);
-        }
+        _pedidos->coletar(*pilha);
         return true;
     }
     return false;
@@ -1333,7 +1295,7 @@ bool Player::_clique_em_item(engine::Vector2i celula) {
 
 bool Player::_clique_em_jogador(engine::Vector2 ponto) {
     engine::SceneTree* tree = get_tree();
-    if (!tree || !nome_na_rede) {
+    if (!tree) {
         return false;
     }
     const engine::Vector2i celula = Grid::celula_de(ponto);
@@ -1341,7 +1303,8 @@ bool Player::_clique_em_jogador(engine::Vector2 ponto) {
     double menor = 0.0;
     for (engine::Node* no : tree->get_nodes_in_group(Const::GROUP_PLAYER)) {
         auto* outro = dynamic_cast<Player*>(no);
-        if (!outro || outro == this || !Grid::mesmo_mapa(this, outro) || nome_na_rede(outro) <= 0) {
+        if (!outro || outro == this || !Grid::mesmo_mapa(this, outro) ||
+            _pedidos->id_na_rede(outro) <= 0) {
             continue;
         }
         const bool acertou = _pvp.mode == PvpState::OFF
@@ -1362,7 +1325,7 @@ bool Player::_clique_em_jogador(engine::Vector2 ponto) {
             const engine::Vector2 no_mundo = Grid::posicao_visual_de(escolhido);
             const engine::Camera2D* cam = _camera.get();
             const engine::Vector2 na_tela = cam ? cam->get_canvas_transform().xform(no_mundo) : no_mundo;
-            bus->jogador_clicado.emit(escolhido, nome_na_rede(escolhido), na_tela);
+            bus->jogador_clicado.emit(escolhido, _pedidos->id_na_rede(escolhido), na_tela);
         }
     } else if (PvpRules::allowed(this, escolhido)) {
         mirar(escolhido);
@@ -1409,10 +1372,10 @@ void Player::_on_input(const engine::InputEvent& event) {
         cancelar_mira();
         usado = true;
     } else if (entrada.is_action_event_pressed(event, Acoes::ABILITY_SLOT_1)) {
-        acionar_slot(0);
+        _pedidos->usar_slot(0);
         usado = true;
     } else if (entrada.is_action_event_pressed(event, Acoes::ABILITY_SLOT_2)) {
-        acionar_slot(1);
+        _pedidos->usar_slot(1);
         usado = true;
     } else if (entrada.is_action_event_pressed(event, Acoes::INTERACT)) {
         usado = interagir() || mirar_o_mais_proximo();

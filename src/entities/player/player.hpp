@@ -42,6 +42,7 @@ class LoadoutComponent;
 class ItemData;
 class MovementComponent;
 class NamePlate;
+class PedidosDoJogador;
 class PlayerInput;
 class ShopData;
 class SkillsComponent;
@@ -62,6 +63,12 @@ class TargetMarker;
 // administration tools and of PvP deaths. Refusal texts are the English
 // sources of localisation keys; "" means done. It is the body the server
 // core makes for a chosen character (`CorpoDoJogador`).
+//
+// What its input, its clicks and the windows ask goes through its door
+// (`pedidos`): the authority's unless the road that made it handed it a
+// client's, which asks the server instead. Its operations below (slots, aim,
+// items, merchants) act on the body itself; they are what the authority's
+// door and the server's handlers call.
 class Player final : public engine::CharacterBody2D,
                      public CorpoDoJogador,
                      public JogadorPvp,
@@ -115,6 +122,10 @@ public:
     bool controle_local() const override { return _controle_local; }
     bool rede_pronto() const override { return _rede_pronto; }
     void definir_rede_pronto(bool pronto) { _rede_pronto = pronto; }
+    // The door for what the body is asked to do; never null.
+    PedidosDoJogador* pedidos() override { return _pedidos.get(); }
+    // Hands the body its door; none puts the authority's back.
+    void usar_pedidos(std::unique_ptr<PedidosDoJogador> porta);
     // Only before the body enters the tree: false, and nothing changed, after.
     bool definir_controle_local(bool ligado);
 
@@ -177,8 +188,12 @@ public:
     std::string lancar_mirado(engine::Vector2i celula);
     bool alternar_postura();
     bool mirar_o_mais_proximo();
+    // Asks for `alvo` as the target, or for none, through the door.
     void mirar(engine::Node* alvo);
     void cancelar_alvo();
+    // Shows and follows `alvo` as the target; none drops it. A player that
+    // the PvP rules keep out is refused with a notice, and false.
+    bool definir_alvo(engine::Node* alvo);
     void _on_attack_performed(engine::Node* attacked_target, int64_t damage);
     // With `alvo`, or the nearest interactable when none; false when there is
     // nothing in reach.
@@ -193,10 +208,6 @@ public:
     };
     // The armed spell's area around `centro`, cell by cell; empty when nothing is armed.
     std::vector<CelulaDaMira> celulas_da_mira(engine::Vector2i centro) const;
-
-    // A body's or a ground item's id on the network as the client's mirror
-    // knows it; 0 for none. The mirror installs it; until then nothing has one.
-    static inline std::function<int64_t(const engine::Node*)> nome_na_rede;
 
     // --- damage, death, items, merchants
     int64_t armadura() const;
@@ -284,6 +295,7 @@ private:
 
     bool _controle_local;
     bool _rede_pronto = false;
+    std::unique_ptr<PedidosDoJogador> _pedidos;
     engine::Variant _outfit = engine::Variant::object();
     bool _kit_inicial_recebido = false;
     std::shared_ptr<const SpellData> _armada;

@@ -165,7 +165,6 @@ void Espelho::espelhar(Player* eu, std::string cena_do_jogador) {
     _esperando = true;
     _ate_pedir = 0.0;
     _esperado = 0.0;
-    Player::nome_na_rede = [](const Node* n) { return nome_de(n); };
     Rede* rede = Rede::de(*this);
     if (rede && !_ligado) {
         _ligado = true;

@@ -470,7 +470,7 @@ protected:
     std::map<int64_t, NoServidor> mundo_do_servidor() {
         ClienteRoteirizado& dono = *clientes.front();
         const std::size_t antes = dono.respostas_admin.size();
-        dono.rede->_pedir_social({{"o_que", "admin"}, {"action", "players"}, {"query", ""}});
+        dono.rede->pedir_social({{"o_que", "admin"}, {"action", "players"}, {"query", ""}});
         std::map<int64_t, NoServidor> mundo;
         if (!esperar([&] { return dono.respostas_admin.size() > antes; })) {
             return mundo;

@@ -43,6 +43,7 @@
 #include "src/entities/components/inventory_component.hpp"
 #include "src/entities/components/stats_component.hpp"
 #include "src/entities/monster/monster.hpp"
+#include "src/entities/player/pedidos_do_jogador.hpp"
 #include "src/entities/player/player.hpp"
 #include "src/main/main.hpp"
 #include "src/main/singletons.hpp"
@@ -347,7 +348,8 @@ TEST_F(EspelhoPontaAPonta, each_client_sees_the_other_pick_up_fight_and_walk_out
     // pile goes from both grounds and the sword is in `outro`'s backpack.
     auto passar_a_espada = [&](Cliente& dono, Cliente& outro, int64_t id_do_outro, const std::string& nomes) {
         const engine::Vector2i onde = Grid::celula_logica_de(dono.eu());
-        dono.rede->agir_item("dropar", espaco_de(*dono.eu(), espada), espada, 1);
+        // Through the door the character window asks with.
+        ASSERT_EQ(dono.eu()->pedidos()->largar(espaco_de(*dono.eu(), espada), 1), "");
         ItemDrop* vista_pelo_outro = nullptr;
         ASSERT_TRUE(esperar({&a, &b}, [&] {
             vista_pelo_outro = replica_de(outro, espada);
@@ -363,7 +365,7 @@ TEST_F(EspelhoPontaAPonta, each_client_sees_the_other_pick_up_fight_and_walk_out
             ASSERT_TRUE(andar(outro, id_do_outro, dono, onde + Grid::passo_cardeal_para(onde, daqui)))
                 << "no way beside the sword";
         }
-        outro.rede->agir_item("coletar", numero, espada, 1);
+        ASSERT_TRUE(outro.eu()->pedidos()->coletar(*vista_pelo_outro));
         ASSERT_TRUE(esperar({&a, &b}, [&] {
             return espaco_de(*outro.eu(), espada) >= 0 && !replica_de(dono, espada) && !replica_de(outro, espada);
         })) << "the pick-up is not mirrored";
@@ -372,7 +374,7 @@ TEST_F(EspelhoPontaAPonta, each_client_sees_the_other_pick_up_fight_and_walk_out
         fotografar(a, m->saida / (nomes + "_pegou_ana.png"));
         fotografar(b, m->saida / (nomes + "_pegou_bia.png"));
     };
-    b.rede->agir_item("remover", static_cast<int64_t>(EquipmentData::Slot::WEAPON), espada, 1);
+    ASSERT_EQ(b.eu()->pedidos()->remover(static_cast<int>(EquipmentData::Slot::WEAPON)), "");
     ASSERT_TRUE(esperar({&a, &b}, [&] { return espaco_de(*b.eu(), espada) >= 0; })) << "the sword stays on";
     const engine::Vector2i casa_de_bia = Grid::celula_logica_de(b.eu());
     passar_a_espada(b, a, id_a, "espada_para_ana");

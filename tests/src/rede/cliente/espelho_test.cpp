@@ -49,6 +49,7 @@
 #include "src/main/singletons.hpp"
 #include "src/outfits/outfits.hpp"
 #include "src/rede/catalogo.hpp"
+#include "src/rede/cliente/pedidos_do_cliente.hpp"
 #include "src/rede/protocolo.hpp"
 #include "src/rede/rede.hpp"
 #include "src/rede/segredo.hpp"
@@ -127,6 +128,7 @@ protected:
         rede->meu_id = EU;
         mundo = raiz->add_child(std::make_unique<engine::Node2D>("World"));
         eu = mundo->add_child(Player::criar(true));
+        eu->usar_pedidos(std::make_unique<PedidosDoCliente>(*eu));
         eu->apply_class(classe("archer"));
         espelho = mundo->add_child(std::make_unique<Espelho>());
         espelho->espelhar(eu, std::string(Player::CENA));
@@ -224,7 +226,7 @@ TEST_F(EspelhoTest, a_mirrored_player_is_disarmed_and_shows_once_its_outfit_is_a
     bia->stats()->leveled_up.connect([&](int64_t n) { niveis.push_back(n); });
     EXPECT_EQ(bia->get_name(), "Espelho41");
     EXPECT_EQ(Espelho::nome_de(bia), OUTRO);
-    EXPECT_EQ(Player::nome_na_rede(bia), OUTRO);
+    EXPECT_EQ(eu->pedidos()->id_na_rede(bia), OUTRO) << "the client's door names it as the mirror does";
     EXPECT_FALSE(bia->controle_local());
     EXPECT_EQ(bia->get_parent(), espelho);
     // Details that came before the body are on it from the start.

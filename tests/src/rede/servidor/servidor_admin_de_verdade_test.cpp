@@ -61,7 +61,7 @@ Variant resposta_admin(ClienteDeTeste& c, Enviar enviar) {
 }
 
 Variant pedir(ClienteDeTeste& c, const Variant& pedido) {
-    return resposta_admin(c, [&](Rede& rede) { rede._pedir_social(pedido); });
+    return resposta_admin(c, [&](Rede& rede) { rede.pedir_social(pedido); });
 }
 
 // A command line typed into the chat box; a dangerous one is confirmed

@@ -158,7 +158,7 @@ struct Dupla {
     // The "guild_result" of a guild request `quem` sends; null when none came.
     Variant guild(ClienteDeTeste& quem, const Variant& pedido) {
         const std::size_t antes = quem.sociais.size();
-        quem.rede->_pedir_social(pedido);
+        quem.rede->pedir_social(pedido);
         Variant r;
         esperar([&] {
             for (std::size_t i = antes; i < quem.sociais.size(); ++i) {

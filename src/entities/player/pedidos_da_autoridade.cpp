@@ -1,0 +1,228 @@
+#include "src/entities/player/pedidos_da_autoridade.hpp"
+
+#include <utility>
+
+#include "engine/core/scene_tree.hpp"
+#include "engine/core/text_format.hpp"
+#include "engine/world2d/scene_registry.hpp"
+#include "src/core/definitions.hpp"
+#include "src/core/equipment_data.hpp"
+#include "src/core/grid.hpp"
+#include "src/core/item_data.hpp"
+#include "src/core/item_registry.hpp"
+#include "src/core/papel.hpp"
+#include "src/entities/components/bank_component.hpp"
+#include "src/entities/components/equipment_component.hpp"
+#include "src/entities/components/interaction_component.hpp"
+#include "src/entities/components/inventory_component.hpp"
+#include "src/entities/components/player_input.hpp"
+#include "src/entities/player/player.hpp"
+#include "src/ui/ui_locale.hpp"
+#include "src/world/items/item_drop.hpp"
+
+namespace {
+
+std::string recusa(std::string_view chave) { return engine::format_printf(UiLocale::source(chave), {}); }
+
+constexpr std::string_view VAZIO = "TEXT_EMPTY_SLOT_443";
+constexpr std::string_view NAO_DEU_NO_BANCO = "TEXT_UNABLE_TO_COMPLETE_CHECK_YOUR_BALANCE_ITEM_AND_AVAILABLE_SPACE";
+constexpr std::string_view ITEM_INVALIDO = "TEXT_INVALID_ITEM";
+constexpr std::string_view MOEDA = "gold";  // the currency's item id
+
+}  // namespace
+
+bool PedidosDaAutoridade::age_aqui() const { return Papel::manda(); }
+
+// --- moving and fighting
+
+bool PedidosDaAutoridade::andar(Celula destino) {
+    PlayerInput* in = _corpo.input();
+    if (!age_aqui() || !in) {
+        return false;
+    }
+    return in->seguir_ate(Grid::mapa_de(&_corpo), &_corpo, destino, _corpo.current_tile());
+}
+
+void PedidosDaAutoridade::parar() {
+    if (PlayerInput* in = _corpo.input(); in && age_aqui()) {
+        in->cancel_click_target();
+    }
+}
+
+void PedidosDaAutoridade::atacar(engine::Node* alvo) {
+    if (age_aqui()) {
+        _corpo.definir_alvo(alvo);
+    }
+}
+
+std::string PedidosDaAutoridade::usar_slot(int indice) { return age_aqui() ? _corpo.acionar_slot(indice) : ""; }
+
+std::string PedidosDaAutoridade::lancar_mirado(Celula celula) {
+    return age_aqui() ? _corpo.lancar_mirado(celula) : "";
+}
+
+bool PedidosDaAutoridade::interagir(engine::Node& quem) {
+    InteractionComponent* ic = _corpo.interaction();
+    return age_aqui() && ic && ic->try_interact(&_corpo, &quem);
+}
+
+bool PedidosDaAutoridade::coletar(ItemDrop& pilha) {
+    // A refusal (a reservation, a full backpack) leaves the pile where it lies.
+    return age_aqui() && pilha.collect(&_corpo);
+}
+
+// --- the merchant and the bank
+
+std::string PedidosDaAutoridade::comprar(const ShopData* loja, const std::shared_ptr<const ItemData>& item) {
+    return age_aqui() ? _corpo.buy_from(loja, item) : "";
+}
+
+std::string PedidosDaAutoridade::vender(const ShopData* loja, int64_t indice) {
+    return age_aqui() ? _corpo.sell_to(loja, indice) : "";
+}
+
+std::string PedidosDaAutoridade::_no_banco(bool feito) { return feito ? std::string() : recusa(NAO_DEU_NO_BANCO); }
+
+std::string PedidosDaAutoridade::depositar_ouro(int64_t quantia) {
+    InventoryComponent* mochila = _corpo.inventory();
+    BankComponent* cofre = _corpo.bank();
+    if (!age_aqui()) {
+        return {};
+    }
+    return _no_banco(mochila && cofre && cofre->deposit_gold(mochila, quantia == -1 ? mochila->gold : quantia));
+}
+
+std::string PedidosDaAutoridade::sacar_ouro(int64_t quantia) {
+    InventoryComponent* mochila = _corpo.inventory();
+    BankComponent* cofre = _corpo.bank();
+    if (!age_aqui()) {
+        return {};
+    }
+    return _no_banco(mochila && cofre && cofre->withdraw_gold(mochila, quantia == -1 ? cofre->gold : quantia));
+}
+
+std::string PedidosDaAutoridade::depositar_item(int64_t indice) {
+    InventoryComponent* mochila = _corpo.inventory();
+    BankComponent* cofre = _corpo.bank();
+    if (!age_aqui()) {
+        return {};
+    }
+    return _no_banco(mochila && cofre && cofre->deposit_item(mochila, indice));
+}
+
+std::string PedidosDaAutoridade::sacar_item(int64_t indice) {
+    InventoryComponent* mochila = _corpo.inventory();
+    BankComponent* cofre = _corpo.bank();
+    if (!age_aqui()) {
+        return {};
+    }
+    return _no_banco(mochila && cofre && cofre->withdraw_item(mochila, indice));
+}
+
+// --- the backpack and the worn set
+
+std::string PedidosDaAutoridade::usar_item(int64_t indice) { return age_aqui() ? _corpo.use_item(indice) : ""; }
+
+std::string PedidosDaAutoridade::equipar(int64_t indice) {
+    InventoryComponent* mochila = _corpo.inventory();
+    const ItemStack* s = mochila ? mochila->slot_at(indice) : nullptr;
+    if (!age_aqui()) {
+        return {};
+    }
+    if (!s || s->empty()) {
+        return recusa(VAZIO);
+    }
+    auto peca = std::dynamic_pointer_cast<const EquipmentData>(s->item);
+    if (!peca) {
+        return recusa(ITEM_INVALIDO);
+    }
+    // Out of the backpack first, as the piece's wearer expects; a refusal
+    // puts it back where it was.
+    return _corpo.salvar_ou_desfazer(
+        [&] {
+            mochila->remove_at(indice, 1);
+            return _corpo.equip_item(peca);
+        },
+        [] { return true; });
+}
+
+std::string PedidosDaAutoridade::remover(int slot) {
+    InventoryComponent* mochila = _corpo.inventory();
+    EquipmentComponent* vestidos = _corpo.equipment();
+    if (!age_aqui()) {
+        return {};
+    }
+    if (!mochila || !vestidos || slot < 0 || slot >= EquipmentData::SLOT_COUNT) {
+        return recusa(ITEM_INVALIDO);
+    }
+    const auto onde = static_cast<EquipmentComponent::Slot>(slot);
+    const EquipmentComponent::Piece& peca = vestidos->item_in(onde);
+    if (!peca) {
+        return recusa(VAZIO);
+    }
+    if (!mochila->has_space_for(peca.get())) {
+        return recusa("TEXT_BACKPACK_FULL");
+    }
+    mochila->add(vestidos->unequip(onde));
+    return {};
+}
+
+std::unique_ptr<ItemDrop> PedidosDaAutoridade::_pilha(const std::shared_ptr<const ItemData>& item,
+                                                      int64_t quantidade) const {
+    engine::SceneTree* tree = _corpo.get_tree();
+    if (!tree || !item || !Grid::mapa_de(&_corpo)) {
+        return nullptr;
+    }
+    std::unique_ptr<ItemDrop> pilha = ItemDrop::fazer(tree->scene_registry());
+    if (pilha) {
+        pilha->setup(item, quantidade);
+        pilha->colocar_em(_corpo.current_tile());
+        pilha->ignorar_coletor = _corpo.get_instance_id();
+    }
+    return pilha;
+}
+
+void PedidosDaAutoridade::_soltar(std::unique_ptr<ItemDrop> pilha) {
+    if (engine::Node* mapa = Grid::mapa_de(&_corpo)) {
+        mapa->add_child(std::move(pilha));
+    }
+}
+
+std::string PedidosDaAutoridade::largar(int64_t indice, int64_t quantidade) {
+    InventoryComponent* mochila = _corpo.inventory();
+    const ItemStack* s = mochila ? mochila->slot_at(indice) : nullptr;
+    if (!age_aqui()) {
+        return {};
+    }
+    if (!s || s->empty()) {
+        return recusa(VAZIO);
+    }
+    if (quantidade < 1 || quantidade > s->quantity) {
+        return recusa("TEXT_THE_QUANTITY_CHANGED_CHECK_THE_ITEM_AGAIN");
+    }
+    std::unique_ptr<ItemDrop> pilha = _pilha(s->item, quantidade);
+    if (!pilha) {
+        return recusa(ITEM_INVALIDO);
+    }
+    mochila->remove_at(indice, quantidade);
+    _soltar(std::move(pilha));
+    return {};
+}
+
+std::string PedidosDaAutoridade::largar_ouro(int64_t quantia) {
+    InventoryComponent* mochila = _corpo.inventory();
+    engine::SceneTree* tree = _corpo.get_tree();
+    if (!age_aqui()) {
+        return {};
+    }
+    if (!mochila || !tree || quantia <= 0 || quantia > mochila->gold) {
+        return recusa("TEXT_NOT_ENOUGH_GOLD");
+    }
+    std::unique_ptr<ItemDrop> pilha = _pilha(Definitions::of(*tree).items().item(MOEDA), quantia);
+    if (!pilha) {
+        return recusa(ITEM_INVALIDO);
+    }
+    mochila->spend_gold(quantia);
+    _soltar(std::move(pilha));
+    return {};
+}
