@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <openssl/bio.h>
+#include <openssl/err.h>
 #include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -36,6 +38,22 @@ bool carrega_certificado(const std::string& pem) {
     const bool ok = x != nullptr;
     X509_free(x);
     BIO_free(b);
+    return ok;
+}
+
+// Whether the certificate carries the public half of the key.
+bool combinam(const std::string& chave_pem, const std::string& certificado_pem) {
+    BIO* bk = BIO_new_mem_buf(chave_pem.data(), static_cast<int>(chave_pem.size()));
+    EVP_PKEY* k = bk ? PEM_read_bio_PrivateKey(bk, nullptr, nullptr, nullptr) : nullptr;
+    BIO* bc = BIO_new_mem_buf(certificado_pem.data(), static_cast<int>(certificado_pem.size()));
+    X509* x = bc ? PEM_read_bio_X509(bc, nullptr, nullptr, nullptr) : nullptr;
+    const bool ok = k && x && X509_check_private_key(x, k) == 1;
+    X509_free(x);
+    BIO_free(bc);
+    EVP_PKEY_free(k);
+    BIO_free(bk);
+    // A mismatch is an answer here, not an error for the next TLS call to report.
+    ERR_clear_error();
     return ok;
 }
 
@@ -72,14 +90,36 @@ std::optional<std::string> Segredo::certificado(const engine::Os& os, const engi
     return std::nullopt;
 }
 
+std::optional<std::string> Segredo::certificado_do_servidor(const engine::Os& os, const engine::GameFs& fs,
+                                                            const std::string& chave_pem) {
+    const std::filesystem::path do_usuario = os.user_data_dir() / CERTIFICADO_DO_USUARIO;
+    bool algum = false;
+    for (std::optional<std::string> pem : {engine::files::read(do_usuario), fs.read(CERTIFICADO)}) {
+        if (!pem || !carrega_certificado(*pem)) {
+            continue;
+        }
+        algum = true;
+        if (combinam(chave_pem, *pem)) {
+            return pem;
+        }
+    }
+    if (algum) {
+        engine::Log::error("Segredo: nem " + do_usuario.string() + " nem " + CERTIFICADO +
+                           " do jogo e o certificado da chave " + (os.user_data_dir() / CHAVE).string() +
+                           "; rode `gerar_certificado` para trocar os dois (os jogadores precisarao do "
+                           "certificado novo).");
+    }
+    return std::nullopt;
+}
+
 std::shared_ptr<engine::DtlsOptions> Segredo::opcoes_do_servidor(const engine::Os& os, const engine::GameFs& fs,
                                                                  std::optional<std::string> k,
                                                                  std::optional<std::string> c) {
     if (!k) {
         k = chave(os);
     }
-    if (!c) {
-        c = certificado(os, fs);
+    if (!c && k) {
+        c = certificado_do_servidor(os, fs, *k);
     }
     if (!k || !c) {
         return nullptr;

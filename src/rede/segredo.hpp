@@ -30,9 +30,18 @@ public:
     Segredo() = delete;
 
     static std::optional<std::string> chave(const engine::Os& os);
-    // The shipped certificate first, then the per-user one.
+    // What a client trusts: the shipped certificate first, then the per-user one.
     static std::optional<std::string> certificado(const engine::Os& os, const engine::GameFs& fs);
-    // Null when either part is missing or they do not belong together.
+    // What a server presents: the certificate that belongs to `chave_pem`,
+    // its own pair's per-user one first, then the shipped one. The game data
+    // may hold another server's certificate (a client build's, or one that
+    // `gerar` wrote there for another account), which a server must pass
+    // over rather than refuse to start. Empty, with an error naming the key,
+    // when neither belongs to it.
+    static std::optional<std::string> certificado_do_servidor(const engine::Os& os, const engine::GameFs& fs,
+                                                              const std::string& chave_pem);
+    // From the key and `certificado_do_servidor` unless given; null when
+    // either part is missing or they do not belong together.
     static std::shared_ptr<engine::DtlsOptions> opcoes_do_servidor(const engine::Os& os, const engine::GameFs& fs,
                                                                    std::optional<std::string> k = std::nullopt,
                                                                    std::optional<std::string> c = std::nullopt);

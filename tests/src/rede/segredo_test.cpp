@@ -86,6 +86,57 @@ TEST(Segredo, the_shipped_certificate_comes_first_and_the_user_copy_is_the_fallb
     EXPECT_FALSE(Segredo::opcoes_do_cliente(p.os, p.fs));
 }
 
+// A server presents the certificate of its own key wherever it lies: the
+// game data may hold another server's (a client build's, or one that another
+// account's `gerar` wrote into a shared build tree). A client still trusts
+// the shipped one first.
+TEST(Segredo, the_server_presents_the_certificate_that_belongs_to_its_key) {
+    Pastas p;
+    ASSERT_TRUE(Segredo::gerar(p.os));
+    Pastas outra;
+    ASSERT_TRUE(Segredo::gerar(outra.os));
+    const std::filesystem::path do_usuario = p.os.user_data / Segredo::CERTIFICADO_DO_USUARIO;
+    const std::filesystem::path no_jogo = p.os.game_data / Segredo::CERTIFICADO;
+    const std::optional<std::string> meu = engine::files::read(do_usuario);
+    const std::optional<std::string> alheio = engine::files::read(outra.os.user_data / Segredo::CERTIFICADO_DO_USUARIO);
+    ASSERT_TRUE(meu && alheio && meu != alheio);
+    const std::optional<std::string> ruim = "nao e um certificado";
+    const std::optional<std::string> nada;
+
+    struct Caso {
+        const char* nome;
+        std::optional<std::string> do_usuario;
+        std::optional<std::string> no_jogo;
+        std::optional<std::string> esperado;
+    };
+    const Caso CASOS[] = {
+        {"another server's in the game data", meu, alheio, meu},
+        {"its own in both", meu, meu, meu},
+        {"only the game data's", nada, meu, meu},
+        {"the user copy damaged", ruim, meu, meu},
+        {"the user copy another's", alheio, meu, meu},
+        {"neither is its own", alheio, alheio, nada},
+        {"none loads", ruim, nada, nada},
+    };
+    for (const Caso& c : CASOS) {
+        SCOPED_TRACE(c.nome);
+        for (const auto& [arquivo, pem] : {std::pair{do_usuario, c.do_usuario}, std::pair{no_jogo, c.no_jogo}}) {
+            std::filesystem::remove(arquivo);
+            if (pem) {
+                ASSERT_TRUE(engine::files::write(arquivo, *pem));
+            }
+        }
+        engine::testing::LogCapture log;
+        EXPECT_EQ(Segredo::certificado_do_servidor(p.os, p.fs, *Segredo::chave(p.os)), c.esperado);
+        EXPECT_EQ(static_cast<bool>(Segredo::opcoes_do_servidor(p.os, p.fs)), c.esperado.has_value());
+        // Told which key found no certificate of its own, when some loaded.
+        EXPECT_EQ(log.said({(p.os.user_data / Segredo::CHAVE).string()}), !c.esperado && c.no_jogo.has_value());
+        if (c.no_jogo) {
+            EXPECT_EQ(Segredo::certificado(p.os, p.fs), c.no_jogo) << "a client trusts the shipped one";
+        }
+    }
+}
+
 // A key others can read was used in silence; it is still used, so the
 // server keeps running, but the operator is told which file and its mode.
 TEST(Segredo, a_key_others_can_read_is_used_with_a_warning_naming_the_file_and_mode) {

@@ -92,6 +92,49 @@ TEST(ServidorDeVerdade, hosts_signs_a_player_in_and_saves_the_character_when_sig
     EXPECT_TRUE(engine::files::exists(m.usuario() / "world_time.cfg")) << "the world clock was stored too";
 }
 
+// A build tree's game data may hold another server's certificate: a client
+// build made for the official server, or one that `gerar_certificado` run by
+// another account wrote there. The server still serves with the certificate
+// of its own key; a client built beside it that ships that certificate signs
+// in, and one that ships the other is refused, as it trusts only its own.
+TEST(ServidorDeVerdade, serves_with_its_own_certificate_when_the_game_data_holds_another) {
+    Maquina m;
+    const std::optional<std::string> meu = engine::files::read(m.usuario() / Segredo::CERTIFICADO_DO_USUARIO);
+    engine::FakeOs outra_conta;
+    outra_conta.user_data = m.raiz.path() / "outra_conta";
+    ASSERT_TRUE(Segredo::gerar(outra_conta));
+    const std::optional<std::string> alheio =
+        engine::files::read(outra_conta.user_data / Segredo::CERTIFICADO_DO_USUARIO);
+    ASSERT_TRUE(meu && alheio && meu != alheio);
+    ASSERT_TRUE(engine::files::write(m.jogo / Segredo::CERTIFICADO, *alheio));
+
+    const int porta = engine::testing::porta_livre();
+    std::unique_ptr<ProcessoFilho> servidor = m.servidor(porta);
+    ASSERT_TRUE(servidor->esperar_na_saida(Maquina::de_pe(porta))) << servidor->saida();
+    EXPECT_EQ(engine::files::read(m.jogo / Segredo::CERTIFICADO), alheio) << "the game data is left as it was";
+
+    const fs::path jogo_do_cliente = m.raiz.path() / "jogo_do_cliente";
+    ASSERT_TRUE(engine::files::make_dirs(jogo_do_cliente / "certificados"));
+    ASSERT_TRUE(engine::files::write(jogo_do_cliente / Segredo::CERTIFICADO, *meu));
+    ClienteDeTeste c(jogo_do_cliente, m.raiz.path() / "cliente");
+    c.dormir_ms = ClienteDeTeste::PASSO_MS;
+    ASSERT_TRUE(c.entrar(porta));
+    const Variant r = servidor_de_teste::entrar_com_google(c, m.verificador, {});
+    EXPECT_EQ(engine::read_text(r, "o_que"), "entrou") << r.dump();
+
+    ClienteDeTeste estranho(m.jogo, m.raiz.path() / "estranho");
+    estranho.dormir_ms = ClienteDeTeste::PASSO_MS;
+    bool recusado = false;
+    estranho.rede->recusado.connect([&](const std::string&) { recusado = true; });
+    ASSERT_TRUE(estranho.rede->entrar("127.0.0.1", porta));
+    EXPECT_TRUE(estranho.esperar([&] { return recusado || estranho.rede->conexao_ativa(); }));
+    EXPECT_TRUE(recusado);
+    EXPECT_FALSE(estranho.rede->conexao_ativa());
+
+    ASSERT_TRUE(servidor->sinalizar(SIGTERM));
+    EXPECT_EQ(servidor->esperar(), std::optional<int>(0)) << servidor->saida();
+}
+
 TEST(ServidorDeVerdade, sigint_and_sigterm_stop_an_idle_server_cleanly) {
     Maquina m;
     for (const auto& [sinal, nome] : {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}}) {
