@@ -283,9 +283,8 @@ Player* Main::_criar_jogador(GameMap& mapa) {
     }
     jogador->assentar_em(mapa.get_spawn_position());
     jogador->apply_camera_limits(mapa.get_camera_bounds());
-    // TODO: the HUD, the character window, the shop and bank panels, the
-    // server node and the "--olhar" probe come with the interface and the
-    // network; the start goes on without them.
+    // TODO: the HUD, the character window, the shop and bank panels and the
+    // "--olhar" probe come with the interface; the start goes on without them.
     if (auto* luz = mapa.get_node_as<MapLighting>(MapLighting::NOME)) {
         luz->seguir(jogador);
     }
@@ -295,6 +294,11 @@ Player* Main::_criar_jogador(GameMap& mapa) {
 void Main::_ligar_a_rede() {
     if (espelho()) {
         return;
+    }
+    // The core runs in every role that plays: here it holds no sessions and
+    // writes none of the dedicated server's files.
+    if (!has_node(Servidor::NOME)) {
+        add_child(std::make_unique<Servidor>())->servir(world(), _cenas.player_scene);
     }
     Espelho* espelho = world()->add_child(std::make_unique<Espelho>());
     espelho->espelhar(_jogador.get(), _cenas.player_scene);

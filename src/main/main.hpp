@@ -110,7 +110,9 @@ private:
     // health and mana.
     void _renascer();
     void _iluminar(GameMap& mapa);
-    // The network nodes of a game: the mirror, cleared when the server is lost.
+    // The network nodes of a game: the server core "Servidor" (no sessions,
+    // no files outside the dedicated server) and the mirror, cleared when the
+    // server is lost.
     void _ligar_a_rede();
     void _on_event_bus_npc_interacted(engine::Node* no, engine::Node* quem);
     // The camera sectors: the surface shows the whole map; underground, the

@@ -34,10 +34,12 @@ Servidor::~Servidor() {
     // The hooks are process-wide: leave none pointing at a freed core. The
     // transport's are reached through the handle kept at `servir`: the tree
     // is already gone when a node is deleted.
-    PvpCombat::persist_death = nullptr;
-    PvpCombat::announce_black_skull = nullptr;
-    KillRewards::creditar_ausente = nullptr;
-    EventosDoMundo::emissor = nullptr;
+    if (_dedicado) {
+        PvpCombat::persist_death = nullptr;
+        PvpCombat::announce_black_skull = nullptr;
+        KillRewards::creditar_ausente = nullptr;
+        EventosDoMundo::emissor = nullptr;
+    }
     if (Rede* rede = _rede_dos_ganchos.get()) {
         rede->fonte_das_entidades = nullptr;
         rede->detalhes_de = nullptr;
@@ -108,6 +110,13 @@ void Servidor::servir(engine::Node* mundo, const std::string& cena_do_jogador, b
         rede->jogador_entrou.connect([this](int peer) { _ao_entrar(peer); }, this);
         rede->jogador_saiu.connect([this](int peer) { _ao_sair(peer); }, this);
     }
+    if (_dedicado) {
+        _ligar_os_ganchos();
+    }
+    _servindo = true;
+}
+
+void Servidor::_ligar_os_ganchos() {
     PvpCombat::persist_death = [this](engine::Node& v, engine::Node& k) { return _persist_pvp_death(v, k); };
     PvpCombat::announce_black_skull = [this](const std::string& nome) { _announce_black_skull(nome); };
     // A share of a kill whose earner has left goes to the stored character.
@@ -115,7 +124,7 @@ void Servidor::servir(engine::Node* mundo, const std::string& cena_do_jogador, b
         Persistencia* loja = _loja();
         return loja && loja->creditar_xp_ausente(nome, xp);
     };
-    _servindo = true;
+    EventosDoMundo::emissor = [this](engine::Node& origem, const Variant& evento) { _emitir_do_mundo(origem, evento); };
 }
 
 // Frame tick.

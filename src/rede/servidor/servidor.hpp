@@ -37,9 +37,13 @@ class TrocaNoServidor;
 // account and social requests. `servir` installs its handlers into `Rede`
 // and `PvpCombat` as callables, so neither names it. Idle until `servir`.
 //
-// Only the dedicated server writes files from here (the store, the journal,
-// the portal status file): a client or a solo game runs the same core with
-// no sessions and writes nothing. Main thread only.
+// Every role that plays a game has one: the dedicated server, and under
+// `Main` as "Servidor" the client and the solo game. Only the dedicated
+// server writes files from here (the store, the journal, the portal status
+// file) and installs the process-wide hooks (PvP deaths, absent earners'
+// shares, the world's events): a client or a solo game runs the same core
+// with no sessions, writes nothing, and leaves the hooks to a dedicated core
+// that may share its process. Main thread only.
 namespace engine {
 class HttpClient;
 }  // namespace engine
@@ -240,8 +244,10 @@ private:
     // Tells the character's guild mates that it entered or left the world.
     void _guild_presence_changed(int64_t personagem);
 
-    // Installs the snapshot loop's sources, the world requests and the world's events.
+    // Installs the snapshot loop's sources and the world requests.
     void _ligar_o_mundo(Rede& rede);
+    // The dedicated core's process-wide hooks; the destructor clears them.
+    void _ligar_os_ganchos();
     engine::Node* _mapa_atual() const;
     double _agora_unix() const;
     int64_t _id_ou_zero(engine::Node* no);

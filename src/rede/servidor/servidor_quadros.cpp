@@ -114,7 +114,6 @@ void Servidor::_ligar_o_mundo(Rede& rede) {
     rede.posses_de = [this](engine::Node& corpo) { return _posses(corpo); };
     rede.tratar_intencao = [this](int peer, const Variant& pedido) { _atender(peer, pedido); };
     rede.estado_inicial_enviado.connect([this](int peer) { _enviar_props(peer); }, this);
-    EventosDoMundo::emissor = [this](engine::Node& origem, const Variant& evento) { _emitir_do_mundo(origem, evento); };
 }
 
 engine::Node* Servidor::_mapa_atual() const {

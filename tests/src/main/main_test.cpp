@@ -96,6 +96,27 @@ TEST(Main, solo_road_plays_on_the_starting_map_with_the_mage) {
     EXPECT_TRUE(tunel->has_meta("_viagem_conectada"));
 }
 
+// The server core runs in every role that plays: in a solo game it is
+// "Servidor" under the main scene, the transport's social road reaches it,
+// and it writes none of the dedicated server's files.
+TEST(Main, the_solo_game_runs_the_server_core_and_writes_none_of_its_files) {
+    Partida p;
+    Main* m = p.comecar(Estrada::SOZINHO);
+    auto* servidor = dynamic_cast<Servidor*>(m->get_node_or_null(Servidor::NOME));
+    ASSERT_NE(servidor, nullptr);
+    EXPECT_EQ(servidor->get_parent(), m);
+    EXPECT_TRUE(servidor->servindo());
+    EXPECT_FALSE(servidor->dedicado());
+    EXPECT_EQ(servidor->mundo(), m->world());
+    Rede* rede = Rede::de(*m);
+    ASSERT_TRUE(rede->tratar_social);
+    rede->pedir_social({{"o_que", "amigos"}});  // peer 1 has no session: nothing happens
+    p.passos(2 * 60);
+    EXPECT_TRUE(servidor->peers_com_sessao().empty());
+    EXPECT_FALSE(engine::files::exists(p.pasta.path() / Persistencia::PASTA)) << "no store, no portal status file";
+    EXPECT_TRUE(p.log.empty()) << p.log.front();
+}
+
 // Only the local player's talks are answered, and only a villager's
 // greeting shows as a notice; merchants and the banker open their panels.
 TEST(Main, talking_to_a_villager_shows_its_greeting) {

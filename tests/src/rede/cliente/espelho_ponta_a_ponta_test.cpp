@@ -53,6 +53,7 @@
 #include "src/rede/persistencia/persistencia.hpp"
 #include "src/rede/rede.hpp"
 #include "src/rede/segredo.hpp"
+#include "src/rede/servidor/servidor.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "src/world/items/item_drop.hpp"
 #include "tests/engine/render/janela_de_teste.hpp"
@@ -269,6 +270,16 @@ TEST_F(EspelhoPontaAPonta, two_clients_sign_in_on_a_dedicated_server_and_ask_for
     }));
     fotografar(*ana, m->saida / "ana_entrou.png");
     fotografar(*bia, m->saida / "bia_entrou.png");
+    // Each client runs a server core of its own, with no sessions and none
+    // of the dedicated server's files in the player's folder.
+    for (Cliente* c : {ana.get(), bia.get()}) {
+        auto* nucleo = dynamic_cast<Servidor*>(c->main->get_node_or_null(Servidor::NOME));
+        ASSERT_NE(nucleo, nullptr);
+        EXPECT_TRUE(nucleo->servindo());
+        EXPECT_FALSE(nucleo->dedicado());
+        EXPECT_TRUE(nucleo->peers_com_sessao().empty());
+        EXPECT_FALSE(std::filesystem::exists(c->os.user_data / Persistencia::PASTA));
+    }
 }
 
 TEST_F(EspelhoPontaAPonta, each_client_mirrors_the_other_moving_leaving_and_gone) {

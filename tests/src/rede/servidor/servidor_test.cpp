@@ -521,6 +521,19 @@ TEST(ServidorSolo, a_core_outside_the_dedicated_server_writes_no_file) {
     EXPECT_FALSE(engine::files::exists(m.os.user_data / "mundo" / "personagens.json"));
 }
 
+struct Gancho {
+    const char* nome;
+    std::function<bool()> posto;
+};
+
+// The hooks every process shares, which only a dedicated core installs.
+const Gancho GANCHOS_DO_PROCESSO[] = {
+    {"persist_death", [] { return static_cast<bool>(PvpCombat::persist_death); }},
+    {"announce_black_skull", [] { return static_cast<bool>(PvpCombat::announce_black_skull); }},
+    {"creditar_ausente", [] { return static_cast<bool>(KillRewards::creditar_ausente); }},
+    {"emissor", [] { return static_cast<bool>(EventosDoMundo::emissor); }},
+};
+
 // The hooks are process-wide: a core that is freed leaves none of its own
 // behind, or the next request, kill, death or snapshot would call into freed
 // memory.
@@ -532,17 +545,10 @@ TEST(ServidorSolo, freeing_the_core_clears_every_hook_it_installed) {
     Persistencia* loja = tree.add_singleton(std::move(m.loja));
     Rede* rede = tree.add_singleton(std::make_unique<Rede>());
     Servidor* servidor = tree.add_singleton(std::make_unique<Servidor>());
-    servidor->servir(tree.get_root(), CENA);
+    servidor->servir(tree.get_root(), CENA, true);
 
-    struct Gancho {
-        const char* nome;
-        std::function<bool()> posto;
-    };
-    const Gancho GANCHOS[] = {
-        {"persist_death", [] { return static_cast<bool>(PvpCombat::persist_death); }},
-        {"announce_black_skull", [] { return static_cast<bool>(PvpCombat::announce_black_skull); }},
-        {"creditar_ausente", [] { return static_cast<bool>(KillRewards::creditar_ausente); }},
-        {"emissor", [] { return static_cast<bool>(EventosDoMundo::emissor); }},
+    std::vector<Gancho> GANCHOS(std::begin(GANCHOS_DO_PROCESSO), std::end(GANCHOS_DO_PROCESSO));
+    GANCHOS.insert(GANCHOS.end(), {
         {"fonte_das_entidades", [rede] { return static_cast<bool>(rede->fonte_das_entidades); }},
         {"detalhes_de", [rede] { return static_cast<bool>(rede->detalhes_de); }},
         {"estado_proprio", [rede] { return static_cast<bool>(rede->estado_proprio); }},
@@ -552,7 +558,7 @@ TEST(ServidorSolo, freeing_the_core_clears_every_hook_it_installed) {
         {"tratar_conta", [rede] { return static_cast<bool>(rede->tratar_conta); }},
         {"tratar_social", [rede] { return static_cast<bool>(rede->tratar_social); }},
         {"tratar_fala", [rede] { return static_cast<bool>(rede->tratar_fala); }},
-    };
+    });
     for (const Gancho& g : GANCHOS) {
         EXPECT_TRUE(g.posto()) << g.nome << " is installed while the core serves";
     }
@@ -573,6 +579,45 @@ TEST(ServidorSolo, freeing_the_core_clears_every_hook_it_installed) {
     for (const Gancho& g : GANCHOS) {
         EXPECT_FALSE(g.posto()) << g.nome << " is left behind by a freed core";
     }
+}
+
+// A client or a solo game runs a core of its own, which may share the
+// process with a dedicated server's: it serves its own transport, so the solo
+// game's social road reaches it, but takes none of the process-wide hooks,
+// and freeing it leaves the dedicated core's working.
+TEST(ServidorSolo, a_core_outside_the_dedicated_server_leaves_the_process_wide_hooks_alone) {
+    mundo_de_teste::Mundo m;
+    engine::SceneTree tree;
+    tree.set_os(m.os);
+    tree.set_game_fs(m.dados.fs);
+    Persistencia* loja = tree.add_singleton(std::move(m.loja));
+    tree.add_singleton(std::make_unique<Rede>());
+    tree.add_singleton(std::make_unique<Servidor>())->servir(tree.get_root(), CENA, true);
+
+    mundo_de_teste::Mundo m2;
+    engine::SceneTree jogo;
+    jogo.set_os(m2.os);
+    jogo.set_game_fs(m2.dados.fs);
+    jogo.add_singleton(std::move(m2.loja));
+    Rede* rede_do_jogo = jogo.add_singleton(std::make_unique<Rede>());
+    Servidor* do_jogo = jogo.add_singleton(std::make_unique<Servidor>());
+    do_jogo->servir(jogo.get_root(), CENA);
+    EXPECT_TRUE(do_jogo->servindo());
+    EXPECT_FALSE(do_jogo->dedicado());
+    EXPECT_TRUE(rede_do_jogo->tratar_social && rede_do_jogo->tratar_conta && rede_do_jogo->tratar_intencao);
+    do_jogo->queue_free();
+    jogo.step(0.016);
+
+    for (const Gancho& g : GANCHOS_DO_PROCESSO) {
+        EXPECT_TRUE(g.posto()) << g.nome << " was taken from the dedicated core";
+    }
+    m.escrever("contas.json", R"({"1": {"id": 1, "provider": "google", "google_sub": "a", "nome": "ana@ex.com",
+                                 "email": "ana@ex.com"}})");
+    const int64_t ana = loja->criar_personagem(1, "Ana", "knight");
+    ASSERT_GT(ana, 0);
+    EXPECT_TRUE(KillRewards::creditar_ausente(*tree.get_root(), "Ana", 40)) << "the share reaches the server's store";
+    EXPECT_EQ(loja->carregar_personagem(ana)["xp"], 40);
+    EXPECT_FALSE(engine::files::exists(m2.os.user_data / "mundo" / "personagens.json"));
 }
 
 TEST_F(ServidorTest, outfit_and_pvp_mode_answer_with_the_request_number) {
