@@ -19,7 +19,9 @@ constexpr std::size_t BYTES_DE_SEGREDO = 32;  // 43 characters of base64url
 constexpr double APP_POLL_SEM_RESPOSTA = 2 * GoogleOAuth::APP_POLL_SECONDS;
 
 // The catalogue keys this flow reports; `falhou` carries their source texts.
-constexpr const char* NAO_CONFIGURADO = "TEXT_GOOGLE_SIGN_IN_IS_NOT_CONFIGURED_ON_THIS_SERVER";
+// The client id is this client's own setting, so the player is told that
+// this client, not the server, lacks it.
+constexpr const char* NAO_CONFIGURADO = "TEXT_GOOGLE_SIGN_IN_IS_NOT_SET_UP_IN_THIS_CLIENT";
 constexpr const char* SEM_RETORNO = "TEXT_UNABLE_TO_OPEN_SECURE_SIGN_IN_TRY_AGAIN";
 constexpr const char* CANCELADO = "TEXT_GOOGLE_SIGN_IN_WAS_CANCELED_YOU_CAN_TRY_AGAIN";
 constexpr const char* EXPIROU = "TEXT_SIGN_IN_TIMED_OUT_CLICK_CONTINUE_WITH_GOOGLE_TO_TRY_AGAIN";

@@ -274,12 +274,37 @@ TEST_F(GoogleOAuthFluxo, refusals_before_the_browser) {
     os.open_url_result = false;
     oauth->iniciar("n");
     EXPECT_FALSE(oauth->em_fluxo());
-    EXPECT_EQ(falhas, (std::vector<std::string>{"Google sign-in is not configured on this server.",
+    EXPECT_EQ(falhas, (std::vector<std::string>{UiLocale::source("TEXT_GOOGLE_SIGN_IN_IS_NOT_SET_UP_IN_THIS_CLIENT"),
                                                 "Unable to open secure sign-in. Try again.",
                                                 "Unable to open secure sign-in. Try again.",
                                                 GoogleOAuth::TEXTO_NAVEGADOR}));
     EXPECT_EQ(categorias(), (std::vector<std::string>{"client_id_missing", "fixed_callback_unavailable",
                                                       "fixed_callback_unavailable", "browser_open_failed"}));
+}
+
+// The client id is this client's setting: the player reads, in each
+// language, that this client lacks it and which setting, never that the
+// server is at fault.
+TEST_F(GoogleOAuthFluxo, a_missing_client_id_names_this_client_and_its_setting_in_every_language) {
+    os.env_vars.erase("QUORIM_GOOGLE_CLIENT_ID");
+    ASSERT_EQ(oauth->preparar("n"), "");
+    ASSERT_EQ(falhas.size(), 1u);
+    struct Caso {
+        const char* idioma;
+        const char* cliente;
+        const char* servidor;
+    };
+    const Caso CASOS[] = {{"en", "this client", "server"}, {"pt_BR", "neste cliente", "servidor"},
+                          {"es", "este cliente", "servidor"}};
+    for (const Caso& c : CASOS) {
+        SCOPED_TRACE(c.idioma);
+        engine::TranslationServer::set_locale(c.idioma);
+        const std::string dito = UiLocale::render(falhas[0]);
+        EXPECT_NE(dito.find(c.cliente), std::string::npos) << dito;
+        EXPECT_NE(dito.find("google/client_id"), std::string::npos) << dito;
+        EXPECT_EQ(dito.find(c.servidor), std::string::npos) << dito;
+    }
+    EXPECT_EQ(categorias(), std::vector<std::string>{"client_id_missing"});
 }
 
 TEST_F(GoogleOAuthFluxo, the_loopback_flow_times_out_after_180_seconds) {
