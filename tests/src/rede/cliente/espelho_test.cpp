@@ -37,6 +37,7 @@
 #include "src/entities/components/equipment_component.hpp"
 #include "src/entities/components/loadout_component.hpp"
 #include "src/entities/components/movement_component.hpp"
+#include "src/entities/components/name_plate.hpp"
 #include "src/entities/components/player_input.hpp"
 #include "src/entities/components/spell_component.hpp"
 #include "src/entities/components/stance_component.hpp"
@@ -355,6 +356,36 @@ TEST_F(EspelhoTest, a_dead_monster_hides_until_a_record_without_the_flag) {
     quadro({registro(RATO, rato, 9, 8)});
     EXPECT_TRUE(m->is_visible());
     EXPECT_TRUE(m->is_alive());
+}
+
+TEST_F(EspelhoTest, a_mirrored_monsters_plate_shows_its_name_over_its_head_and_the_health_its_records_carry) {
+    const int rato = especie("data/monsters/rat");
+    const int dragao = especie("data/monsters/dragon");
+    quadro({registro(RATO, rato, 8, 8, 0, 30), registro(RATO + 1, dragao, 12, 8, 0, 120)});
+    auto* m = dynamic_cast<Monster*>(espelho->corpo_de(RATO));
+    auto* d = dynamic_cast<Monster*>(espelho->corpo_de(RATO + 1));
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(d, nullptr);
+    NamePlate& placa = *m->plate;
+    EXPECT_EQ(placa.rotulo()->get_text(), "Rat");
+    EXPECT_DOUBLE_EQ(placa.fracao_de_vida(), 30.0 / 120.0);
+    placa.update_draw_commands();
+    EXPECT_EQ(placa.get_draw_commands().size(), 3u) << "border, background and the fill";
+    EXPECT_DOUBLE_EQ(d->plate->fracao_de_vida(), 1.0);
+    quadro({registro(RATO, rato, 8, 8, 0, 90)});
+    EXPECT_DOUBLE_EQ(placa.fracao_de_vida(), 90.0 / 120.0);
+    quadro({registro(RATO, rato, 8, 8, Protocolo::E_MORTO, 0)});
+    EXPECT_FALSE(placa.is_visible());
+    quadro({registro(RATO, rato, 8, 8, 0, 120)});
+    EXPECT_TRUE(placa.is_visible());
+    EXPECT_DOUBLE_EQ(placa.fracao_de_vida(), 1.0);
+
+    // The dragon's art (96 px frames, offset -32, scale 2) reaches 160 px
+    // over its cell's centre: its plate ends 10 px over that.
+    passar(QUADRO);
+    EXPECT_DOUBLE_EQ(d->plate->altura() + d->plate->fundo(), -32 * 2 - 96 - NamePlate::FOLGA);
+    EXPECT_DOUBLE_EQ(m->plate->altura() + m->plate->fundo(), -16 - 24 - NamePlate::FOLGA);
+    EXPECT_DOUBLE_EQ(d->plate->get_global_position().y, Grid::centro_de({12, 8}).y + d->plate->altura());
 }
 
 TEST_F(EspelhoTest, bodies_leave_when_reported_gone_or_silent_and_come_back_new) {
