@@ -19,7 +19,7 @@ namespace {
 
 constexpr Color PRETO{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr double FOLGA_DO_SKULL = 2.0;
-constexpr double DESCIDA_COM_BARRA = 8.0;
+constexpr double BORDA_DA_BARRA = 1.0;
 
 }  // namespace
 
@@ -151,10 +151,12 @@ void NamePlate::_colocar_skull() {
     if (!s || !n || !s->is_visible()) {
         return;
     }
-    const double fundo = n->get_position().y - _medida().ascent(engine::FontFace::SANS, n->get_font_size()) +
-                         _medida().line_height(engine::FontFace::SANS, n->get_font_size());
-    const double centro_y = fundo + FOLGA_DO_SKULL + (mostrar_vida ? DESCIDA_COM_BARRA : 0.0) +
-                            PvpIcons::SKULL_SIZE.y / 2.0;
+    // Under the bar when there is one, else under the level's line.
+    const double embaixo = mostrar_vida ? fundo()
+                                        : n->get_position().y -
+                                              _medida().ascent(engine::FontFace::SANS, n->get_font_size()) +
+                                              _medida().line_height(engine::FontFace::SANS, n->get_font_size());
+    const double centro_y = embaixo + FOLGA_DO_SKULL + PvpIcons::SKULL_SIZE.y / 2.0;
     const double centro_x = n->get_position().x + _largura(n) / 2.0;
     s->set_position({std::round(centro_x), std::round(centro_y)});
 }
@@ -186,6 +188,17 @@ void NamePlate::medir_por(engine::SpriteBase* sprite) {
     _medir();
 }
 
+double NamePlate::topo_da_barra() const {
+    return _medida().line_height(engine::FontFace::SANS, tamanho) + CONTORNO + FOLGA_DA_BARRA;
+}
+
+double NamePlate::fundo() const {
+    if (mostrar_vida) {
+        return topo_da_barra() + BARRA_ALTURA + BORDA_DA_BARRA;
+    }
+    return _medida().line_height(engine::FontFace::SANS, tamanho) + CONTORNO;
+}
+
 void NamePlate::_medir() {
     _altura = ALTURA_PADRAO - elevacao;
     engine::SpriteBase* arte = _arte.get();
@@ -203,7 +216,9 @@ void NamePlate::_medir() {
         return;
     }
     const double escala = arte->get_scale().y;
-    _altura = arte->get_offset().y * escala - h * std::abs(escala) / 2.0 - FOLGA - elevacao;
+    const double meia = arte->is_centered() ? h * std::abs(escala) / 2.0 : 0.0;
+    const double topo = arte->get_offset().y * escala - meia;
+    _altura = topo - FOLGA - fundo() - elevacao;
 }
 
 void NamePlate::_process(double) {
@@ -219,8 +234,9 @@ void NamePlate::_draw() {
     if (!mostrar_vida || !_tem_vida) {
         return;
     }
-    const engine::Rect2 caixa{{-BARRA_LARGURA / 2.0, tamanho + 4.0}, {BARRA_LARGURA, BARRA_ALTURA}};
-    draw_rect({caixa.position - Vector2{1.0, 1.0}, caixa.size + Vector2{2.0, 2.0}}, {0.0f, 0.0f, 0.0f, 0.85f});
+    const engine::Rect2 caixa{{-BARRA_LARGURA / 2.0, topo_da_barra()}, {BARRA_LARGURA, BARRA_ALTURA}};
+    const Vector2 borda{BORDA_DA_BARRA, BORDA_DA_BARRA};
+    draw_rect({caixa.position - borda, caixa.size + borda * 2.0}, {0.0f, 0.0f, 0.0f, 0.85f});
     draw_rect(caixa, {0.16f, 0.05f, 0.05f, 0.9f});
     if (_fracao > 0.0) {
         draw_rect({caixa.position, {BARRA_LARGURA * _fracao, BARRA_ALTURA}}, cor_da_vida(_fracao));

@@ -29,6 +29,9 @@ public:
     static constexpr int CONTORNO = 5;
     static constexpr double FOLGA_DA_TAG = 5.0;
     static constexpr double FOLGA_DO_NIVEL = 6.0;
+    // One row of ground between the labels' outline and the bar's border,
+    // so no name, however low its letters reach, covers the bar.
+    static constexpr double FOLGA_DA_BARRA = 2.0;
     static constexpr engine::Color COR_DA_TAG = engine::Color::rgba8(0xf4, 0xd0, 0x6f);  // "f4d06f"
 
     explicit NamePlate(std::string_view name = "NamePlate");
@@ -39,14 +42,20 @@ public:
     void definir_skull(int kind);
     void estilo(engine::Color nova_cor, int novo_tamanho);
     void mostrar(bool ligado) { set_visible(ligado); }
-    // The art the plate sits over (a monster's sprite); without one the
-    // plate keeps the default height, as a player's does.
+    // The art the plate sits over (a monster's sprite): the plate's lowest
+    // pixel then stays `FOLGA` above the top of the frame as drawn, whatever
+    // its offset and scale. Without one the plate keeps the default height,
+    // as a player's does.
     void medir_por(engine::SpriteBase* sprite);
 
     // The band colour of a health fraction.
     static engine::Color cor_da_vida(double fracao);
 
     double altura() const { return _altura; }
+    // Below the origin (the labels' top): where the bar's box starts, and the
+    // edge above which everything but the skull is drawn.
+    double topo_da_barra() const;
+    double fundo() const;
     double fracao_de_vida() const { return _fracao; }
     int skull_kind() const { return _skull_kind; }
     engine::Label2D* rotulo() const { return _rotulo.get(); }

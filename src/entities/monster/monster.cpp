@@ -54,6 +54,7 @@ Monster::Monster(std::string_view name) : engine::CharacterBody2D(name), drop_sc
     sprite = add_child(std::make_unique<engine::AnimatedSprite2D>("Sprite"));
     visual = add_child(std::make_unique<CharacterVisual>());
     plate = add_child(std::make_unique<NamePlate>());
+    plate->mostrar_vida = true;
     body_shape = add_child(
         std::make_unique<engine::CollisionShape2D>("Forma", engine::Shape2D::rectangle({LADO_PADRAO, LADO_PADRAO})));
     ai->stats = stats;
@@ -140,6 +141,9 @@ void Monster::_aplicar_dados() {
         visual->set_sprite_frames(data->sprite_frames);
         visual->sprite_faces = static_cast<Direction::Facing>(data->sprite_faces);
     }
+    // Measured once the art has its frames, offset and scale, so a tall or
+    // scaled body carries its plate over its head.
+    plate->medir_por(sprite);
     if (data->training_target) {
         plate->estilo(plate->cor, plate->tamanho);
     } else if (data->e_chefe) {

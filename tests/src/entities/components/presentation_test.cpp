@@ -277,15 +277,43 @@ TEST(NamePlate, sits_over_its_body_at_the_default_height_or_over_its_art) {
     EXPECT_DOUBLE_EQ(p.placa->altura(), -53.0);  // a player's plate, whatever its art
     EXPECT_EQ(p.placa->get_global_position(), (Vector2{100, 147}));
 
-    Placa m(false);
-    auto* s = m.corpo->add_child(std::make_unique<engine::AnimatedSprite2D>("Sprite"));
-    auto set = animacoes(false);
-    set->set_frame_size({32, 40});
-    s->set_sprite_frames(set);
-    s->set_scale({2, 2});
-    s->set_offset({0, -10});
-    m.placa->medir_por(s);
-    EXPECT_DOUBLE_EQ(m.placa->altura(), -10 * 2 - 40 * 2 / 2.0 - 10);
+    // Over art, the plate's lowest edge stays 10 px over the frame's top as
+    // drawn: offset and height both scaled, with or without a bar and in
+    // any font size, centred or from the top-left corner.
+    struct Caso {
+        const char* nome;
+        bool barra;
+        int tamanho;
+        bool centrado;
+        double topo;
+    };
+    const Caso casos[] = {
+        {"a name alone", false, 11, true, -10 * 2 - 40 * 2 / 2.0},
+        {"with a bar", true, 11, true, -10 * 2 - 40 * 2 / 2.0},
+        {"a boss's larger name", true, 15, true, -10 * 2 - 40 * 2 / 2.0},
+        {"art drawn from its corner", true, 11, false, -10 * 2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Placa m(false);
+        m.placa->mostrar_vida = c.barra;
+        auto* s = m.corpo->add_child(std::make_unique<engine::AnimatedSprite2D>("Sprite"));
+        auto set = animacoes(false);
+        set->set_frame_size({32, 40});
+        s->set_sprite_frames(set);
+        s->set_scale({2, 2});
+        s->set_offset({0, -10});
+        s->set_centered(c.centrado);
+        m.placa->medir_por(s);
+        m.placa->estilo(m.placa->cor, c.tamanho);
+        // Approximate line of 14 (size 11) or 19 (size 15), 5 of outline, then the bar's 2 + 4 + 1.
+        const double linha = c.tamanho == 11 ? 14.0 : 19.0;
+        const double fundo = linha + NamePlate::CONTORNO + (c.barra ? 2.0 + 4.0 + 1.0 : 0.0);
+        EXPECT_DOUBLE_EQ(m.placa->fundo(), fundo);
+        EXPECT_DOUBLE_EQ(m.placa->altura() + fundo, c.topo - NamePlate::FOLGA);
+        m.tree.step(1.0 / 60);
+        EXPECT_EQ(m.placa->get_global_position(), (Vector2{100, 200 + m.placa->altura()}));
+    }
 }
 
 TEST(NamePlate, shows_the_skull_under_the_level_and_hides_it_for_none) {
@@ -299,8 +327,9 @@ TEST(NamePlate, shows_the_skull_under_the_level_and_hides_it_for_none) {
     EXPECT_TRUE(s->is_visible());
     EXPECT_EQ(s->get_texture(), PvpIcons::FOLHA);
     EXPECT_EQ(s->get_region_rect().position.x, 2 * 18.0);
-    // Under "Lv 30": its centre, the label's bottom (14), 2 + 8 px, half the skull.
-    EXPECT_EQ(s->get_position(), (Vector2{std::round(-4 + 33 / 2.0), 14 + 2 + 8 + 11}));
+    // Under "Lv 30" and clear of the bar: its centre, the bar's lowest edge
+    // (line 14, outline 5, 2 + 4 + 1 of bar), 2 px, half the skull.
+    EXPECT_EQ(s->get_position(), (Vector2{std::round(-4 + 33 / 2.0), 14 + 5 + 7 + 2 + 11}));
     p.placa->definir_skull(0);
     EXPECT_FALSE(s->is_visible());
 }

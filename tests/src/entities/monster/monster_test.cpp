@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/os/game_fs.hpp"
 #include "engine/render/animated_sprite2d.hpp"
 #include "engine/world2d/scene_registry.hpp"
+#include "src/core/definitions.hpp"
 #include "src/core/loot_entry.hpp"
 #include "src/core/loot_table.hpp"
 #include "src/entities/components/combat_component.hpp"
+#include "src/entities/components/name_plate.hpp"
 #include "src/entities/components/stats_component.hpp"
 #include "src/entities/monster/monster_ai.hpp"
 #include "tests/src/entities/monster/cena_de_monstros.hpp"
@@ -114,6 +117,74 @@ TEST(Monster, respawns_after_its_countdown_and_waits_for_a_free_home) {
         EXPECT_EQ(lobo->stats->health, 10);
         EXPECT_EQ(Grid::ocupante(c.m.mapa, {5, 5}), lobo);
         EXPECT_TRUE(lobo->rewards().ledger().entries().empty());
+    }
+}
+
+// Whether the plate draws a bar, and with a fill (border, background, fill).
+std::size_t tracos_da_barra(NamePlate& p) {
+    p.update_draw_commands();
+    return p.get_draw_commands().size();
+}
+
+TEST(Monster, its_plate_shows_its_name_and_a_bar_that_follows_its_health_through_death_and_respawn) {
+    CenaDeMonstros c;
+    auto d = parado(40);
+    d->respawn_seconds = 1.0;
+    Monster* lobo = c.monstro({5, 5}, d);
+    JogadorDeCena* ana = c.jogador("Ana", {5, 7});
+    std::vector<std::pair<int64_t, int64_t>> avisos;
+    lobo->health_changed.connect([&](int64_t atual, int64_t maximo) { avisos.emplace_back(atual, maximo); });
+    c.passar(0.1);
+    NamePlate& placa = *lobo->plate;
+    EXPECT_EQ(placa.rotulo()->get_text(), "Lobo");
+    EXPECT_TRUE(placa.is_visible());
+    EXPECT_DOUBLE_EQ(placa.fracao_de_vida(), 1.0);
+    EXPECT_EQ(tracos_da_barra(placa), 3u) << "a full bar from the start";
+
+    lobo->receive_damage(30, ana);
+    EXPECT_DOUBLE_EQ(placa.fracao_de_vida(), 0.25);
+    EXPECT_EQ(tracos_da_barra(placa), 3u);
+    lobo->receive_damage(10, ana);
+    EXPECT_DOUBLE_EQ(placa.fracao_de_vida(), 0.0);
+    EXPECT_FALSE(placa.is_visible());
+    c.passar(1.1);
+    ASSERT_TRUE(lobo->is_alive());
+    EXPECT_TRUE(placa.is_visible());
+    EXPECT_DOUBLE_EQ(placa.fracao_de_vida(), 1.0);
+    const std::vector<std::pair<int64_t, int64_t>> esperados = {{10, 40}, {0, 40}, {40, 40}};
+    EXPECT_EQ(avisos, esperados) << "relayed from the sheet";
+}
+
+TEST(Monster, its_plate_floats_over_its_head_however_tall_or_scaled_its_art) {
+    struct Caso {
+        const char* especie;
+        double topo;  // the frame's top as drawn, from the definition's art
+        int tamanho;
+    };
+    const Caso casos[] = {
+        {"data/monsters/rat", -16 - 48 / 2.0, 11},
+        {"data/monsters/skeleton", -16 - 48 / 2.0, 11},
+        {"data/monsters/dragon", -32 * 2 - 96 * 2 / 2.0, 11},
+        {"data/monsters/anubis", 0.0, 15},  // its own art and the boss's larger name
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.especie);
+        CenaDeMonstros c;
+        engine::GameFs fs;
+        ASSERT_TRUE(fs.add_base(QUORIM_GAME_DATA_DIR));
+        c.m.tree.set_game_fs(fs);
+        auto d = Definitions::of(c.m.tree).loader().load_as<MonsterData>(k.especie);
+        ASSERT_NE(d, nullptr);
+        Monster* m = c.monstro({5, 5}, d);
+        c.passar(0.1);
+        const auto& set = m->sprite->get_sprite_frames();
+        ASSERT_NE(set, nullptr);
+        const double escala = std::max(1.0, d->escala_do_sprite);
+        const double topo = k.topo != 0.0 ? k.topo : d->sprite_offset.y * escala - set->get_frame_size().y * escala / 2;
+        EXPECT_EQ(m->plate->tamanho, k.tamanho);
+        EXPECT_DOUBLE_EQ(m->plate->altura() + m->plate->fundo(), topo - NamePlate::FOLGA)
+            << "the plate's lowest edge 10 px over the art";
+        EXPECT_DOUBLE_EQ(m->plate->get_global_position().y, m->get_global_position().y + m->plate->altura());
     }
 }
 

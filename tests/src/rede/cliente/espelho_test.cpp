@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "engine/os/fake_os.hpp"
 #include "engine/os/files.hpp"
 #include "engine/os/game_fs.hpp"
+#include "engine/render/image_store.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/render/node2d.hpp"
 #include "engine/world2d/area_2d.hpp"
 #include "engine/world2d/camera_2d.hpp"
@@ -37,6 +40,7 @@
 #include "src/entities/components/equipment_component.hpp"
 #include "src/entities/components/loadout_component.hpp"
 #include "src/entities/components/movement_component.hpp"
+#include "src/entities/components/name_plate.hpp"
 #include "src/entities/components/player_input.hpp"
 #include "src/entities/components/spell_component.hpp"
 #include "src/entities/components/stance_component.hpp"
@@ -57,6 +61,7 @@
 #include "src/ui/ui_locale.hpp"
 #include "src/world/game_map/game_map.hpp"
 #include "src/world/items/item_drop.hpp"
+#include "tests/engine/render/janela_de_teste.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace {
@@ -355,6 +360,87 @@ TEST_F(EspelhoTest, a_dead_monster_hides_until_a_record_without_the_flag) {
     quadro({registro(RATO, rato, 9, 8)});
     EXPECT_TRUE(m->is_visible());
     EXPECT_TRUE(m->is_alive());
+}
+
+TEST_F(EspelhoTest, a_mirrored_monsters_plate_shows_its_name_over_its_head_and_the_health_its_records_carry) {
+    const int rato = especie("data/monsters/rat");
+    const int dragao = especie("data/monsters/dragon");
+    quadro({registro(RATO, rato, 8, 8, 0, 30), registro(RATO + 1, dragao, 12, 8, 0, 120)});
+    auto* m = dynamic_cast<Monster*>(espelho->corpo_de(RATO));
+    auto* d = dynamic_cast<Monster*>(espelho->corpo_de(RATO + 1));
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(d, nullptr);
+    NamePlate& placa = *m->plate;
+    EXPECT_EQ(placa.rotulo()->get_text(), "Rat");
+    EXPECT_DOUBLE_EQ(placa.fracao_de_vida(), 30.0 / 120.0);
+    placa.update_draw_commands();
+    EXPECT_EQ(placa.get_draw_commands().size(), 3u) << "border, background and the fill";
+    EXPECT_DOUBLE_EQ(d->plate->fracao_de_vida(), 1.0);
+    quadro({registro(RATO, rato, 8, 8, 0, 90)});
+    EXPECT_DOUBLE_EQ(placa.fracao_de_vida(), 90.0 / 120.0);
+    quadro({registro(RATO, rato, 8, 8, Protocolo::E_MORTO, 0)});
+    EXPECT_FALSE(placa.is_visible());
+    quadro({registro(RATO, rato, 8, 8, 0, 120)});
+    EXPECT_TRUE(placa.is_visible());
+    EXPECT_DOUBLE_EQ(placa.fracao_de_vida(), 1.0);
+
+    // The dragon's art (96 px frames, offset -32, scale 2) reaches 160 px
+    // over its cell's centre: its plate ends 10 px over that.
+    passar(QUADRO);
+    EXPECT_DOUBLE_EQ(d->plate->altura() + d->plate->fundo(), -32 * 2 - 96 - NamePlate::FOLGA);
+    EXPECT_DOUBLE_EQ(m->plate->altura() + m->plate->fundo(), -16 - 24 - NamePlate::FOLGA);
+    EXPECT_DOUBLE_EQ(d->plate->get_global_position().y, Grid::centro_de({12, 8}).y + d->plate->altura());
+}
+
+TEST_F(EspelhoTest, a_picture_of_mirrored_monsters_and_a_player_with_their_plates) {
+    std::string erro;
+    auto janela = engine::testing::janela_de_teste({528, 260}, fs, &erro);
+    ASSERT_TRUE(janela) << erro;
+    engine::Renderer& r = janela->renderer();
+    r.set_clear_color(engine::Color::rgba8(52, 70, 48));
+    // With the species' own maxima: the rat and the dragon unhurt, the
+    // skeleton at a third.
+    auto com = [](Variant v, int64_t vida, int64_t maximo) {
+        v["vida"] = vida;
+        v["vida_max"] = maximo;
+        return v;
+    };
+    detalhes({Variant{{"id", OUTRO}, {"nome", "Bia"}, {"level", 9}, {"guild_tag", "LOBO"},
+                      {"outfit", roupa("archer")}}});
+    quadro({registro(EU, especie("data/classes/archer"), 1, 1),
+            com(registro(OUTRO, especie("data/classes/archer"), 4, 8), 70, 120),
+            com(registro(RATO, especie("data/monsters/rat"), 6, 8), 18, 18),
+            com(registro(RATO + 1, especie("data/monsters/skeleton"), 8, 8), 30, 90),
+            com(registro(RATO + 2, especie("data/monsters/dragon"), 11, 9), 2400, 2400)});
+    passar(QUADRO);
+
+    engine::Transform2D vista;
+    vista.origin = {-144, -240};
+    r.set_view_transform(vista);
+    r.draw_tree(tree);
+    auto foto = r.read_pixels(&erro);
+    ASSERT_TRUE(foto) << erro;
+    const std::filesystem::path saida = QUORIM_TEST_OUTPUT_DIR;
+    std::filesystem::create_directories(saida);
+    EXPECT_TRUE(engine::save_png(*foto, saida / "monstros_no_espelho.png", &erro)) << erro;
+
+    // Every bar in view, in its band's colour at its left end.
+    for (int64_t id : {OUTRO, RATO, RATO + 1, RATO + 2}) {
+        SCOPED_TRACE(id);
+        Node* corpo = espelho->corpo_de(id);
+        ASSERT_NE(corpo, nullptr);
+        auto* m = dynamic_cast<Monster*>(corpo);
+        const NamePlate* placa = m ? m->plate : jogador(id)->placa();
+        ASSERT_NE(placa, nullptr);
+        const engine::Vector2 ponto = vista.xform(placa->get_global_position()) +
+                                      engine::Vector2{-NamePlate::BARRA_LARGURA / 2.0 + 2, placa->topo_da_barra() + 2};
+        const engine::Color c = foto->get_pixel(static_cast<int>(ponto.x), static_cast<int>(ponto.y));
+        const engine::Color e = NamePlate::cor_da_vida(placa->fracao_de_vida());
+        EXPECT_NEAR(c.r, e.r, 0.04);
+        EXPECT_NEAR(c.g, e.g, 0.04);
+        EXPECT_NEAR(c.b, e.b, 0.04);
+    }
+    EXPECT_DOUBLE_EQ(dynamic_cast<Monster*>(espelho->corpo_de(RATO + 1))->plate->fracao_de_vida(), 30.0 / 90.0);
 }
 
 TEST_F(EspelhoTest, bodies_leave_when_reported_gone_or_silent_and_come_back_new) {
