@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,11 +70,19 @@ void BM_Monstros_nos_postos(benchmark::State& state) { passos(state, false); }
 void BM_Monstros_200_cacando(benchmark::State& state) { passos(state, true); }
 void BM_Monstros_nos_postos_desenhados(benchmark::State& state) { passos(state, false, true); }
 
+double cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // A player walled in by eight bodies that have no brain, and `n` monsters
 // around it within sight, every other cell from 3 to 7 cells away: each
 // route search to the player uses up the monsters' bound. The player arrives
 // once the monsters wait at their posts, so the measured steps start with
-// all of them noticing it at once. Every step of 10 s is timed alone.
+// all of them noticing it at once. Every step of 10 s is timed alone, in the
+// thread's CPU time, so that a loaded machine's preemptions do not pass for
+// a slow step.
 void BM_Monstros_sem_alcance(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Papel::definir(Papel::Qual::SOZINHO);
@@ -107,9 +115,9 @@ void BM_Monstros_sem_alcance(benchmark::State& state) {
         ms.clear();
         for (int i = 0; i < 600; ++i) {
             c.os.manual_clock.advance_us(16667);
-            const auto a = std::chrono::steady_clock::now();
+            const double a = cpu_ms();
             c.m.tree.step(dt);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+            ms.push_back(cpu_ms() - a);
         }
     }
     int cacando = 0;
