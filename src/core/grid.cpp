@@ -45,6 +45,8 @@ struct Grid::Tabelas {
     std::unordered_map<ObjectId, Ocupacao> ocupacao;
     std::unordered_map<ObjectId, Solidos> solidos;
     std::unordered_map<ObjectId, Camadas> camadas;
+    std::unordered_map<ObjectId, uint64_t> versoes;
+    uint64_t ultima_versao = 0;
 };
 
 Grid::Tabelas Grid::_tabelas;
@@ -260,6 +262,7 @@ void Grid::esquecer_tudo(const Node* mapa) {
     _tabelas.ocupacao.erase(chave);
     _tabelas.solidos.erase(chave);
     _tabelas.camadas.erase(chave);
+    solidos_mudaram(mapa);
 }
 
 // Blocking.
@@ -288,6 +291,7 @@ void Grid::definir_solido(const Node* mapa, Celula c, Node* owner, bool ativo) {
     const ObjectId chave = chave_de(mapa);
     if (ativo) {
         _tabelas.solidos[chave].celulas[c][owner->get_instance_id()] = owner;
+        solidos_mudaram(mapa);
         return;
     }
     auto it = _tabelas.solidos.find(chave);
@@ -298,9 +302,22 @@ void Grid::definir_solido(const Node* mapa, Celula c, Node* owner, bool ativo) {
     if (cel == it->second.celulas.end()) {
         return;
     }
-    cel->second.erase(owner->get_instance_id());
+    if (cel->second.erase(owner->get_instance_id()) > 0) {
+        solidos_mudaram(mapa);
+    }
     if (cel->second.empty()) {
         it->second.celulas.erase(cel);
+    }
+}
+
+uint64_t Grid::versao_dos_solidos(const Node* mapa) {
+    auto it = _tabelas.versoes.find(chave_de(mapa));
+    return it == _tabelas.versoes.end() ? 0 : it->second;
+}
+
+void Grid::solidos_mudaram(const Node* mapa) {
+    if (mapa) {
+        _tabelas.versoes[chave_de(mapa)] = ++_tabelas.ultima_versao;
     }
 }
 
@@ -447,6 +464,42 @@ bool Grid::Vista::bloqueada_por_tile(Celula c) const {
         }
     }
     return false;
+}
+
+void Grid::Vista::bloqueadas_por_tile(Celula canto, int lado, int8_t* saida) const {
+    const std::size_t n = static_cast<std::size_t>(lado) * static_cast<std::size_t>(lado);
+    if (!_mapa || !_chao.layer) {
+        std::fill(saida, saida + n, static_cast<int8_t>(_mapa ? 1 : 0));
+        return;
+    }
+    auto cada = [&](auto&& fazer) {
+        std::size_t i = 0;
+        for (int dy = 0; dy < lado; ++dy) {
+            for (int dx = 0; dx < lado; ++dx, ++i) {
+                fazer(i, Celula{canto.x + dx, canto.y + dy});
+            }
+        }
+    };
+    cada([&](std::size_t i, Celula c) { saida[i] = _chao.layer->has_cell(_casa(_chao, c)) ? 0 : 1; });
+    for (const Camada& camada : _camadas) {
+        if (camada.fisicas_world == 0) {
+            continue;
+        }
+        // Neighbouring cells mostly repeat a tile: its answer is kept.
+        const TileData* ultimo = nullptr;
+        bool bloqueia = false;
+        cada([&](std::size_t i, Celula c) {
+            if (saida[i] != 0) {
+                return;
+            }
+            const TileData* data = camada.layer->get_cell_tile_data(_casa(camada, c));
+            if (data != ultimo) {
+                ultimo = data;
+                bloqueia = _bloqueia(camada, data);
+            }
+            saida[i] = bloqueia ? 1 : 0;
+        });
+    }
 }
 
 bool Grid::Vista::bloqueada_por_objeto(Celula c, const Node* exceto) const {

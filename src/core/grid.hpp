@@ -38,6 +38,10 @@ public:
 
         const engine::Node* mapa() const { return _mapa; }
         bool bloqueada_por_tile(Celula c) const;
+        // The terrain test of the `lado` × `lado` cells from `canto`, row by
+        // row into `saida`: 1 blocked, 0 free. Reads each layer in one pass,
+        // where its cells lie together, and tests each painted tile once.
+        void bloqueadas_por_tile(Celula canto, int lado, int8_t* saida) const;
         bool bloqueada_por_objeto(Celula c, const engine::Node* exceto = nullptr) const;
         engine::Node* ocupante(Celula c) const;
         bool dentro_do_mapa(Celula c) const;
@@ -116,6 +120,11 @@ public:
     static void definir_solido(const engine::Node* mapa, Celula c, engine::Node* owner, bool ativo);
     static bool bloqueada_por_objeto(const engine::Node* mapa, Celula c, const engine::Node* exceto = nullptr);
     static bool livre(const engine::Node* mapa, Celula c, const engine::Node* quem = nullptr);
+    // A stamp of the map's solid objects and terrain: it changes whenever a
+    // solid is set or cleared and whenever a change is announced, and never
+    // comes back, so a caller that kept one knows whether anything moved.
+    static uint64_t versao_dos_solidos(const engine::Node* mapa);
+    static void solidos_mudaram(const engine::Node* mapa);
 
     // Whether the straight line between the two cell centres is clear.
     static bool linha_livre(const engine::Node* mapa, Celula de, Celula para, bool ignorar_destino = false);

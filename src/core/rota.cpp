@@ -39,6 +39,15 @@ bool antes(const Entrada& a, const Entrada& b) {
 class Aberta final {
 public:
     bool vazia() const { return _a.empty(); }
+    // Empties the heap and keeps its memory.
+    void limpar() { _a.clear(); }
+    // Lets go of the memory of an unusually large search.
+    void encolher() {
+        if (_a.capacity() > GUARDADAS) {
+            _a.clear();
+            _a.shrink_to_fit();
+        }
+    }
 
     void por(Entrada e) {
         _a.push_back(e);
@@ -82,6 +91,7 @@ public:
     }
 
 private:
+    static constexpr std::size_t GUARDADAS = 1 << 16;  // entries kept after a search, 1 MiB
     std::vector<Entrada> _a;
 };
 
@@ -93,56 +103,153 @@ int64_t manhattan(Celula a, Celula b) {
 struct Info {
     int32_t custo = -1;   // -1: not reached
     int8_t passo = -1;    // the index in PASSOS of the step that reached the cell
-    int8_t terreno = -1;  // -1 untested, 0 free, 1 blocked
+    int8_t terreno = 0;  // 0 free, 1 blocked
 };
 
 // The cells one search has met, in pages of 16 × 16 cells: a search on a
 // large map meets tens of thousands of neighbouring cells, and pages keep
 // neighbours together where a hash of each cell would scatter them. Pages
 // within 512 cells of the start are found by index, farther ones by hash.
+// A page's terrain is read in one go when the search first meets it.
+// The pages and the index outlive a search: a new search only bumps the
+// round, and a page or an index slot of an older round reads as untouched,
+// so no search pays for fresh memory or for clearing what it never meets.
 class Tabela final {
 public:
-    explicit Tabela(Celula centro)
-        : _base{(centro.x >> BITS) - DIRETAS / 2, (centro.y >> BITS) - DIRETAS / 2},
-          _diretas(static_cast<std::size_t>(DIRETAS * DIRETAS)) {}
+    void comecar(const Grid::Vista& vista, Celula centro) {
+        _vista = &vista;
+        if (++_rodada == 0) {
+            // The round wrapped: no stale stamp may pass for the new one.
+            std::fill(_diretas.begin(), _diretas.end(), Vaga{});
+            for (std::unique_ptr<Pagina>& p : _paginas) {
+                p->rodada = 0;
+            }
+            _rodada = 1;
+        }
+        _base = {(centro.x >> BITS) - DIRETAS / 2, (centro.y >> BITS) - DIRETAS / 2};
+        _distantes.clear();
+        _usadas = 0;
+        _ultima = nullptr;
+    }
+
+    // Lets go of the memory of an unusually large search.
+    void encolher() {
+        if (_paginas.size() > GUARDADAS) {
+            _paginas.resize(GUARDADAS);
+            std::fill(_diretas.begin(), _diretas.end(), Vaga{});
+        }
+    }
 
     Info& operator[](Celula c) {
         const Celula k{c.x >> BITS, c.y >> BITS};
         if (!_ultima || !(k == _ultima_chave)) {
-            std::unique_ptr<Pagina>& p = _pagina(k);
-            if (!p) {
-                p = std::make_unique<Pagina>();
-            }
-            _ultima = p.get();
+            _ultima = _pagina(k);
             _ultima_chave = k;
         }
-        return (*_ultima)[indice(c)];
+        return _ultima->celulas[indice(c)];
+    }
+
+    // The cell one step of PASSOS[k] from `c`, whose record is `r`: found
+    // beside `r` when the step stays within the page.
+    Info& vizinho(Info& r, Celula c, std::size_t k) {
+        switch (k) {
+            case 0:
+                if ((c.x & (LADO - 1)) != LADO - 1) {
+                    return *(&r + 1);
+                }
+                break;
+            case 1:
+                if ((c.x & (LADO - 1)) != 0) {
+                    return *(&r - 1);
+                }
+                break;
+            case 2:
+                if ((c.y & (LADO - 1)) != LADO - 1) {
+                    return *(&r + LADO);
+                }
+                break;
+            default:
+                if ((c.y & (LADO - 1)) != 0) {
+                    return *(&r - LADO);
+                }
+                break;
+        }
+        return (*this)[c + Rota::PASSOS[k]];
     }
 
 private:
     static constexpr int BITS = 4;
     static constexpr int LADO = 1 << BITS;
     static constexpr int DIRETAS = 64;  // pages per side found by index
-    using Pagina = std::array<Info, LADO * LADO>;
+    static constexpr std::size_t GUARDADAS = 1024;  // pages kept after a search, 2 MiB
+    struct Pagina {
+        uint32_t rodada = 0;
+        std::array<Info, LADO * LADO> celulas;
+    };
+    struct Vaga {
+        uint32_t rodada = 0;
+        Pagina* pagina = nullptr;
+    };
 
     static std::size_t indice(Celula c) {
         return static_cast<std::size_t>(((c.y & (LADO - 1)) << BITS) | (c.x & (LADO - 1)));
     }
 
-    std::unique_ptr<Pagina>& _pagina(Celula k) {
+    Pagina* _nova(Celula k) {
+        if (_usadas == _paginas.size()) {
+            _paginas.push_back(std::make_unique<Pagina>());
+        }
+        Pagina* p = _paginas[_usadas++].get();
+        p->rodada = _rodada;
+        std::array<int8_t, LADO * LADO> terreno;
+        _vista->bloqueadas_por_tile({k.x * LADO, k.y * LADO}, LADO, terreno.data());
+        for (std::size_t i = 0; i < terreno.size(); ++i) {
+            p->celulas[i] = Info{-1, -1, terreno[i]};
+        }
+        return p;
+    }
+
+    Pagina* _pagina(Celula k) {
         const int64_t dx = static_cast<int64_t>(k.x) - _base.x;
         const int64_t dy = static_cast<int64_t>(k.y) - _base.y;
         if (dx >= 0 && dy >= 0 && dx < DIRETAS && dy < DIRETAS) {
-            return _diretas[static_cast<std::size_t>(dy * DIRETAS + dx)];
+            Vaga& v = _diretas[static_cast<std::size_t>(dy * DIRETAS + dx)];
+            if (v.rodada != _rodada) {
+                v = {_rodada, _nova(k)};
+            }
+            return v.pagina;
         }
-        return _distantes[k];
+        Pagina*& p = _distantes[k];
+        if (!p) {
+            p = _nova(k);
+        }
+        return p;
     }
 
+    const Grid::Vista* _vista = nullptr;
+    uint32_t _rodada = 0;
     Celula _base;
-    std::vector<std::unique_ptr<Pagina>> _diretas;
-    std::unordered_map<Celula, std::unique_ptr<Pagina>, engine::CellHash> _distantes;
+    std::vector<std::unique_ptr<Pagina>> _paginas;  // the first `_usadas` belong to this search
+    std::size_t _usadas = 0;
+    std::vector<Vaga> _diretas = std::vector<Vaga>(static_cast<std::size_t>(DIRETAS * DIRETAS));
+    std::unordered_map<Celula, Pagina*, engine::CellHash> _distantes;
     Pagina* _ultima = nullptr;
     Celula _ultima_chave;
+};
+
+// What a search works in, kept from one search to the next on its thread.
+struct Bancada {
+    Tabela info;
+    Aberta aberta;
+};
+
+// Trims the bench when a search ends, whichever way it ends.
+struct Arrumar {
+    Bancada& b;
+    ~Arrumar() {
+        b.info.encolher();
+        b.aberta.encolher();
+    }
 };
 
 }  // namespace
@@ -166,9 +273,13 @@ std::vector<Celula> Rota::achar(const engine::Node* mapa, Celula de, Celula para
         return {};
     }
 
-    Tabela info(de);
+    thread_local Bancada bancada;
+    Tabela& info = bancada.info;
+    Aberta& aberta = bancada.aberta;
+    const Arrumar arrumar{bancada};
+    info.comecar(v, de);
+    aberta.limpar();
     info[de].custo = 0;
-    Aberta aberta;
     aberta.por(Entrada::de(manhattan(de, para), 0, de));
     int64_t tiradas = 0;
     while (!aberta.vazia()) {
@@ -188,17 +299,13 @@ std::vector<Celula> Rota::achar(const engine::Node* mapa, Celula de, Celula para
             }
             return {rota.rbegin(), rota.rend()};
         }
-        const int32_t custo = info[e.celula].custo + 1;
+        Info& daqui = info[e.celula];
+        const int32_t custo = daqui.custo + 1;
         for (std::size_t k = 0; k < PASSOS.size(); ++k) {
             const Celula n = e.celula + PASSOS[k];
-            Info& in = info[n];
-            if (in.custo >= 0 && custo >= in.custo) {
-                continue;
-            }
-            if (in.terreno < 0) {
-                in.terreno = v.bloqueada_por_tile(n) ? 1 : 0;
-            }
-            if (in.terreno == 1 || v.bloqueada_por_objeto(n, quem) || barra_corpo(n)) {
+            Info& in = info.vizinho(daqui, e.celula, k);
+            if (in.terreno != 0 || (in.custo >= 0 && custo >= in.custo) || v.bloqueada_por_objeto(n, quem) ||
+                barra_corpo(n)) {
                 continue;
             }
             in.custo = custo;
@@ -210,5 +317,5 @@ std::vector<Celula> Rota::achar(const engine::Node* mapa, Celula de, Celula para
 }
 
 void Rota::esquecer(const engine::Node* mapa) {
-    (void)mapa;
+    Grid::solidos_mudaram(mapa);
 }

@@ -9,7 +9,9 @@
 // Walking routes between two cells of one map: A* over the four orthogonal
 // neighbours with unit steps and a Manhattan estimate, with a fixed
 // neighbour order and a fixed tie order, so the same world gives the same
-// route every time. Keeps nothing between searches.
+// route every time. No search depends on an earlier one: only the memory of
+// its tables is kept, per thread, so that a search neither allocates nor
+// clears what it never meets.
 class Rota final {
 public:
     using Celula = Grid::Celula;
@@ -28,7 +30,7 @@ public:
     static std::vector<Celula> achar(const engine::Node* mapa, Celula de, Celula para,
                                      const engine::Node* quem = nullptr, int teto = TETO_DE_BUSCA,
                                      const engine::Node* alem = nullptr);
-    // A map unloaded or its solids changed. Routes keep nothing, so this
-    // changes nothing; the callers' notice stays in place for when they might.
+    // A map unloaded or its solids or terrain changed: whoever remembers a
+    // search's answer on it (`versao_dos_solidos` of Grid) searches again.
     static void esquecer(const engine::Node* mapa);
 };

@@ -21,6 +21,7 @@
 #include "src/entities/components/combat_component.hpp"
 #include "src/entities/components/movement_component.hpp"
 #include "src/entities/components/stats_component.hpp"
+#include "src/entities/monster/fila_de_buscas.hpp"
 
 using engine::Node;
 using Celula = Grid::Celula;
@@ -218,6 +219,10 @@ void MonsterAI::reset_to_home() {
     _atacante = nullptr;
     _atual = nullptr;
     _largar_caminho();
+    _lembrar = 0.0;
+    if (const engine::SceneTree* tree = get_tree()) {
+        FilaDeBuscas::sair(*tree, *this);
+    }
     if (CombatComponent* c = combat.get()) {
         c->clear_target();
     }
@@ -327,7 +332,7 @@ void MonsterAI::_physics_process(double delta) {
     if (_a_postos(*m)) {
         // Until the next search nothing can change for a monster waiting on
         // its home cell with nobody to deal with: only its clocks run.
-        for (double* t : {&_dash, &_dash_espera, &_refazer}) {
+        for (double* t : {&_dash, &_dash_espera, &_refazer, &_lembrar}) {
             *t = std::max(0.0, *t - delta);
         }
         _atualizar_visual(*m, false);
@@ -337,7 +342,7 @@ void MonsterAI::_physics_process(double delta) {
     if (state == State::IDLE && jogador && std::sqrt(distancia2_px(jogador, get_parent())) > LONGE) {
         return;
     }
-    for (double* t : {&_dash, &_dash_espera, &_provocacao, &_retaliacao, &_refazer}) {
+    for (double* t : {&_dash, &_dash_espera, &_provocacao, &_retaliacao, &_refazer, &_lembrar}) {
         *t = std::max(0.0, *t - delta);
     }
     jogador = _achar_jogador();
@@ -420,15 +425,42 @@ Celula MonsterAI::_passo(Node* jogador) {
     return PARADO;
 }
 
+bool MonsterAI::_ainda_inalcancavel(Celula goal, const Node* alem) const {
+    const MovementComponent* m = movement.get();
+    return _lembrar > 0.0 && _sem_rota_de == _aqui() && _sem_rota_para == goal &&
+           _sem_rota_alem == (alem ? alem->get_instance_id() : 0) &&
+           _sem_rota_solidos == Grid::versao_dos_solidos(m->mapa());
+}
+
 Celula MonsterAI::_passo_de_rota(Celula goal, const Node* alem) {
     MovementComponent* m = movement.get();
     const Celula aqui = _aqui();
     if (!_tem_meta || goal != _meta || _refazer <= 0.0) {
+        // Nothing that could open a way has moved since the last search
+        // found none: no step, as after that search, and no new search.
+        if (_ainda_inalcancavel(goal, alem)) {
+            _caminho.clear();
+            _meta = goal;
+            _tem_meta = true;
+            return PARADO;
+        }
+        // Waiting for its turn the monster stands where it is, in its state,
+        // facing its target; it asks again every step until served.
+        const engine::SceneTree* tree = get_tree();
+        if (tree && !FilaDeBuscas::vez(*tree, *this)) {
+            return PARADO;
+        }
         const std::vector<Celula> rota = Rota::achar(m->mapa(), aqui, goal, get_parent(), TETO_DO_CAMINHO, alem);
+        ++_buscas;
         _caminho.assign(rota.begin(), rota.end());
         _meta = goal;
         _tem_meta = true;
         _refazer = REFAZER_O_CAMINHO;
+        _lembrar = rota.empty() ? LEMBRAR_INALCANCAVEL : 0.0;
+        _sem_rota_de = aqui;
+        _sem_rota_para = goal;
+        _sem_rota_alem = alem ? alem->get_instance_id() : 0;
+        _sem_rota_solidos = Grid::versao_dos_solidos(m->mapa());
     }
     while (!_caminho.empty() && _caminho.front() == aqui) {
         _caminho.pop_front();

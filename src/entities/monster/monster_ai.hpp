@@ -40,6 +40,10 @@ public:
     static constexpr double RETALIACAO = 6.0;  // seconds an attacker takes precedence
     static constexpr double REPLANEJAR = 0.2;  // at most this long before a blocked route is searched again
     static constexpr double APEGO = 0.64;      // on the current player's squared distance: 0.8²
+    // How long a goal found out of reach stays so, unless the monster, the
+    // goal or the map's solids move first: bodies that wall a player in are
+    // not watched, so a way they open is found within this time.
+    static constexpr double LEMBRAR_INALCANCAVEL = 5.0;
 
     explicit MonsterAI(std::string_view name = "ai");
 
@@ -66,6 +70,10 @@ public:
     engine::Node* attacker() const { return _atacante.get(); }
     engine::Node* taunter() const { return _provocador.get(); }
     double dash_cooldown_left() const { return _dash_espera; }
+    // Route searches made so far (a figure for tools and tests).
+    int64_t buscas() const { return _buscas; }
+    // Whether the goal the monster last searched for stands remembered as out of reach.
+    bool sabe_inalcancavel() const { return _lembrar > 0.0; }
 
     // The behaviour's distances in cells.
     int sight_cells() const;
@@ -95,6 +103,7 @@ private:
     bool _a_postos(const MovementComponent& m) const;
     void _atualizar_visual(const MovementComponent& m, bool andando);
     void _largar_caminho();
+    bool _ainda_inalcancavel(Grid::Celula goal, const engine::Node* alem) const;
 
     bool _inerte = false;
     // The parent owns this brain, so it outlives it; asked whether it lives every step.
@@ -112,4 +121,12 @@ private:
     std::deque<Grid::Celula> _caminho;
     Grid::Celula _meta{0, 0};
     bool _tem_meta = false;
+    int64_t _buscas = 0;
+    // The last search that found nothing: from where, to where, past whom,
+    // with which solids, and for how much longer it holds.
+    double _lembrar = 0.0;
+    Grid::Celula _sem_rota_de{0, 0};
+    Grid::Celula _sem_rota_para{0, 0};
+    engine::ObjectId _sem_rota_alem = 0;
+    uint64_t _sem_rota_solidos = 0;
 };

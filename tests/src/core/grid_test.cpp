@@ -275,6 +275,64 @@ TEST(Grid, terreno_atraves_das_transformacoes) {
     EXPECT_FALSE(Grid::dentro_do_mapa(m.mapa, {2, 0}));
 }
 
+// A block read at once answers cell for cell as the single test does,
+// through holes, the edge of the ground, tiles without the WORLD bit and a
+// transformed layer.
+TEST(Grid, terreno_de_um_bloco_de_uma_vez) {
+    MapaDeTeste m(6, 5);
+    m.parede({2, 1});
+    m.parede({5, 4});
+    m.buraco({3, 3});
+    m.paredes->set_cell({1, 0}, 0, MapaDeTeste::SO_JOGADOR);
+    engine::TileMapLayer* grande = m.camada("Grande");
+    grande->set_position({48, 0});
+    grande->set_scale({2, 2});
+    grande->set_cell({1, 1}, 0, MapaDeTeste::PAREDE);
+    constexpr int LADO = 12;
+    for (const Node* mapa : {static_cast<const Node*>(m.mapa), static_cast<const Node*>(nullptr)}) {
+        const Grid::Vista v(mapa);
+        std::vector<int8_t> bloco(LADO * LADO, -1);
+        v.bloqueadas_por_tile({-3, -2}, LADO, bloco.data());
+        int bloqueadas = 0;
+        for (int y = 0; y < LADO; ++y) {
+            for (int x = 0; x < LADO; ++x) {
+                const Celula c{x - 3, y - 2};
+                SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+                EXPECT_EQ(bloco[static_cast<std::size_t>(y * LADO + x)], v.bloqueada_por_tile(c) ? 1 : 0);
+                bloqueadas += v.bloqueada_por_tile(c) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(bloqueadas, mapa ? LADO * LADO - 6 * 5 + 6 : 0);
+    }
+}
+
+// Whoever kept a stamp learns whether a solid changed since.
+TEST(Grid, versao_dos_solidos) {
+    MapaDeTeste m(4, 4);
+    MapaDeTeste outro(4, 4);
+    Node2D* npc = m.corpo("Npc", {1, 1});
+    std::vector<uint64_t> vistas{Grid::versao_dos_solidos(m.mapa)};
+    auto mudou = [&] {
+        const uint64_t v = Grid::versao_dos_solidos(m.mapa);
+        const bool nova = std::find(vistas.begin(), vistas.end(), v) == vistas.end();
+        vistas.push_back(v);
+        return nova;
+    };
+    Grid::definir_solido(m.mapa, {1, 1}, npc, true);
+    EXPECT_TRUE(mudou()) << "a solid set";
+    Grid::definir_solido(outro.mapa, {1, 1}, npc, true);
+    EXPECT_FALSE(mudou()) << "another map";
+    Grid::definir_solido(m.mapa, {2, 2}, npc, false);
+    EXPECT_FALSE(mudou()) << "clearing what was not there";
+    Grid::definir_solido(m.mapa, {1, 1}, npc, false);
+    EXPECT_TRUE(mudou()) << "a solid cleared";
+    Grid::solidos_mudaram(m.mapa);
+    EXPECT_TRUE(mudou()) << "a change announced";
+    Grid::esquecer_tudo(m.mapa);
+    EXPECT_TRUE(mudou()) << "the map forgotten: an old stamp never comes back";
+    EXPECT_EQ(Grid::versao_dos_solidos(nullptr), 0u);
+}
+
 TEST(Grid, livre_em_ordem) {
     MapaDeTeste m(4, 4);
     m.parede({1, 0});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,9 +14,11 @@
 #include "src/core/definitions.hpp"
 #include "src/core/loot_entry.hpp"
 #include "src/core/loot_table.hpp"
+#include "src/core/rota.hpp"
 #include "src/entities/components/combat_component.hpp"
 #include "src/entities/components/name_plate.hpp"
 #include "src/entities/components/stats_component.hpp"
+#include "src/entities/monster/fila_de_buscas.hpp"
 #include "src/entities/monster/monster_ai.hpp"
 #include "tests/src/entities/monster/cena_de_monstros.hpp"
 
@@ -524,6 +527,111 @@ TEST(MonsterAI, a_dash_cools_down_while_the_monster_waits_at_its_post) {
 
 // Two monsters search in the same physics step; between them a player jumps
 // next to the second: the second sees it where it stands now.
+// A player on `onde` with a body that monsters ignore on each of the eight
+// cells around: no route reaches it, and each search for one uses up the
+// monsters' bound.
+JogadorDeCena* emparedado(CenaDeMonstros& c, Grid::Celula onde) {
+    for (Grid::Celula passo : Grid::TODAS) {
+        c.jogador("Muro", onde + passo)->set_meta("admin_ignore_aggro", true);
+    }
+    return c.jogador("Preso", onde);
+}
+
+TEST(MonsterAI, an_unreachable_target_is_not_searched_for_again_until_something_moves) {
+    struct Caso {
+        const char* nome;
+        std::function<void(CenaDeCaca&, JogadorDeCena&)> mudar;
+        bool busca;  // searches again at once
+    };
+    const Caso casos[] = {
+        {"nothing moves", [](CenaDeCaca&, JogadorDeCena&) {}, false},
+        {"a body beside the walls moves", [](CenaDeCaca& c, JogadorDeCena&) { c.jogador("Outro", {12, 3})->ir({12, 4}); },
+         false},
+        {"the monster is moved", [](CenaDeCaca& c, JogadorDeCena&) { c.lobo->movement->assentar({5, 11}); }, true},
+        {"the target walks out", [](CenaDeCaca&, JogadorDeCena& preso) { preso.ir({9, 14}); }, true},
+        {"a solid is set", [](CenaDeCaca& c, JogadorDeCena&) {
+             Grid::definir_solido(c.m.mapa, {20, 2}, c.m.corpo("Portao", {20, 2}), true);
+         }, true},
+        {"the map's solids are announced changed", [](CenaDeCaca& c, JogadorDeCena&) { Rota::esquecer(c.m.mapa); },
+         true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        CenaDeCaca c;
+        JogadorDeCena* preso = emparedado(c, {9, 10});
+        c.passar(0.6);
+        ASSERT_EQ(c.lobo->ai->state, State::CHASE);
+        ASSERT_EQ(c.lobo->ai->buscas(), 1);
+        EXPECT_TRUE(c.lobo->ai->sabe_inalcancavel());
+        // Well past a route's lifetime: it stands, facing its target, and
+        // does not search again.
+        c.passar(2.5);
+        EXPECT_EQ(c.lobo->ai->buscas(), 1);
+        EXPECT_EQ(c.onde(), (Grid::Celula{5, 10}));
+        EXPECT_EQ(c.lobo->ai->state, State::CHASE);
+        EXPECT_EQ(c.lobo->movement->facing, Direction::RIGHT);
+        caso.mudar(c, *preso);
+        c.passar(0.05);
+        EXPECT_EQ(c.lobo->ai->buscas(), caso.busca ? 2 : 1);
+    }
+    // Unwatched bodies may open a way: the memory runs out after a while.
+    CenaDeCaca c;
+    emparedado(c, {9, 10});
+    c.passar(0.6);
+    c.passar(MonsterAI::LEMBRAR_INALCANCAVEL - 0.2);
+    EXPECT_EQ(c.lobo->ai->buscas(), 1);
+    c.passar(0.3);
+    EXPECT_EQ(c.lobo->ai->buscas(), 2);
+}
+
+TEST(MonsterAI, searches_wanted_in_one_step_are_spread_over_the_next_in_order) {
+    CenaDeMonstros c(30, 30);
+    auto especie = CenaDeMonstros::especie(100);
+    especie->attack = nullptr;
+    std::vector<Monster*> lobos;
+    const Grid::Celula centro{15, 15};
+    for (int y = centro.y - 5; y <= centro.y + 5; ++y) {
+        for (int x = centro.x - 5; x <= centro.x + 5; ++x) {
+            if (Grid::distancia({x, y}, centro) >= 3 && (x + y) % 3 == 0 && lobos.size() < 20) {
+                lobos.push_back(c.monstro({x, y}, especie, "Lobo" + std::to_string(lobos.size())));
+            }
+        }
+    }
+    ASSERT_EQ(lobos.size(), 20u);
+    c.passar(0.1);
+    emparedado(c, centro);
+    // They all notice the player in the same step, at their next target search.
+    auto feitas = [&] {
+        std::vector<int64_t> v;
+        for (Monster* l : lobos) {
+            v.push_back(l->ai->buscas());
+        }
+        return v;
+    };
+    const double dt = engine::SceneTree::physics_delta();
+    int passos = 0;
+    while (lobos.front()->ai->state != State::CHASE && passos++ < 60) {
+        c.passar(dt);
+    }
+    ASSERT_EQ(lobos.front()->ai->state, State::CHASE);
+    const int por = FilaDeBuscas::POR_PASSO;
+    std::vector<int64_t> esperado(lobos.size(), 0);
+    for (std::size_t vez = 0; vez * por < lobos.size(); ++vez) {
+        SCOPED_TRACE(vez);
+        for (std::size_t i = vez * por; i < std::min(lobos.size(), (vez + 1) * por); ++i) {
+            esperado[i] = 1;
+        }
+        EXPECT_EQ(feitas(), esperado) << "the first in line, no more than the share of one step";
+        for (std::size_t i = 0; i < lobos.size(); ++i) {
+            EXPECT_EQ(lobos[i]->ai->state, State::CHASE);
+            EXPECT_EQ(lobos[i]->movement->is_moving(), false) << "a monster waiting its turn stands";
+        }
+        c.passar(dt);
+    }
+    EXPECT_EQ(feitas(), std::vector<int64_t>(lobos.size(), 1));
+    EXPECT_EQ(FilaDeBuscas::esperando(c.m.tree), 0);
+}
+
 TEST(MonsterAI, a_player_seated_during_a_step_is_seen_where_it_stands_by_the_searches_after) {
     CenaDeMonstros c(40, 20);
     auto especie = CenaDeMonstros::especie(100);
