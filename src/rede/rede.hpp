@@ -74,9 +74,10 @@ public:
     // Frames travel unreliably, so a body's change, arrival or departure
     // goes to the peer again every 2nd tick, 3 times, unless a newer change
     // of it restarts the count: a lost frame costs a mirror 0.1 s, and only
-    // four lost in a row leave it to the full resend. A walker's steps
-    // overtake their own repeats, so a crowd on the move costs at most
-    // twice its frames; a still world costs nothing more.
+    // four lost in a row leave it to the full resend. A walker's next step
+    // overtakes its repeats (one stepping every 4 ticks goes out twice a
+    // step); no change goes more than 4 times, and a still world costs
+    // nothing more.
     static constexpr int DETALHES_A_CADA = 5;   // ticks between details and own state
     static constexpr int POSSES_A_CADA = 40;    // ticks between possessions sent unchanged
     static constexpr Interesse::Repeticao REPETIR_MUDANCAS{2, 3};
