@@ -99,14 +99,14 @@ public:
         int quadros = 0;
         const Interesse::Lugares lugares(registros);
         for (Peer& peer : peers) {
-            if (--peer.ate_reenviar <= 0) {
+            const bool tudo = --peer.ate_reenviar <= 0;
+            if (tudo) {
                 peer.ate_reenviar = TIQUES_ENTRE_REENVIOS;
-                peer.sabia.clear();
             }
             const Registro& meu = registros[static_cast<std::size_t>(peer.corpo)];
             const Interesse::Celula aqui{static_cast<int>(meu.casa_x), static_cast<int>(meu.casa_y)};
             const std::vector<Registro> vistos = Interesse::visiveis_para(meu.dono, aqui, lugares);
-            Interesse::Mudanca m = Interesse::mudaram(vistos, peer.sabia);
+            Interesse::Mudanca m = Interesse::mudaram(vistos, peer.sabia, Rede::REPETIR_MUDANCAS, tudo);
             peer.sabia = std::move(m.agora);
             if (m.mandar.empty() && m.sumiram.empty()) {
                 continue;
@@ -167,7 +167,11 @@ void BM_Quadros_mundo_parado_2s(benchmark::State& state) {
     Mundo mundo;
     int64_t numero = 0;
     int64_t bytes = 0;
-    mundo.tique(++numero, bytes);  // everyone knows the world
+    // Everyone knows the world, and its arrival has done repeating.
+    const Interesse::Repeticao r = Rede::REPETIR_MUDANCAS;
+    for (int t = 0; t <= r.a_cada * r.vezes; ++t) {
+        mundo.tique(++numero, bytes);
+    }
     int64_t quadros = 0;
     int64_t fora_do_reenvio = 0;
     for (auto _ : state) {
@@ -313,7 +317,9 @@ void BM_Rede_peer_parado_bytes(benchmark::State& state) {
 BENCHMARK(BM_Rede_peer_parado_bytes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One peer among 50 bodies that each step a cell every 4 ticks (a walking
-// pace, staggered), within its view.
+// pace, staggered), within its view. Each change goes more than once, as
+// frames may be lost: goal at most 3 times what one send per change cost
+// (3,267 B/s), under 9.8 KB/s.
 void BM_Rede_peer_entre_50_em_movimento_bytes(benchmark::State& state) {
     ServidorDeBench s(true);
     s.jogador({100, 100});

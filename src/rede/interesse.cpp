@@ -93,7 +93,7 @@ std::optional<uint64_t> Interesse::Conhecidos::assinatura_de(int64_t id) const {
 }
 
 void Interesse::Conhecidos::esquecer(std::span<const int64_t> ids) {
-    if (ids.empty() || _itens.empty()) {
+    if (ids.empty()) {
         return;
     }
     // Both in ascending id order: one walk side by side.
@@ -105,6 +105,14 @@ void Interesse::Conhecidos::esquecer(std::span<const int64_t> ids) {
         return k < ids.size() && ids[k] == item.first;
     };
     _itens.erase(std::remove_if(_itens.begin(), _itens.end(), fica), _itens.end());
+    k = 0;
+    auto esquecido = [&ids, &k](const Recente& r) {
+        while (k < ids.size() && ids[k] < r.id) {
+            ++k;
+        }
+        return k < ids.size() && ids[k] == r.id;
+    };
+    _recentes.erase(std::remove_if(_recentes.begin(), _recentes.end(), esquecido), _recentes.end());
 }
 
 Interesse::Lugares::Lugares(std::span<const Registro> entidades) : _entidades(entidades) {
@@ -263,15 +271,28 @@ Variant Interesse::mudaram(const Variant& entidades, const Variant& antes) {
 }
 
 Interesse::Mudanca Interesse::mudaram(std::span<const Registro> entidades, const Conhecidos& antes) {
+    return mudaram(entidades, antes, Repeticao{}, false);
+}
+
+Interesse::Mudanca Interesse::mudaram(std::span<const Registro> entidades, const Conhecidos& antes,
+                                      Repeticao repetir, bool todos) {
     std::vector<uint64_t> assinaturas(entidades.size());
     for (std::size_t i = 0; i < entidades.size(); ++i) {
         assinaturas[i] = assinatura(entidades[i]);
     }
-    return mudaram(entidades, assinaturas, antes);
+    return _mudaram(entidades, assinaturas, antes, repetir, todos);
 }
 
 Interesse::Mudanca Interesse::mudaram(std::span<const Registro> entidades, std::span<const uint64_t> assinaturas,
                                       const Conhecidos& antes) {
+    return _mudaram(entidades, assinaturas, antes, Repeticao{}, false);
+}
+
+Interesse::Mudanca Interesse::_mudaram(std::span<const Registro> entidades, std::span<const uint64_t> assinaturas,
+                                       const Conhecidos& antes, Repeticao repetir, bool todos) {
+    const int a_cada = std::max(repetir.a_cada, 1);
+    const int janela = a_cada * std::max(repetir.vezes, 0);  // ticks a change keeps going out
+    auto repete = [a_cada, janela](int idade) { return idade <= janela && idade % a_cada == 0; };
     // Both sets sorted by id and walked side by side: no search per record.
     std::vector<Item> itens(entidades.size());
     for (std::size_t i = 0; i < entidades.size(); ++i) {
@@ -281,28 +302,70 @@ Interesse::Mudanca Interesse::mudaram(std::span<const Registro> entidades, std::
     if (!std::is_sorted(itens.begin(), itens.end())) {
         std::sort(itens.begin(), itens.end());
     }
-    std::vector<uint8_t> mudou(entidades.size(), 0);
+    std::vector<uint8_t> mudou(entidades.size(), todos ? 1 : 0);
     Mudanca m;
     m.agora._itens.reserve(itens.size());
     auto velho = antes._itens.begin();
+    auto recente = antes._recentes.begin();
+    auto sumiu = [&m, janela](int64_t id) {
+        m.sumiram.push_back(id);
+        if (janela > 0) {
+            m.agora._recentes.push_back({id, 0, true});
+        }
+    };
+    // A departure passed over ages; its removal goes again when due. A body
+    // still in view that changed lately is met by its record instead.
+    auto envelhecer = [&](const Conhecidos::Recente& r) {
+        if (!r.sumiu || r.idade + 1 > janela) {
+            return;
+        }
+        m.agora._recentes.push_back({r.id, r.idade + 1, true});
+        if (repete(r.idade + 1)) {
+            m.sumiram.push_back(r.id);
+        }
+    };
     for (std::size_t k = 0; k < itens.size(); ++k) {
         const Item& item = itens[k];
         while (velho != antes._itens.end() && velho->first < item.id) {
-            m.sumiram.push_back(velho->first);
+            sumiu(velho->first);
             ++velho;
         }
+        for (; recente != antes._recentes.end() && recente->id < item.id; ++recente) {
+            envelhecer(*recente);
+        }
         const bool sabido = velho != antes._itens.end() && velho->first == item.id;
-        mudou[item.pos] = !sabido || velho->second != item.assinatura;
+        const bool mudou_agora = !sabido || velho->second != item.assinatura;
+        if (mudou_agora) {
+            mudou[item.pos] = 1;
+        }
         // A repeated id keeps its last signature, as a dictionary would.
         const bool ultimo_do_id = k + 1 == itens.size() || itens[k + 1].id != item.id;
-        if (ultimo_do_id) {
-            m.agora._itens.emplace_back(item.id, item.assinatura);
-            velho += sabido ? 1 : 0;
+        if (!ultimo_do_id) {
+            continue;
         }
+        m.agora._itens.emplace_back(item.id, item.assinatura);
+        const bool lembrado = recente != antes._recentes.end() && recente->id == item.id;
+        if (mudou_agora && janela > 0) {
+            m.agora._recentes.push_back({item.id, 0, false});
+        } else if (!mudou_agora && lembrado && !recente->sumiu && recente->idade + 1 <= janela) {
+            m.agora._recentes.push_back({item.id, recente->idade + 1, false});
+            if (repete(recente->idade + 1)) {
+                mudou[item.pos] = 1;
+            }
+        }
+        velho += sabido ? 1 : 0;
+        recente += lembrado ? 1 : 0;
     }
     for (; velho != antes._itens.end(); ++velho) {
-        m.sumiram.push_back(velho->first);
+        sumiu(velho->first);
     }
+    for (; recente != antes._recentes.end(); ++recente) {
+        envelhecer(*recente);
+    }
+    // Departures and repeated removals each come in id order: merged here.
+    std::sort(m.sumiram.begin(), m.sumiram.end());
+    std::sort(m.agora._recentes.begin(), m.agora._recentes.end(),
+              [](const Conhecidos::Recente& a, const Conhecidos::Recente& b) { return a.id < b.id; });
     std::size_t quantos = 0;
     for (uint8_t b : mudou) {
         quantos += b;

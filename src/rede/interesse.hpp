@@ -23,21 +23,44 @@ public:
     using Registro = Protocolo::Registro;
 
     // What a viewer was last sent, id → signature, kept in ascending id order
-    // (so the typed `mudaram` reports vanished ids in that order).
+    // (so the typed `mudaram` reports vanished ids in that order). With
+    // repetition, also the bodies whose last change or departure is recent
+    // enough to go again, and how many ticks ago it was.
     class Conhecidos final {
     public:
         std::optional<uint64_t> assinatura_de(int64_t id) const;
         bool contem(int64_t id) const { return assinatura_de(id).has_value(); }
         std::size_t size() const { return _itens.size(); }
         bool empty() const { return _itens.empty(); }
-        void clear() { _itens.clear(); }
+        void clear() {
+            _itens.clear();
+            _recentes.clear();
+        }
         // Drops the entries of `ids`, given in ascending order (as `mudaram` reports them).
         void esquecer(std::span<const int64_t> ids);
         const std::vector<std::pair<int64_t, uint64_t>>& itens() const { return _itens; }
+        // Bodies still to be repeated, changed or gone: none once every
+        // change is old enough, so a still world costs nothing.
+        std::size_t por_repetir() const { return _recentes.size(); }
 
     private:
         friend class Interesse;
+        struct Recente {
+            int64_t id;
+            int idade;   // ticks since its last change or departure
+            bool sumiu;  // it left the view: what repeats is its removal
+        };
         std::vector<std::pair<int64_t, uint64_t>> _itens;
+        std::vector<Recente> _recentes;  // ascending id
+    };
+
+    // How a change keeps going out over a carrier that may lose it: after a
+    // body changed, entered or left the view, it goes again (record or
+    // removal) every `a_cada` ticks, `vezes` times; a newer change restarts
+    // the count. `vezes` 0 sends each change once.
+    struct Repeticao {
+        int a_cada = 1;
+        int vezes = 0;
     };
 
     // The cells of one tick's records, taken once and shared by every viewer,
@@ -116,7 +139,15 @@ public:
     // it with the signatures of their details.
     static Mudanca mudaram(std::span<const Registro> entidades, std::span<const uint64_t> assinaturas,
                            const Conhecidos& antes);
+    // The frames' form: `assinatura` per record, each change repeated as
+    // `repetir` says (the repeats of removals join "sumiram", still in
+    // ascending order), and with `todos` every record sent whether it
+    // changed or not (a full resend), without restarting any count.
+    static Mudanca mudaram(std::span<const Registro> entidades, const Conhecidos& antes, Repeticao repetir,
+                           bool todos = false);
 
 private:
+    static Mudanca _mudaram(std::span<const Registro> entidades, std::span<const uint64_t> assinaturas,
+                            const Conhecidos& antes, Repeticao repetir, bool todos);
     static std::vector<Registro> _copiar(std::span<const Registro> entidades, const std::vector<std::size_t>& indices);
 };

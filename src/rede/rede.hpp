@@ -71,13 +71,21 @@ public:
     // possessions go in it when they changed or every 40th tick. Every 2 s,
     // counted from its initial world, a full resend: the whole view, then on
     // the next details tick every detail it sees and the whole own state.
+    // Frames travel unreliably, so a body's change, arrival or departure
+    // goes to the peer again every 2nd tick, 3 times, unless a newer change
+    // of it restarts the count: a lost frame costs a mirror 0.1 s, and only
+    // four lost in a row leave it to the full resend. A walker's next step
+    // overtakes its repeats (one stepping every 4 ticks goes out twice a
+    // step); no change goes more than 4 times, and a still world costs
+    // nothing more.
     static constexpr int DETALHES_A_CADA = 5;   // ticks between details and own state
     static constexpr int POSSES_A_CADA = 40;    // ticks between possessions sent unchanged
+    static constexpr Interesse::Repeticao REPETIR_MUDANCAS{2, 3};
 
     // One record of the peer table (server).
     struct Jogador {
         engine::WeakRef<engine::Node> corpo;
-        Interesse::Conhecidos sabia;  // what its last frames carried
+        Interesse::Conhecidos sabia;  // what its last frames carried, with what still repeats
         // Id → signature of the details it was last sent, for bodies still in
         // its view: only what changed, or is new to it, goes again.
         Interesse::Conhecidos detalhes_sabidos;

@@ -1,8 +1,8 @@
 // The snapshot loop: twenty times a second, one pass of the entity source
 // for every ready peer with a body, each cut down to what that peer may and
-// can see, sent as a frame of what changed since its last one; every fifth
-// tick what changed of the details of what it sees and of its own state, and
-// nothing when nothing did. Every 2 s a peer gets all of it again. A peer
+// can see, sent as a frame of what changed lately (each change goes a few
+// times, as frames may be lost); every fifth tick what changed of the details
+// of what it sees and of its own state, and nothing when nothing did. Every 2 s a peer gets all of it again. A peer
 // that declared itself ready first gets its whole view reliably.
 #include <optional>
 #include <unordered_map>
@@ -117,11 +117,13 @@ void Rede::_quadro_do_peer(int peer, Jogador& j, Tique& t) {
         return;
     }
     j.ate_reenviar -= 1.0 / QUADROS_POR_SEGUNDO;
-    if (j.ate_reenviar <= 0.0) {
+    const bool tudo = j.ate_reenviar <= 0.0;
+    if (tudo) {
         // Everything again: the view, the details and the own state, so
-        // whatever a lost frame or a reset client missed is made good.
+        // whatever a lost frame or a reset client missed is made good. The
+        // view goes whole against what the peer knew, so what changed lately
+        // keeps its repeats and what did not gets none.
         j.ate_reenviar = REENVIO_COMPLETO;
-        j.sabia.clear();
         j.detalhes_sabidos.clear();
         j.proprio_sabido = Variant();
     }
@@ -135,7 +137,7 @@ void Rede::_quadro_do_peer(int peer, Jogador& j, Tique& t) {
     if (!ainda) {
         return;
     }
-    Interesse::Mudanca m = Interesse::mudaram(vistos, ainda->sabia);
+    Interesse::Mudanca m = Interesse::mudaram(vistos, ainda->sabia, REPETIR_MUDANCAS, tudo);
     ainda->sabia = std::move(m.agora);
     // A body that left the view is gone from the client with its details:
     // when it comes back, they go whole.

@@ -216,6 +216,66 @@ TEST(Interesse, mudaram_com_assinaturas_dadas_e_esquecer) {
     EXPECT_EQ(Interesse::mudaram(depois, std::vector<uint64_t>{40, 11, 80}, sabidos).mandar.size(), 2u);
 }
 
+// Each change goes again every 2nd tick, 3 times, and a newer change
+// restarts the count; a departure repeats the same way as a removal; a full
+// resend sends everything and restarts nothing; a still world then sends
+// nothing at all. Body 1 walks, 2 stands, 3 leaves on tick 3 and 4 leaves on
+// tick 2 and comes back on tick 4.
+TEST(Interesse, cada_mudanca_repete_ate_a_janela_e_uma_nova_recomeca) {
+    struct Tique {
+        int tique;
+        int64_t casa_de_1;
+        bool tudo;
+        std::vector<int64_t> mandar;
+        std::vector<int64_t> sumiram;
+    };
+    const Tique TIQUES[] = {
+        {1, 1, false, {1}, {}},        // a step
+        {2, 1, false, {}, {4}},
+        {3, 1, false, {1}, {3}},       // the step again, 2 ticks after it
+        {4, 1, false, {4}, {}},        // 4 is back: new, and its removal no longer repeats
+        {5, 1, false, {1}, {3}},
+        {6, 2, false, {1, 4}, {}},     // a newer step restarts the count
+        {7, 2, false, {}, {3}},
+        {8, 2, false, {1, 4}, {}},
+        {9, 2, false, {}, {3}},        // 3's last removal
+        {10, 2, false, {1, 4}, {}},
+        {11, 2, true, {1, 2, 4}, {}},  // a full resend
+        {12, 2, false, {1}, {}},       // restarted nothing
+        {13, 2, false, {}, {}},
+        {14, 2, false, {}, {}},
+    };
+    const Interesse::Repeticao repetir{2, 3};
+    auto mundo = [](int tique, int64_t casa_de_1) {
+        std::vector<Registro> r{{.id = 1, .casa_x = casa_de_1}, {.id = 2}};
+        if (tique < 3) {
+            r.push_back({.id = 3});
+        }
+        if (tique < 2 || tique >= 4) {
+            r.push_back({.id = 4});
+        }
+        return r;
+    };
+    // What a reliable initial world leaves: everything known, nothing to repeat.
+    Interesse::Conhecidos sabia = Interesse::mudaram(mundo(0, 0), {}).agora;
+    EXPECT_EQ(sabia.por_repetir(), 0u);
+    for (const Tique& t : TIQUES) {
+        SCOPED_TRACE(t.tique);
+        Interesse::Mudanca m = Interesse::mudaram(mundo(t.tique, t.casa_de_1), sabia, repetir, t.tudo);
+        EXPECT_EQ(ids_de(m.mandar), t.mandar);
+        EXPECT_EQ(m.sumiram, t.sumiram);
+        sabia = std::move(m.agora);
+    }
+    EXPECT_EQ(sabia.por_repetir(), 0u);
+    EXPECT_EQ(sabia.size(), 3u);
+
+    // Without repetition each change goes once, as the details want it.
+    Interesse::Conhecidos uma_vez = Interesse::mudaram(mundo(0, 0), {}).agora;
+    uma_vez = Interesse::mudaram(mundo(1, 1), uma_vez, Interesse::Repeticao{}).agora;
+    EXPECT_TRUE(Interesse::mudaram(mundo(1, 1), uma_vez, Interesse::Repeticao{}).mandar.empty());
+    EXPECT_TRUE(Interesse::mudaram(mundo(1, 1), uma_vez).mandar.empty());
+}
+
 TEST(Interesse, dicionarios_e_tipados_concordam) {
     Variant antes_v = Variant::object();
     Interesse::Conhecidos antes_t;
