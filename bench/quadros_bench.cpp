@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -21,6 +22,7 @@
 #include "engine/os/fake_os.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/world2d/scene_registry.hpp"
+#include "src/combat/combat_scenes.hpp"
 #include "src/core/character_class.hpp"
 #include "src/core/const.hpp"
 #include "src/core/definitions.hpp"
@@ -203,12 +205,14 @@ BENCHMARK(BM_Quadros_mundo_parado_2s)->Unit(benchmark::kMicrosecond);
 namespace {
 
 constexpr int LADO_DO_MAPA = 240;
+constexpr int PASSOS_POR_SEGUNDO = engine::SceneTree::PHYSICS_TICKS_PER_SECOND;
 
 class ServidorDeBench final {
 public:
     // `contar`: encode every call to count its bytes (the CPU measure leaves it off).
     explicit ServidorDeBench(bool contar) {
         fs.add_base(QUORIM_SOURCE_DIR);
+        fs.add_base(QUORIM_GAME_DATA_DIR);  // the drawn art: bodies and sparks animate
         os.user_data = std::filesystem::temp_directory_path() / "quorim_quadros_bench";
         tree.set_os(os);
         tree.set_game_fs(fs);
@@ -216,6 +220,7 @@ public:
         Player::registrar_cena(tree.scene_registry());
         Monster::registrar_cena(tree.scene_registry());
         ItemDrop::registrar(tree.scene_registry());
+        CombatScenes::registrar(tree.scene_registry());
         tree.scene_registry().register_scene(
             "bench/mapa", [] { return teste::mapa_aberto("MapaDoBench", LADO_DO_MAPA, LADO_DO_MAPA); });
         tree.add_singleton(std::make_unique<EventBus>());
@@ -223,14 +228,19 @@ public:
         auto* diretor = tree.add_singleton(std::make_unique<SceneDirector>());
         rede = tree.add_singleton(std::make_unique<Rede>());
         servidor = tree.add_singleton(std::make_unique<Servidor>());
-        rede->hospedar_sem_rede([this, contar](int, const std::string& nome, const engine::Variant& args) {
+        // The dedicated server's tree: nothing ever draws it.
+        tree.set_drawn(false);
+        rede->hospedar_sem_rede([this, contar](int peer, const std::string& nome, const engine::Variant& args) {
             ++chamadas;
             if (contar) {
                 engine::Variant tudo = engine::Variant::array({nome});
                 for (const engine::Variant& a : args) {
                     tudo.push_back(a);
                 }
-                bytes += static_cast<int64_t>(engine::encode_wire_value(tudo).value_or("").size());
+                const std::string codificada = engine::encode_wire_value(tudo).value_or("");
+                bytes += static_cast<int64_t>(codificada.size());
+                misturar(std::to_string(peer) + ":");
+                misturar(codificada);
             }
         });
         diretor->set_map_container(tree.get_root()->add_child(std::make_unique<engine::Node>("Mapas")));
@@ -278,6 +288,18 @@ public:
         chamadas = 0;
     }
     void tique() { rede->_quadros(1.0 / Rede::QUADROS_POR_SEGUNDO); }
+    // One physics step of the whole tree, the loop's frames among its nodes.
+    void passo() {
+        os.manual_clock.advance_us(MICROSSEGUNDOS_POR_PASSO);
+        tree.step(engine::SceneTree::physics_delta());
+    }
+    // What the counted calls hashed to, to compare two builds' runs: the
+    // same scene must send the same calls, byte for byte, in the same order.
+    std::string assinatura() const {
+        char texto[2 + 16 + 1];
+        std::snprintf(texto, sizeof texto, "h=%016llx", static_cast<unsigned long long>(_fnv));
+        return texto;
+    }
 
     engine::FakeOs os;
     engine::GameFs fs;
@@ -291,7 +313,18 @@ public:
     int64_t chamadas = 0;
 
 private:
+    static constexpr int64_t MICROSSEGUNDOS_POR_PASSO = 16667;
+    static constexpr uint64_t FNV_PRIMO = 0x100000001b3ULL;
+
+    // FNV-1a: order and every byte count, and it needs no library.
+    void misturar(const std::string& bytes_da_chamada) {
+        for (const char c : bytes_da_chamada) {
+            _fnv = (_fnv ^ static_cast<unsigned char>(c)) * FNV_PRIMO;
+        }
+    }
+
     int _proximo = 2;
+    uint64_t _fnv = 0xcbf29ce484222325ULL;
 };
 
 // One peer standing still among 20 still bodies for 10 s: nothing changes, so
@@ -313,6 +346,7 @@ void BM_Rede_peer_parado_bytes(benchmark::State& state) {
     }
     state.counters["bytes_por_segundo"] = static_cast<double>(s.bytes) / static_cast<double>(segundos);
     state.counters["chamadas_por_segundo"] = static_cast<double>(s.chamadas) / static_cast<double>(segundos);
+    state.SetLabel(s.assinatura());
 }
 BENCHMARK(BM_Rede_peer_parado_bytes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -343,8 +377,44 @@ void BM_Rede_peer_entre_50_em_movimento_bytes(benchmark::State& state) {
     }
     const double segundos = static_cast<double>(tiques) / Rede::QUADROS_POR_SEGUNDO;
     state.counters["bytes_por_segundo"] = static_cast<double>(s.bytes) / segundos;
+    state.SetLabel(s.assinatura());
 }
 BENCHMARK(BM_Rede_peer_entre_50_em_movimento_bytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Ten seconds of the whole tree, not only the loop: two peers, one walking
+// back and forth, among 20 wolves that chase and bite them. Bodies animate,
+// turn, attack and die here, so the hash of every call sent shows whether
+// anything the server sends depends on how its bodies are presented.
+void BM_Rede_dois_peers_entre_lobos_arvore_inteira(benchmark::State& state) {
+    ServidorDeBench s(true);
+    s.jogador({100, 100});
+    s.jogador({104, 100});
+    for (int i = 0; i < 20; ++i) {
+        s.monstro({94 + (i % 5) * 3, 94 + (i / 5) * 4});
+    }
+    s.comecar();
+    Player* andarilho = nullptr;
+    for (engine::Node* n : s.mundo->get_children()) {
+        if (auto* p = dynamic_cast<Player*>(n)) {
+            andarilho = p;
+        }
+    }
+    int64_t passos = 0;
+    for (auto _ : state) {
+        for (int t = 0; t < PASSOS_POR_SEGUNDO * 10; ++t, ++passos) {
+            if (andarilho && passos % PASSOS_POR_SEGUNDO == 0) {
+                const int lado = (passos / PASSOS_POR_SEGUNDO) % 2 == 0 ? 1 : -1;
+                andarilho->movement()->tentar_passo({lado, 0});
+            }
+            s.passo();
+        }
+    }
+    const double segundos = static_cast<double>(passos) / PASSOS_POR_SEGUNDO;
+    state.counters["bytes_por_segundo"] = static_cast<double>(s.bytes) / segundos;
+    state.counters["chamadas"] = static_cast<double>(s.chamadas);
+    state.SetLabel(s.assinatura());
+}
+BENCHMARK(BM_Rede_dois_peers_entre_lobos_arvore_inteira)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The server's CPU for one tick of the loop: 64 ready peers among 1,000
 // bodies (half of them crowded in one town), 50 of which step each tick; the

@@ -12,7 +12,8 @@ namespace engine {
 
 // Plays the named animations of an animation set in the frame step. It runs
 // the same in every role (the dedicated server keeps frames and signals too)
-// and pauses with the tree like any pausable node.
+// and pauses with the tree like any pausable node; an owner that only shows
+// it may switch its step off in a tree nobody draws.
 //
 // Timing: a frame lasts 1 / (fps × speed); a looping animation wraps and
 // emits `animation_looped`, a one-shot one stops on its last frame and emits

@@ -15,6 +15,11 @@ using engine::Vector2;
 CharacterVisual::CharacterVisual(std::string_view name) : engine::Node(name) {}
 
 void CharacterVisual::_ready() {
+    // A tree nobody draws, the dedicated server's, has no picture to follow:
+    // its sprite rests on the frame it has and this visual steps nothing.
+    // Nothing sent reads either: a body's facing travels from its movement.
+    _desenhado = get_tree()->is_drawn();
+    set_process(_desenhado);
     if (!sprite.get()) {
         if (engine::Node* pai = get_parent()) {
             sprite = pai->get_node_as<engine::AnimatedSprite2D>("Sprite");
@@ -24,6 +29,10 @@ void CharacterVisual::_ready() {
     if (!s) {
         engine::Log::error("CharacterVisual: sprite nao encontrado (Sprite) em '" +
                            (get_parent() ? get_parent()->get_name() : get_name()) + "'.");
+        return;
+    }
+    if (!_desenhado) {
+        s->set_process(false);
         return;
     }
     _casa = s->get_position();
@@ -101,9 +110,12 @@ void CharacterVisual::update_visual(Direction::Facing nova, bool is_moving) {
     if (_acao > 0.0) {
         return;
     }
+    facing = nova;
+    if (!_desenhado) {
+        return;
+    }
     // Called every step for every body: the sprite is looked up once.
     engine::AnimatedSprite2D* s = sprite.get();
-    facing = nova;
     if (!s) {
         return;
     }
@@ -112,7 +124,7 @@ void CharacterVisual::update_visual(Direction::Facing nova, bool is_moving) {
 }
 
 void CharacterVisual::play(std::string_view animation_name) {
-    if (engine::AnimatedSprite2D* s = sprite.get()) {
+    if (engine::AnimatedSprite2D* s = sprite.get(); s && _desenhado) {
         _tocar(*s, animation_name);
     }
 }
@@ -131,7 +143,7 @@ std::string CharacterVisual::_nome_com_rumo(std::string_view acao) const {
 }
 
 bool CharacterVisual::play_action(std::string_view action, double duration) {
-    engine::AnimatedSprite2D* s = sprite.get();
+    engine::AnimatedSprite2D* s = _desenhado ? sprite.get() : nullptr;
     if (!s || !s->get_sprite_frames()) {
         return false;
     }
@@ -157,7 +169,7 @@ void CharacterVisual::attack_towards(Vector2 direction, double duration) {
 }
 
 void CharacterVisual::lunge(Vector2 direction, double duration) {
-    if (duration <= 0.0) {
+    if (duration <= 0.0 || !_desenhado) {
         return;
     }
     const double n = direction.length();
@@ -180,7 +192,7 @@ void CharacterVisual::face_towards(Vector2 direction) {
 
 void CharacterVisual::aplicar_facing(Direction::Facing nova) {
     facing = nova;
-    if (engine::AnimatedSprite2D* s = sprite.get()) {
+    if (engine::AnimatedSprite2D* s = sprite.get(); s && _desenhado) {
         _virar(*s, nova);
     }
 }

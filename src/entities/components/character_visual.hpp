@@ -21,6 +21,10 @@ class MovimentoVisivel;
 // not cut it, and makes a body without an attack animation lunge. It changes
 // nothing in the world and runs in every role. It also dresses the sprite
 // for the outfit catalogue.
+//
+// In a tree nobody draws (the dedicated server's) it only keeps `facing`:
+// the sprite does not step, no animation, mirror, action or lunge starts,
+// and `play_action` answers false.
 class CharacterVisual final : public engine::Node, public OutfitSprite {
 public:
     static constexpr double LUNGE_DISTANCE = 13.0;
@@ -74,4 +78,5 @@ private:
     double _graca = 0.0;
     engine::WeakRef<engine::Node> _movimento_no;
     std::string _caminho_frames;
+    bool _desenhado = true;  // read from the tree when ready
 };

@@ -57,10 +57,12 @@ std::shared_ptr<engine::AnimationSet> animacoes(bool com_ataque) {
     return set;
 }
 
-// A body with its sprite, movement and visual in a tree.
+// A body with its sprite, movement and visual in a tree, drawn unless it is
+// the dedicated server's.
 struct Corpo {
-    explicit Corpo(bool com_ataque = true, Direction::Facing arte = Direction::RIGHT) {
+    explicit Corpo(bool com_ataque = true, Direction::Facing arte = Direction::RIGHT, bool desenhada = true) {
         Papel::definir(Papel::Qual::SOZINHO);
+        tree.set_drawn(desenhada);
         corpo = tree.get_root()->add_child(std::make_unique<engine::Node2D>("Corpo"));
         sprite = corpo->add_child(std::make_unique<engine::AnimatedSprite2D>("Sprite"));
         sprite->set_position({0, -8});
@@ -166,6 +168,45 @@ TEST(CharacterVisual, a_mirrored_body_keeps_walking_between_replicated_steps) {
     EXPECT_EQ(b.sprite->get_animation(), "walk_side");  // within the grace
     b.tree.step(0.05);
     EXPECT_EQ(b.sprite->get_animation(), "idle_side");
+}
+
+TEST(CharacterVisual, only_a_drawn_tree_steps_the_sprite_and_its_presentation) {
+    // The dedicated server hosts in a tree nobody draws; the solo game and
+    // the client draw theirs.
+    struct Caso {
+        const char* nome;
+        Papel::Qual papel;
+        bool desenhada;
+    };
+    const Caso casos[] = {
+        {"servidor dedicado", Papel::Qual::SERVIDOR, false},
+        {"sozinho", Papel::Qual::SOZINHO, true},
+        {"cliente", Papel::Qual::CLIENTE, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Corpo b(true, Direction::RIGHT, c.desenhada);
+        Papel::definir(c.papel);
+        const bool anda = c.desenhada;
+        b.tree.step(0.2);  // idle at 8 frames a second: past its first frame
+        EXPECT_EQ(b.sprite->get_frame(), anda ? 1 : 0);
+
+        b.visual->update_visual(Direction::LEFT, true);
+        EXPECT_EQ(b.visual->facing, Direction::LEFT);  // kept in every role
+        EXPECT_EQ(b.sprite->get_animation(), anda ? "walk_side" : "idle_down");
+        EXPECT_EQ(b.sprite->is_flipped_h(), anda);
+
+        b.visual->attack_towards({-5, 1}, 0.3);
+        EXPECT_EQ(b.sprite->get_animation(), anda ? "attack_side" : "idle_down");
+        EXPECT_EQ(b.visual->play_action("cast", 0.2), anda);
+
+        b.visual->lunge({10, 0}, 0.5);
+        for (int i = 0; i < 15; ++i) {
+            b.tree.step(1.0 / 60);
+        }
+        EXPECT_NEAR(b.sprite->get_position().x, anda ? 13.0 : 0.0, 1e-6);  // the middle of the swing
+        EXPECT_NEAR(b.sprite->get_position().y, -8.0, 1e-9);
+    }
 }
 
 TEST(CharacterVisual, dresses_its_sprite_with_an_outfit_recolour) {
