@@ -21,7 +21,8 @@ class ShopData;
 // and account services. Whoever asks never needs to know the role.
 //
 // On the authority (a solo game, the server's bodies) the door acts on the
-// body with the body's own checks. On a client it sends the request and
+// body with the body's own checks, and a change of possessions is saved
+// whole or put back as it was. On a client it sends the request and
 // changes nothing that the server owns: the answer comes back through the
 // mirror (position, health, the own state with the possessions) and as a
 // notice. What a client already shows at once stays its own: the target it
