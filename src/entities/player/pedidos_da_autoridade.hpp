@@ -59,6 +59,11 @@ public:
     std::string largar(int64_t indice, int64_t quantidade) override;
     std::string largar_ouro(int64_t quantia) override;
 
+    // Nobody to read a line or hear it in a solo game; the server hears its
+    // peers' lines itself.
+    void enviar_chat(const std::string&, const std::string&, const std::string&) override {}
+    void dizer(const std::string&) override {}
+
     // The layout is the loadout's own, kept in the character record.
     void ajustar_slots(const engine::Variant&) override {}
     // A solo game has no accounts and no other players to ask about; the
