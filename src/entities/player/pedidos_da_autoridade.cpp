@@ -29,9 +29,19 @@ constexpr std::string_view NAO_DEU_NO_BANCO = "TEXT_UNABLE_TO_COMPLETE_CHECK_YOU
 constexpr std::string_view ITEM_INVALIDO = "TEXT_INVALID_ITEM";
 constexpr std::string_view MOEDA = "gold";  // the currency's item id
 
+// What a failed save answers, by the kind of move: each tells the player in
+// its own words that nothing was lost.
+constexpr std::string_view NAO_SALVOU_A_TROCA = Player::FALHA_AO_SALVAR;  // the merchant, the bank
+constexpr std::string_view NAO_SALVOU_O_ITEM = "TEXT_UNABLE_TO_SAVE_THE_OPERATION_WAS_CANCELED";
+constexpr std::string_view NAO_SALVOU_O_OURO = "TEXT_UNABLE_TO_SAVE_YOU_STILL_HAVE_YOUR_GOLD";
+
 }  // namespace
 
 bool PedidosDaAutoridade::age_aqui() const { return Papel::manda(); }
+
+std::string PedidosDaAutoridade::_salvando(const std::function<std::string()>& mover, std::string_view falha) {
+    return _corpo.salvar_ou_desfazer(mover, _salvar, falha);
+}
 
 // --- moving and fighting
 
@@ -67,69 +77,76 @@ bool PedidosDaAutoridade::interagir(engine::Node& quem) {
 }
 
 bool PedidosDaAutoridade::coletar(ItemDrop& pilha) {
-    // A refusal (a reservation, a full backpack) leaves the pile where it lies.
-    return age_aqui() && pilha.collect(&_corpo);
+    // A refusal (a reservation, a full backpack, a failed save) leaves the
+    // pile where it lies and the backpack as it was.
+    return age_aqui() && pilha.collect(&_corpo, _salvar);
 }
 
 // --- the merchant and the bank
 
 std::string PedidosDaAutoridade::comprar(const ShopData* loja, const std::shared_ptr<const ItemData>& item) {
-    return age_aqui() ? _corpo.buy_from(loja, item) : "";
+    if (!age_aqui()) {
+        return {};
+    }
+    return _salvando([&] { return _corpo.buy_from(loja, item); }, NAO_SALVOU_A_TROCA);
 }
 
 std::string PedidosDaAutoridade::vender(const ShopData* loja, int64_t indice) {
-    return age_aqui() ? _corpo.sell_to(loja, indice) : "";
+    if (!age_aqui()) {
+        return {};
+    }
+    return _salvando([&] { return _corpo.sell_to(loja, indice); }, NAO_SALVOU_A_TROCA);
 }
 
-std::string PedidosDaAutoridade::_no_banco(bool feito) { return feito ? std::string() : recusa(NAO_DEU_NO_BANCO); }
-
-std::string PedidosDaAutoridade::depositar_ouro(int64_t quantia) {
+std::string PedidosDaAutoridade::_no_banco(const Banco& mover) {
     InventoryComponent* mochila = _corpo.inventory();
     BankComponent* cofre = _corpo.bank();
     if (!age_aqui()) {
         return {};
     }
-    return _no_banco(mochila && cofre && cofre->deposit_gold(mochila, quantia == -1 ? mochila->gold : quantia));
+    return _salvando(
+        [&] { return mochila && cofre && mover(*mochila, *cofre) ? std::string() : recusa(NAO_DEU_NO_BANCO); },
+        NAO_SALVOU_A_TROCA);
+}
+
+std::string PedidosDaAutoridade::depositar_ouro(int64_t quantia) {
+    return _no_banco([quantia](InventoryComponent& mochila, BankComponent& cofre) {
+        return cofre.deposit_gold(&mochila, quantia == -1 ? mochila.gold : quantia);
+    });
 }
 
 std::string PedidosDaAutoridade::sacar_ouro(int64_t quantia) {
-    InventoryComponent* mochila = _corpo.inventory();
-    BankComponent* cofre = _corpo.bank();
-    if (!age_aqui()) {
-        return {};
-    }
-    return _no_banco(mochila && cofre && cofre->withdraw_gold(mochila, quantia == -1 ? cofre->gold : quantia));
+    return _no_banco([quantia](InventoryComponent& mochila, BankComponent& cofre) {
+        return cofre.withdraw_gold(&mochila, quantia == -1 ? cofre.gold : quantia);
+    });
 }
 
 std::string PedidosDaAutoridade::depositar_item(int64_t indice) {
-    InventoryComponent* mochila = _corpo.inventory();
-    BankComponent* cofre = _corpo.bank();
-    if (!age_aqui()) {
-        return {};
-    }
-    return _no_banco(mochila && cofre && cofre->deposit_item(mochila, indice));
+    return _no_banco(
+        [indice](InventoryComponent& mochila, BankComponent& cofre) { return cofre.deposit_item(&mochila, indice); });
 }
 
 std::string PedidosDaAutoridade::sacar_item(int64_t indice) {
-    InventoryComponent* mochila = _corpo.inventory();
-    BankComponent* cofre = _corpo.bank();
-    if (!age_aqui()) {
-        return {};
-    }
-    return _no_banco(mochila && cofre && cofre->withdraw_item(mochila, indice));
+    return _no_banco(
+        [indice](InventoryComponent& mochila, BankComponent& cofre) { return cofre.withdraw_item(&mochila, indice); });
 }
 
 // --- the backpack and the worn set
 
 std::string PedidosDaAutoridade::usar_item(int64_t indice) { return age_aqui() ? _corpo.use_item(indice) : ""; }
 
-std::string PedidosDaAutoridade::equipar(int64_t indice) {
-    InventoryComponent* mochila = _corpo.inventory();
+const ItemStack* PedidosDaAutoridade::_na_mochila(int64_t indice) const {
+    const InventoryComponent* mochila = _corpo.inventory();
     const ItemStack* s = mochila ? mochila->slot_at(indice) : nullptr;
+    return s && !s->empty() ? s : nullptr;
+}
+
+std::string PedidosDaAutoridade::equipar(int64_t indice) {
     if (!age_aqui()) {
         return {};
     }
-    if (!s || s->empty()) {
+    const ItemStack* s = _na_mochila(indice);
+    if (!s) {
         return recusa(VAZIO);
     }
     auto peca = std::dynamic_pointer_cast<const EquipmentData>(s->item);
@@ -138,12 +155,12 @@ std::string PedidosDaAutoridade::equipar(int64_t indice) {
     }
     // Out of the backpack first, as the piece's wearer expects; a refusal
     // puts it back where it was.
-    return _corpo.salvar_ou_desfazer(
+    return _salvando(
         [&] {
-            mochila->remove_at(indice, 1);
+            _corpo.inventory()->remove_at(indice, 1);
             return _corpo.equip_item(peca);
         },
-        [] { return true; });
+        NAO_SALVOU_O_ITEM);
 }
 
 std::string PedidosDaAutoridade::remover(int slot) {
@@ -163,8 +180,12 @@ std::string PedidosDaAutoridade::remover(int slot) {
     if (!mochila->has_space_for(peca.get())) {
         return recusa("TEXT_BACKPACK_FULL");
     }
-    mochila->add(vestidos->unequip(onde));
-    return {};
+    return _salvando(
+        [&] {
+            mochila->add(vestidos->unequip(onde));
+            return std::string();
+        },
+        NAO_SALVOU_O_ITEM);
 }
 
 std::unique_ptr<ItemDrop> PedidosDaAutoridade::_pilha(const std::shared_ptr<const ItemData>& item,
@@ -182,31 +203,37 @@ std::unique_ptr<ItemDrop> PedidosDaAutoridade::_pilha(const std::shared_ptr<cons
     return pilha;
 }
 
-void PedidosDaAutoridade::_soltar(std::unique_ptr<ItemDrop> pilha) {
-    if (engine::Node* mapa = Grid::mapa_de(&_corpo)) {
+std::string PedidosDaAutoridade::_soltar(std::unique_ptr<ItemDrop> pilha, const std::function<void()>& tirar,
+                                         std::string_view falha) {
+    if (!pilha) {
+        return recusa(ITEM_INVALIDO);
+    }
+    const std::string resultado = _salvando(
+        [&] {
+            tirar();
+            return std::string();
+        },
+        falha);
+    engine::Node* mapa = Grid::mapa_de(&_corpo);
+    if (resultado.empty() && mapa) {
         mapa->add_child(std::move(pilha));
     }
+    return resultado;  // a refused pile goes with this call, never on the map
 }
 
 std::string PedidosDaAutoridade::largar(int64_t indice, int64_t quantidade) {
-    InventoryComponent* mochila = _corpo.inventory();
-    const ItemStack* s = mochila ? mochila->slot_at(indice) : nullptr;
     if (!age_aqui()) {
         return {};
     }
-    if (!s || s->empty()) {
+    const ItemStack* s = _na_mochila(indice);
+    if (!s) {
         return recusa(VAZIO);
     }
     if (quantidade < 1 || quantidade > s->quantity) {
         return recusa("TEXT_THE_QUANTITY_CHANGED_CHECK_THE_ITEM_AGAIN");
     }
-    std::unique_ptr<ItemDrop> pilha = _pilha(s->item, quantidade);
-    if (!pilha) {
-        return recusa(ITEM_INVALIDO);
-    }
-    mochila->remove_at(indice, quantidade);
-    _soltar(std::move(pilha));
-    return {};
+    return _soltar(
+        _pilha(s->item, quantidade), [&] { _corpo.inventory()->remove_at(indice, quantidade); }, NAO_SALVOU_O_ITEM);
 }
 
 std::string PedidosDaAutoridade::largar_ouro(int64_t quantia) {
@@ -218,11 +245,7 @@ std::string PedidosDaAutoridade::largar_ouro(int64_t quantia) {
     if (!mochila || !tree || quantia <= 0 || quantia > mochila->gold) {
         return recusa("TEXT_NOT_ENOUGH_GOLD");
     }
-    std::unique_ptr<ItemDrop> pilha = _pilha(Definitions::of(*tree).items().item(MOEDA), quantia);
-    if (!pilha) {
-        return recusa(ITEM_INVALIDO);
-    }
-    mochila->spend_gold(quantia);
-    _soltar(std::move(pilha));
-    return {};
+    return _soltar(
+        _pilha(Definitions::of(*tree).items().item(MOEDA), quantia), [&] { mochila->spend_gold(quantia); },
+        NAO_SALVOU_O_OURO);
 }

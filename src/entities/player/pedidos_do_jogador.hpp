@@ -17,11 +17,12 @@ class ShopData;
 
 // The one door for everything a player's input or a window can ask of its
 // body: walking, fighting, abilities, talking to characters, the merchant
-// and the bank, the backpack and the worn set, the ability slots, the social
-// and account services. Whoever asks never needs to know the role.
+// and the bank, the backpack and the worn set, chat, the ability slots, the
+// social and account services. Whoever asks never needs to know the role.
 //
 // On the authority (a solo game, the server's bodies) the door acts on the
-// body with the body's own checks. On a client it sends the request and
+// body with the body's own checks, and a change of possessions is saved
+// whole or put back as it was. On a client it sends the request and
 // changes nothing that the server owns: the answer comes back through the
 // mirror (position, health, the own state with the possessions) and as a
 // notice. What a client already shows at once stays its own: the target it
@@ -76,6 +77,13 @@ public:
     // Drops `quantidade` of backpack slot `indice` on the body's cell.
     virtual std::string largar(int64_t indice, int64_t quantidade) = 0;
     virtual std::string largar_ouro(int64_t quantia) = 0;
+
+    // --- chat
+    // A chat line on `canal` ("local", "global", "guild", or "privado" to the
+    // character named `destino`, "" for the others).
+    virtual void enviar_chat(const std::string& canal, const std::string& texto, const std::string& destino) = 0;
+    // Speech over the body's head, for whoever is near.
+    virtual void dizer(const std::string& texto) = 0;
 
     // --- the slot layout, the social and the account services
     // The layout the loadout already shows, as its record's "slots" list.

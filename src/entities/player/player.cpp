@@ -830,10 +830,7 @@ void Player::_tomar_com_escudo(int64_t dano) {
     s.take_damage(na_vida);
     int64_t resto = dano - na_vida;
     const int64_t na_mana = std::min(resto, s.mana);
-    if (na_mana > 0) {
-        s.mana -= na_mana;
-        s.mana_changed.emit(s.mana, s.max_mana());
-    }
+    s.spend_mana(na_mana);  // never more than it has, so it always takes it
     resto -= na_mana;
     // Through the sheet, so a blow the mana could not cover still kills.
     s.take_damage(resto);

@@ -216,6 +216,20 @@ std::string PedidosDoCliente::largar_ouro(int64_t quantia) {
     return {};
 }
 
+// --- chat: the transport caps a line and cleans a speech (a blank one goes nowhere)
+
+void PedidosDoCliente::enviar_chat(const std::string& canal, const std::string& texto, const std::string& destino) {
+    if (Rede* rede = _rede()) {
+        rede->enviar_chat(canal, texto, destino);
+    }
+}
+
+void PedidosDoCliente::dizer(const std::string& texto) {
+    if (Rede* rede = _rede()) {
+        rede->dizer(texto);
+    }
+}
+
 // --- the slot layout, the social and the account services
 
 void PedidosDoCliente::ajustar_slots(const engine::Variant& slots) {

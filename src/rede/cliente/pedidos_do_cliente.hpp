@@ -42,6 +42,9 @@ public:
     std::string largar(int64_t indice, int64_t quantidade) override;
     std::string largar_ouro(int64_t quantia) override;
 
+    void enviar_chat(const std::string& canal, const std::string& texto, const std::string& destino) override;
+    void dizer(const std::string& texto) override;
+
     void ajustar_slots(const engine::Variant& slots) override;
     void pedir_social(const engine::Variant& o_que) override;
     void pedir_conta(const engine::Variant& o_que) override;

@@ -16,6 +16,8 @@
 #include "src/rede/servidor/conversa_no_servidor.hpp"
 #include "src/entities/monster/kill_rewards.hpp"
 #include "src/entities/player/corpo_do_jogador.hpp"
+#include "src/entities/player/pedidos_da_autoridade.hpp"
+#include "src/entities/player/player.hpp"
 #include "src/rede/servidor/guild_no_servidor.hpp"
 #include "src/rede/servidor/guild_service.hpp"
 #include "src/rede/persistencia/persistencia.hpp"
@@ -50,6 +52,12 @@ Servidor::~Servidor() {
         rede->tratar_conta = nullptr;
         rede->tratar_social = nullptr;
         rede->tratar_fala = nullptr;
+        // The bodies still here keep the authority's door, without this core's save.
+        for (int peer : rede->peers()) {
+            if (auto* jogador = dynamic_cast<Player*>(rede->corpo_de(peer))) {
+                jogador->usar_pedidos(nullptr);
+            }
+        }
     }
 }
 
@@ -335,6 +343,9 @@ bool Servidor::_encarnar(int peer, const Variant& registro) {
         corpo->colocar_perto(casa);
     }
     rede->ligar_corpo(peer, no);
+    if (auto* jogador = dynamic_cast<Player*>(no)) {
+        dar_a_porta(peer, *jogador);
+    }
     corpo->morreu().connect([this, peer] { _renascer_jogador(peer); }, this);
     if (!corpo->is_alive()) {
         _renascer_jogador(peer);
@@ -345,6 +356,14 @@ bool Servidor::_encarnar(int peer, const Variant& registro) {
     corpo->set_guild_tag(guilds ? guilds->tag_for_character(id) : std::string());
     _guild_presence_changed(id);
     return true;
+}
+
+void Servidor::dar_a_porta(int peer, Player& corpo) {
+    // Asked through a weak handle: a body queued to go may outlive this core.
+    corpo.usar_pedidos(std::make_unique<PedidosDaAutoridade>(corpo, [eu = engine::WeakRef<Servidor>(this), peer] {
+        Servidor* servidor = eu.get();
+        return servidor && servidor->_guardar(peer);
+    }));
 }
 
 void Servidor::_renascer_jogador(int peer) {

@@ -26,6 +26,7 @@ class CorpoDoJogador;
 class GuildNoServidor;
 class GuildService;
 class Npc;
+class NpcData;
 class Persistencia;
 class Player;
 class Rede;
@@ -154,6 +155,11 @@ public:
     void _operacao_npc_impl(int peer, Player& jogador, const engine::Variant& pedido);
     void _operacao_item(int peer, Player& jogador, const engine::Variant& pedido);
     void _operacao_item_impl(int peer, Player& jogador, const engine::Variant& pedido);
+    // Installs on a body made for `peer` the authority's door with this
+    // core's save of the character: every move of its possessions asked
+    // through the door is saved at once, or put back as it was. The body
+    // keeps it until it goes, or until this core does.
+    void dar_a_porta(int peer, Player& corpo);
 
     // The dedicated server's clean stop (`motivo` names what asked for it):
     // saves every character in the world and the world clock, says so, and
@@ -256,6 +262,15 @@ private:
     static std::string _caminho_no_mapa(const engine::Node& mapa, const engine::Node& no);
     void _recusar_ao_dono(engine::Node& corpo, const std::string& texto);
     Npc* _npc_ao_alcance(Player& jogador);
+    // The merchant's or the banker's part of a request, through the body's
+    // door once the request names what the body still holds; "" when done.
+    std::string _servico_do_npc(const NpcData& dados, Player& jogador, const std::string& acao, int64_t valor,
+                                const std::string& item);
+    // A backpack or worn-set request through the body's door: its answer,
+    // or nothing when the slot no longer holds what the peer saw (its window
+    // already shows the change) or the request names no such move.
+    std::optional<std::string> _mover_item(Player& jogador, const std::string& acao, int64_t indice,
+                                           const std::string& item, int64_t quantidade);
     void _guardar_no_fim_do_quadro(int peer);
 
     std::unique_ptr<engine::HttpClient> _http;

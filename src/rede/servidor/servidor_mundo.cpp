@@ -1,14 +1,14 @@
 // The world requests of a peer: walking, stopping, attacking, abilities,
 // interactions, merchant and bank operations, item operations, the ability
 // slots and chat lines. Each is checked against the server's own state and
-// acts through the player body's operations; what changes possessions is
-// saved at once and put back as it was when the save fails. Every field of
-// a request is client data and is read with its type checked: a field of
-// the wrong type refuses the request, it never throws.
+// acts through the player body's operations; the merchant, the bank and the
+// item operations through the body's door, which saves what changes
+// possessions at once and puts it back as it was when the save fails.
+// Every field of a request is client data and is read with its type
+// checked: a field of the wrong type refuses the request, it never throws.
 #include <unordered_set>
 
 #include "engine/core/scene_tree.hpp"
-#include "engine/world2d/scene_registry.hpp"
 #include "src/core/control_audit.hpp"
 #include "src/combat/arbitro.hpp"
 #include "src/combat/pvp_rules.hpp"
@@ -29,6 +29,7 @@
 #include "src/entities/components/loadout_component.hpp"
 #include "src/entities/components/player_input.hpp"
 #include "src/entities/npc/npc.hpp"
+#include "src/entities/player/pedidos_do_jogador.hpp"
 #include "src/entities/player/player.hpp"
 #include "src/rede/servidor/conversa_no_servidor.hpp"
 #include "src/rede/campo_estrito.hpp"
@@ -44,7 +45,6 @@ using engine::Variant;
 namespace {
 
 constexpr const char* MARCA_NPC = "npc_interacao";
-constexpr const char* OURO = "gold";
 
 // A cell {"x", "y"} of integers in the int range; nothing for anything else.
 std::optional<Grid::Celula> celula(const Variant& v) {
@@ -76,8 +76,9 @@ bool caminho_de_descendente(const std::string& caminho) {
     return true;
 }
 
-bool segura(const ItemStack* s, const std::optional<std::string>& item) {
-    return s && !s->empty() && item && s->item->id == *item;
+// Whether slot `s` still holds the item `item` the peer saw there.
+bool segura(const ItemStack* s, const std::string& item) {
+    return s && !s->empty() && s->item->id == item;
 }
 
 }  // namespace
@@ -300,45 +301,47 @@ void Servidor::_operacao_npc_impl(int peer, Player& jogador, const Variant& pedi
         responder(fonte("TEXT_MOVE_CLOSER_TO_THE_NPC_AND_SPEAK_AGAIN"));
         return;
     }
-    const NpcData& dados = *npc->data;
-    InventoryComponent* mochila = jogador.inventory();
-    BankComponent* cofre = jogador.bank();
-    engine::SceneTree* tree = get_tree();
-    auto operacao = [&]() -> std::string {
-        if (dados.is_merchant() && (*acao == "comprar" || *acao == "vender")) {
-            if (*acao == "comprar") {
-                std::shared_ptr<const ItemData> peca =
-                    (tree && !item->empty()) ? Definitions::of(*tree).items().item(*item) : nullptr;
-                if (!peca || !dados.shop->sells(peca.get())) {
-                    return fonte("TEXT_THIS_ITEM_IS_NOT_SOLD_HERE");
-                }
-                return jogador.buy_from(dados.shop.get(), peca);
-            }
-            if (!mochila || !segura(mochila->slot_at(*valor), item)) {
-                return fonte("TEXT_THE_ITEM_MOVED_TRY_AGAIN");
-            }
-            return jogador.sell_to(dados.shop.get(), *valor);
-        }
-        if (dados.is_banker()) {
-            bool feito = false;
-            if (mochila && cofre) {
-                if (*acao == "depositar_ouro") {
-                    feito = cofre->deposit_gold(mochila, *valor == -1 ? mochila->gold : *valor);
-                } else if (*acao == "sacar_ouro") {
-                    feito = cofre->withdraw_gold(mochila, *valor == -1 ? cofre->gold : *valor);
-                } else if (*acao == "depositar_item") {
-                    feito = segura(mochila->slot_at(*valor), item) && cofre->deposit_item(mochila, *valor);
-                } else if (*acao == "sacar_item") {
-                    feito = segura(cofre->slot_at(*valor), item) && cofre->withdraw_item(mochila, *valor);
-                }
-            }
-            return feito ? std::string() : fonte("TEXT_UNABLE_TO_COMPLETE_CHECK_YOUR_BALANCE_ITEM_AND_AVAILABLE_SPACE");
-        }
-        return fonte("TEXT_THIS_NPC_DOES_NOT_OFFER_THAT_SERVICE");
-    };
-    const std::string resultado = jogador.salvar_ou_desfazer(operacao, [this, peer] { return _guardar(peer); },
-                                                             "TEXT_UNABLE_TO_SAVE_YOUR_ITEMS_AND_GOLD_ARE_SAFE");
+    const std::string resultado = _servico_do_npc(*npc->data, jogador, *acao, *valor, *item);
     responder(resultado.empty() ? fonte("TEXT_TRANSACTION_COMPLETE") : resultado);
+}
+
+std::string Servidor::_servico_do_npc(const NpcData& dados, Player& jogador, const std::string& acao, int64_t valor,
+                                      const std::string& item) {
+    PedidosDoJogador& porta = *jogador.pedidos();
+    InventoryComponent* mochila = jogador.inventory();
+    if (dados.is_merchant() && (acao == "comprar" || acao == "vender")) {
+        if (acao == "comprar") {
+            engine::SceneTree* tree = get_tree();
+            std::shared_ptr<const ItemData> peca =
+                (tree && !item.empty()) ? Definitions::of(*tree).items().item(item) : nullptr;
+            if (!peca || !dados.shop->sells(peca.get())) {
+                return fonte("TEXT_THIS_ITEM_IS_NOT_SOLD_HERE");
+            }
+            return porta.comprar(dados.shop.get(), peca);
+        }
+        if (!mochila || !segura(mochila->slot_at(valor), item)) {
+            return fonte("TEXT_THE_ITEM_MOVED_TRY_AGAIN");
+        }
+        return porta.vender(dados.shop.get(), valor);
+    }
+    if (!dados.is_banker()) {
+        return fonte("TEXT_THIS_NPC_DOES_NOT_OFFER_THAT_SERVICE");
+    }
+    // A slot that no longer holds what the peer saw gets the bank's own refusal.
+    BankComponent* cofre = jogador.bank();
+    if (acao == "depositar_ouro") {
+        return porta.depositar_ouro(valor);
+    }
+    if (acao == "sacar_ouro") {
+        return porta.sacar_ouro(valor);
+    }
+    if (acao == "depositar_item" && mochila && segura(mochila->slot_at(valor), item)) {
+        return porta.depositar_item(valor);
+    }
+    if (acao == "sacar_item" && cofre && segura(cofre->slot_at(valor), item)) {
+        return porta.sacar_item(valor);
+    }
+    return fonte("TEXT_UNABLE_TO_COMPLETE_CHECK_YOUR_BALANCE_ITEM_AND_AVAILABLE_SPACE");
 }
 
 void Servidor::_operacao_item(int peer, Player& jogador, const Variant& pedido) {
@@ -356,7 +359,7 @@ void Servidor::_operacao_item_impl(int peer, Player& jogador, const Variant& ped
     if (!acao || !indice || !item || !quantidade || !mochila || !tree || !jogador.is_alive()) {
         return;
     }
-    auto responder = [this, peer](const std::string& t) { evento(peer, Variant{{"tipo", "recusa"}, {"texto", t}}); };
+    PedidosDoJogador& porta = *jogador.pedidos();
     if (*acao == "coletar") {
         for (engine::Node* no : tree->get_nodes_in_group(ItemDrop::GRUPO)) {
             auto* pilha = dynamic_cast<ItemDrop*>(no);
@@ -364,110 +367,67 @@ void Servidor::_operacao_item_impl(int peer, Player& jogador, const Variant& ped
                 continue;
             }
             if (pilha->item && pilha->item->id == *item) {
-                pilha->collect(&jogador, [this, peer] { return _guardar(peer); });
+                porta.coletar(*pilha);
             }
             return;
         }
         return;
     }
-    if (*acao == "usar") {
-        if (!segura(mochila->slot_at(*indice), item)) {
-            return;
-        }
-        const std::string recusa = jogador.use_item(*indice);
-        if (!recusa.empty()) {
-            responder(recusa);
-        } else {
-            _guardar_no_fim_do_quadro(peer);
-        }
-        return;
-    }
-    engine::Node* mapa = _mapa_atual();
     if (*acao == "gold") {
-        const std::shared_ptr<const ItemData> moeda = Definitions::of(*tree).items().item(OURO);
-        if (*quantidade <= 0 || *quantidade > mochila->gold || !moeda || !mapa) {
+        // A stale amount is dropped without a word; a failed save answers as
+        // a notice, not as a refusal.
+        if (*quantidade <= 0 || *quantidade > mochila->gold) {
             return;
         }
-        auto gastar = [&]() -> std::string {
-            mochila->spend_gold(*quantidade);
-            return {};
-        };
-        // This one answers as a notice, not as a refusal.
-        if (const std::string falha = jogador.salvar_ou_desfazer(gastar, [this, peer] { return _guardar(peer); },
-                                                                 "TEXT_UNABLE_TO_SAVE_YOU_STILL_HAVE_YOUR_GOLD");
-            !falha.empty()) {
+        if (const std::string falha = porta.largar_ouro(*quantidade); !falha.empty()) {
             _recado(peer, falha);
-            return;
         }
-        std::unique_ptr<ItemDrop> pilha = ItemDrop::fazer(tree->scene_registry());
-        pilha->setup(moeda, *quantidade);
-        pilha->colocar_em(Grid::celula_logica_de(&jogador));
-        pilha->ignorar_coletor = jogador.get_instance_id();
-        mapa->add_child(std::move(pilha));
         return;
     }
-    EquipmentComponent* vestidos = jogador.equipment();
-    std::unique_ptr<ItemDrop> preparada;
-    std::function<std::string()> operacao;
-    if (*acao == "remover") {
-        if (!vestidos || *indice < 0 || *indice >= EquipmentData::SLOT_COUNT) {
-            return;
-        }
-        const auto slot = static_cast<EquipmentComponent::Slot>(*indice);
-        const EquipmentComponent::Piece& peca = vestidos->item_in(slot);
-        if (!peca || peca->id != *item) {
-            return;
-        }
-        operacao = [&, slot]() -> std::string {
-            if (!mochila->has_space_for(vestidos->item_in(slot).get())) {
-                return fonte("TEXT_BACKPACK_FULL");
-            }
-            mochila->add(vestidos->unequip(slot));
-            return {};
-        };
-    } else if (*acao == "equipar" || *acao == "dropar") {
-        const ItemStack* s = mochila->slot_at(*indice);
-        if (!segura(s, item)) {
-            return;
-        }
-        if (*acao == "equipar") {
-            auto peca = std::dynamic_pointer_cast<const EquipmentData>(s->item);
-            if (!peca) {
-                return;
-            }
-            operacao = [&, peca]() -> std::string {
-                mochila->remove_at(*indice, 1);
-                return jogador.equip_item(peca);
-            };
-        } else {
-            if (*quantidade < 1 || *quantidade > s->quantity) {
-                responder(fonte("TEXT_THE_QUANTITY_CHANGED_CHECK_THE_ITEM_AGAIN"));
-                return;
-            }
-            if (!mapa) {
-                return;
-            }
-            preparada = ItemDrop::fazer(tree->scene_registry());
-            preparada->setup(s->item, *quantidade);
-            preparada->colocar_em(Grid::celula_logica_de(&jogador));
-            preparada->ignorar_coletor = jogador.get_instance_id();
-            operacao = [&]() -> std::string {
-                mochila->remove_at(*indice, *quantidade);
-                return {};
-            };
-        }
-    } else {
+    const std::optional<std::string> resultado = _mover_item(jogador, *acao, *indice, *item, *quantidade);
+    if (!resultado) {
         return;
     }
-    const std::string resultado = jogador.salvar_ou_desfazer(operacao, [this, peer] { return _guardar(peer); },
-                                                             "TEXT_UNABLE_TO_SAVE_THE_OPERATION_WAS_CANCELED");
-    if (!resultado.empty()) {
-        responder(resultado);
-        return;  // the prepared pile goes with this frame, never on the map
+    if (!resultado->empty()) {
+        evento(peer, Variant{{"tipo", "recusa"}, {"texto", *resultado}});
+    } else if (*acao == "usar") {
+        _guardar_no_fim_do_quadro(peer);
     }
-    if (preparada && mapa) {
-        mapa->add_child(std::move(preparada));
+}
+
+std::optional<std::string> Servidor::_mover_item(Player& jogador, const std::string& acao, int64_t indice,
+                                                 const std::string& item, int64_t quantidade) {
+    PedidosDoJogador& porta = *jogador.pedidos();
+    if (acao == "remover") {
+        const EquipmentComponent* vestidos = jogador.equipment();
+        if (!vestidos || indice < 0 || indice >= EquipmentData::SLOT_COUNT) {
+            return std::nullopt;
+        }
+        const EquipmentComponent::Piece& peca = vestidos->item_in(static_cast<EquipmentComponent::Slot>(indice));
+        if (!peca || peca->id != item) {
+            return std::nullopt;
+        }
+        return porta.remover(static_cast<int>(indice));
     }
+    const InventoryComponent* mochila = jogador.inventory();
+    const ItemStack* s = mochila ? mochila->slot_at(indice) : nullptr;
+    if (!segura(s, item)) {
+        return std::nullopt;
+    }
+    if (acao == "usar") {
+        return porta.usar_item(indice);
+    }
+    if (acao == "equipar") {
+        // Only a piece is worn: asked to wear anything else, nobody answers.
+        if (!std::dynamic_pointer_cast<const EquipmentData>(s->item)) {
+            return std::nullopt;
+        }
+        return porta.equipar(indice);
+    }
+    if (acao == "dropar") {
+        return porta.largar(indice, quantidade);
+    }
+    return std::nullopt;
 }
 
 void Servidor::_guardar_no_fim_do_quadro(int peer) {

@@ -119,6 +119,7 @@ public:
         p->movement()->usar_mapa(mapa);
         p->movement()->assentar(casa);
         rede->ligar_corpo(peer, p);
+        servidor->dar_a_porta(peer, *p);  // as a body the server makes for its peer
         const int64_t personagem = loja->criar_personagem(1, nome + std::to_string(peer), "knight");
         engine::Variant* s = servidor->sessao(peer);
         (*s)["conta"] = 1;

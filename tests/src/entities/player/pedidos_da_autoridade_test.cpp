@@ -243,6 +243,103 @@ TEST_F(PortaDaAutoridade, the_merchant_walking_and_the_target_act_on_the_body) {
     EXPECT_EQ(p->combat()->target(), nullptr);
 }
 
+// The server's bodies take this same door with the save of their character:
+// each move of possessions is saved once and stands, and when the save fails
+// it is put back whole and says, in the move's own words, that nothing was
+// lost; a pile dropped meanwhile never reaches the ground.
+TEST_F(PortaDaAutoridade, given_a_save_each_move_of_possessions_is_saved_once_or_put_back_whole) {
+    ShopData loja;
+    mochila().add_gold(120);
+    mochila().add(item("osso"), 3);
+    ASSERT_TRUE(p->bank()->deposit_gold(p->inventory(), 20));
+    ASSERT_TRUE(p->bank()->deposit_item(p->inventory(), 0));
+    mochila().add(item("osso"), 3);  // slot 0 again, with three more in the vault
+    mochila().add(item("espada"));   // slot 1
+    ASSERT_EQ(p->equip_item(std::dynamic_pointer_cast<const EquipmentData>(item("sabre"))), "");
+    const Variant inicio{{"mochila", mochila().to_save()},
+                         {"vestidos", p->equipment()->to_save()},
+                         {"cofre", p->bank()->to_save()}};
+    auto repor = [&] {
+        mochila().from_save(inicio["mochila"]);
+        p->equipment()->from_save(inicio["vestidos"]);
+        p->bank()->from_save(inicio["cofre"]);
+        for (ItemDrop* pilha : pilhas()) {
+            tree.free_at_end_of_frame(m.mapa->remove_child(pilha));
+        }
+    };
+    const char* troca = "Unable to save. Your items and gold are safe.";
+    const char* no_item = "Unable to save. The operation was canceled.";
+    struct Caso {
+        const char* nome;
+        std::function<std::string()> pedido;
+        const char* falha;
+        bool solta_uma_pilha;
+    };
+    const Caso casos[] = {
+        {"buy", [&] { return porta->comprar(&loja, item("osso")); }, troca, false},
+        {"sell", [&] { return porta->vender(&loja, 0); }, troca, false},
+        {"bank gold", [&] { return porta->depositar_ouro(-1); }, troca, false},
+        {"withdraw gold", [&] { return porta->sacar_ouro(5); }, troca, false},
+        {"bank an item", [&] { return porta->depositar_item(1); }, troca, false},
+        {"withdraw an item", [&] { return porta->sacar_item(0); }, troca, false},
+        {"wear", [&] { return porta->equipar(1); }, no_item, false},
+        {"take off", [&] { return porta->remover(static_cast<int>(Slot::WEAPON)); }, no_item, false},
+        {"drop", [&] { return porta->largar(0, 2); }, no_item, true},
+        {"drop coins", [&] { return porta->largar_ouro(30); }, "Unable to save. You still have your gold.", true},
+    };
+    int salvos = 0;
+    bool guarda = false;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        repor();
+        const std::string antes = posses();
+        p->usar_pedidos(std::make_unique<PedidosDaAutoridade>(*p, [&] {
+            ++salvos;
+            return guarda;
+        }));
+        porta = p->pedidos();
+
+        guarda = false;
+        salvos = 0;
+        EXPECT_EQ(c.pedido(), c.falha);
+        EXPECT_EQ(salvos, 1);
+        EXPECT_EQ(posses(), antes);
+        EXPECT_TRUE(pilhas().empty());
+
+        guarda = true;
+        salvos = 0;
+        EXPECT_EQ(c.pedido(), "");
+        EXPECT_EQ(salvos, 1);
+        EXPECT_NE(posses(), antes);
+        EXPECT_EQ(pilhas().size(), c.solta_uma_pilha ? 1u : 0u);
+    }
+
+    // A refusal is no move: nothing to save.
+    salvos = 0;
+    EXPECT_EQ(porta->largar(0, 99), "The quantity changed. Check the item again.");
+    EXPECT_EQ(porta->equipar(0), "Invalid item.");
+    EXPECT_EQ(salvos, 0);
+}
+
+TEST_F(PortaDaAutoridade, a_pickup_the_save_does_not_take_stays_on_the_ground) {
+    std::unique_ptr<ItemDrop> feita = ItemDrop::fazer(tree.scene_registry());
+    ASSERT_TRUE(feita);
+    feita->setup(item("osso"), 2);
+    feita->colocar_em({2, 2});
+    ItemDrop* pilha = m.mapa->add_child(std::move(feita));
+    bool guarda = false;
+    p->usar_pedidos(std::make_unique<PedidosDaAutoridade>(*p, [&] { return guarda; }));
+    porta = p->pedidos();
+    const std::string antes = posses();
+    EXPECT_FALSE(porta->coletar(*pilha));
+    EXPECT_EQ(posses(), antes);
+    EXPECT_EQ(pilha->quantity, 2);
+    EXPECT_FALSE(pilha->is_queued_for_deletion());
+    guarda = true;
+    EXPECT_TRUE(porta->coletar(*pilha));
+    EXPECT_EQ(mochila().slot_at(0)->quantity, 2);
+}
+
 TEST_F(PortaDaAutoridade, in_a_client_process_a_body_without_the_clients_door_neither_acts_nor_asks) {
     // Such a body is a mirror of somebody else's: the server decides for it.
     ShopData loja;

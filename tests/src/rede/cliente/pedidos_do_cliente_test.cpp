@@ -245,6 +245,11 @@ TEST_F(PortaDoCliente, every_request_goes_out_as_the_call_the_server_has_always_
          item_remoto("remover", static_cast<int>(Slot::WEAPON), "short_bow", 1)},
         {"drop", [&] { porta->largar(1, 2); }, item_remoto("dropar", 1, "hp_potion", 2)},
         {"drop coins", [&] { porta->largar_ouro(25); }, item_remoto("gold", 0, "gold", 25)},
+        {"a chat line", [&] { porta->enviar_chat("local", "ola a todos", ""); },
+         Variant::array({"_chat_remoto", Variant::array({"local", "ola a todos", ""})})},
+        {"a private line", [&] { porta->enviar_chat("privado", "so para ti", "Ana"); },
+         Variant::array({"_chat_remoto", Variant::array({"privado", "so para ti", "Ana"})})},
+        {"speech, cleaned", [&] { porta->dizer("  ola\t "); }, Variant::array({"falar", Variant::array({"ola"})})},
         {"the slots", [&] { porta->ajustar_slots(Variant::array({"", "arrow_rain"})); },
          Variant::array({"ajustar_slots", Variant::array({Variant::array({"", "arrow_rain"})})})},
         {"social", [&] { porta->pedir_social({{"o_que", "amigos"}}); },
@@ -288,6 +293,7 @@ TEST_F(PortaDoCliente, what_it_could_not_even_ask_for_is_refused_here_and_never_
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(c.pedido(), c.recusa);
     }
+    porta->dizer(" \t ");  // nothing to say
     // The next call the server hears is the one asked after them all.
     porta->parar();
     EXPECT_EQ(proxima(), Variant::array({"pedir", intencao(Protocolo::PARAR)}));

@@ -14,6 +14,7 @@
 #include "src/entities/components/loadout_component.hpp"
 #include "src/entities/components/player_input.hpp"
 #include "src/entities/components/stats_component.hpp"
+#include "src/entities/player/pedidos_do_jogador.hpp"
 #include "tests/src/rede/cena_do_servidor.hpp"
 
 using cena_do_servidor::CenaDoServidor;
@@ -400,6 +401,31 @@ TEST(ServidorMundo, when_the_store_cannot_write_equipping_and_dropping_gold_chan
     EXPECT_EQ(engine::read_text(drops[0], "item"), "gold");
     w.item("gold", 0, "", ouro);  // more than is left
     EXPECT_EQ(w.eu->inventory()->gold, ouro - 50);
+}
+
+// The requests and the body's own door are one road: a move asked straight
+// through the door of a server's body is saved to the store, or put back and
+// answered as the request's would be.
+TEST(ServidorMundo, a_server_bodys_door_saves_its_moves_to_the_store_until_the_server_goes) {
+    Mundo w;
+    const int64_t ouro = w.eu->inventory()->gold;
+    auto ouro_guardado = [&w] {
+        const int64_t personagem = engine::read_int(*w.c.servidor->sessao(w.peer), "personagem");
+        const Variant salvo = engine::read_dict(w.c.loja->carregar_personagem(personagem), "corpo");
+        return engine::read_int(engine::read_dict(salvo, "inventario"), "gold", -1);
+    };
+    w.quebrar_a_loja();
+    EXPECT_EQ(w.eu->pedidos()->largar_ouro(50), fonte("TEXT_UNABLE_TO_SAVE_YOU_STILL_HAVE_YOUR_GOLD"));
+    EXPECT_EQ(w.eu->inventory()->gold, ouro);
+    w.c.m.arquivos->curar();
+    EXPECT_EQ(w.eu->pedidos()->largar_ouro(50), "");
+    EXPECT_EQ(ouro_guardado(), ouro - 50);
+
+    // Gone, the server leaves the body a door that calls nothing of it.
+    w.c.servidor->get_parent()->remove_child(w.c.servidor).reset();
+    w.quebrar_a_loja();
+    EXPECT_EQ(w.eu->pedidos()->largar_ouro(50), "");
+    EXPECT_EQ(w.eu->inventory()->gold, ouro - 100);
 }
 
 TEST(ServidorMundo, a_used_potion_is_saved_at_the_end_of_the_frame_and_not_only_by_the_periodic_save) {
