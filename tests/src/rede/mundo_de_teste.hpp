@@ -28,6 +28,7 @@ public:
         SINCRONIZAR,  // half the content reaches the file, then the sync fails
         TROCAR,       // the rename over the table file fails
         CRIAR_PASTA,
+        ANEXAR,       // a line cannot be appended to a journal
     };
 
     // After `pular` calls that work, `vezes` failures, then the step works
@@ -49,6 +50,17 @@ public:
             return false;
         }
         return engine::DurableFiles::write_synced(path, content, erro);
+    }
+    // A journal line commits a change to its table as the rename of a whole
+    // write does, so a rename failure armed for "<tabela>.json" fails it too.
+    bool append_synced(const std::filesystem::path& path, std::string_view content, std::string* erro) override {
+        const std::string nome = path.filename().string();
+        const std::size_t diario = nome.find(".diario.");
+        if (_falha(Passo::ANEXAR, path) ||
+            (diario != std::string::npos && _falha(Passo::TROCAR, path.parent_path() / (nome.substr(0, diario) + ".json")))) {
+            return false;
+        }
+        return engine::DurableFiles::append_synced(path, content, erro);
     }
     bool replace(const std::filesystem::path& from, const std::filesystem::path& to, std::string* erro,
                  int* codigo) override {
