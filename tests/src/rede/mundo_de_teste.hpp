@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,29 @@ struct Mundo {
     ArquivosComFalhas* arquivos = nullptr;
     std::unique_ptr<Persistencia> loja;
 };
+
+// Every line of a table's journals in the folder "mundo" `pasta`, oldest
+// first: each the rows one save changed together.
+inline std::vector<engine::Variant> linhas_do_diario(const std::filesystem::path& pasta, const std::string& tabela) {
+    std::map<int64_t, std::filesystem::path> geracoes;
+    const std::string prefixo = tabela + ".diario.";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
+        const std::string nome = it->path().filename().string();
+        if (nome.rfind(prefixo, 0) == 0) {
+            geracoes[std::stoll(nome.substr(prefixo.size()))] = it->path();
+        }
+    }
+    std::vector<engine::Variant> linhas;
+    for (const auto& [_, caminho] : geracoes) {
+        const std::string texto = engine::files::read(caminho).value_or("");
+        for (std::size_t inicio = 0, fim = texto.find('\n'); fim != std::string::npos;
+             inicio = fim + 1, fim = texto.find('\n', inicio)) {
+            linhas.push_back(engine::Variant::parse(texto.substr(inicio, fim - inicio), nullptr, false));
+        }
+    }
+    return linhas;
+}
 
 inline mode_t modo_de(const std::filesystem::path& path) {
     struct stat info {};
