@@ -1,18 +1,23 @@
-// What the world store costs as its character table grows: one character
-// saved (the whole table read, changed, written, synced and renamed, with the
-// backup rotated) and one look-up by name (the whole table read and parsed),
-// with 1,000 and with 10,000 characters in the table. Each row carries a
-// character record of a played character's size. The store has no cache, so
-// both grow with the table; the save also pays the disk's sync. Measured on
-// the development machine in a release build: a save about 70 ms of CPU at
-// 1,000 characters and 0.85 s at 10,000, plus the wait for the syncs; a
-// look-up about 40 ms and 0.6 s.
+// What the world store costs as its character table grows, with 1,000,
+// 10,000 and 100,000 characters, each row a character record of a played
+// character's size:
+// - one character saved as the tick sees it: the row changed in memory and
+//   one journal line appended and synced (goal < 1 ms), the table file
+//   rewritten in the background every `DIARIO_MAXIMO` saves;
+// - one look-up by name (goal < 0.1 ms);
+// - the background rewrite of the table file, snapshot to rename;
+// - the start-up read of the table with a journal of 10,000 changes;
+// - the bytes of row text the store holds ("bytes" counter).
+// Each row's label carries its goal. Before the store kept its tables in
+// memory, a save read, parsed and wrote the whole table: about 70 ms of CPU
+// at 1,000 characters and 0.85 s at 10,000, and a look-up 40 ms and 0.6 s.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -53,17 +58,33 @@ public:
         _raiz = modelo;
         _os.user_data = _raiz;
         _os.manual_clock.set_unix_time(1'700'000'000.0);
+        std::filesystem::create_directories(_raiz / "mundo");
+        // The table file written row by row: a whole table as one parsed
+        // document would take several times the memory the store needs.
+        {
+            std::ofstream arquivo(pasta() / "personagens.json", std::ios::binary);
+            arquivo << "{";
+            for (int64_t id = 1; id <= quantos; ++id) {
+                arquivo << (id == 1 ? "\n" : ",\n") << '"' << id << "\": " << linha_de(id).dump();
+            }
+            arquivo << "\n}";
+        }
         loja = std::make_unique<Persistencia>(_os, _definicoes);
-        Persistencia::Tabela personagens = Persistencia::Tabela::object();
-        for (int64_t id = 1; id <= quantos; ++id) {
-            personagens[std::to_string(id)] = {{"id", id},       {"conta_id", 1 + id / 3}, {"nome", nome_de(id)},
-                                               {"classe", "knight"}, {"level", 1 + id % 60}, {"xp", 0},
-                                               {"mapa", "src/world/maps/mundo/mundo"}, {"x", id % 200},
-                                               {"y", id % 150},  {"corpo", Persistencia::Tabela(corpo_de(id))}};
+        if (loja->carregar_personagem(1).empty()) {
+            throw std::runtime_error("the table could not be read");
         }
-        if (!loja->_gravar(Persistencia::PERSONAGENS, personagens)) {
-            throw std::runtime_error("the table could not be written");
-        }
+    }
+    static Persistencia::Tabela linha_de(int64_t id) {
+        return {{"id", id},       {"conta_id", 1 + id / 3}, {"nome", nome_de(id)},
+                {"classe", "knight"}, {"level", 1 + id % 60}, {"xp", 0},
+                {"mapa", "src/world/maps/mundo/mundo"}, {"x", id % 200},
+                {"y", id % 150},  {"corpo", Persistencia::Tabela(corpo_de(id))}};
+    }
+    std::filesystem::path pasta() const { return _raiz / "mundo"; }
+    // A new store over the same folder, as a restart makes it.
+    void reiniciar() {
+        loja.reset();
+        loja = std::make_unique<Persistencia>(_os, _definicoes);
     }
     ~Mundo() {
         loja.reset();
@@ -82,6 +103,14 @@ private:
     Definitions _definicoes;
 };
 
+constexpr int64_t MIL = 1000;
+constexpr int64_t DEZ_MIL = 10000;
+constexpr int64_t CEM_MIL = 100000;
+
+void bytes_da(benchmark::State& state, const Mundo& mundo) {
+    state.counters["bytes"] = static_cast<double>(mundo.loja->bytes_em_memoria());
+}
+
 void BM_SalvarPersonagem(benchmark::State& state) {
     const int64_t quantos = state.range(0);
     Mundo mundo(quantos);
@@ -95,13 +124,14 @@ void BM_SalvarPersonagem(benchmark::State& state) {
             break;
         }
     }
+    state.SetLabel("goal < 1 ms");
+    bytes_da(state, mundo);
 }
-BENCHMARK(BM_SalvarPersonagem)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalvarPersonagem)->Arg(MIL)->Arg(DEZ_MIL)->Arg(CEM_MIL)->Unit(benchmark::kMicrosecond);
 
 void BM_PersonagemPorNome(benchmark::State& state) {
     const int64_t quantos = state.range(0);
     Mundo mundo(quantos);
-    // Keys sort as text, so with 1,000 rows "999" is the last one visited.
     const std::string nome = nome_de(quantos - 1);
     for (auto _ : state) {
         engine::Variant linha = mundo.loja->personagem_por_nome(nome);
@@ -111,7 +141,55 @@ void BM_PersonagemPorNome(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(linha);
     }
+    state.SetLabel("goal < 0.1 ms");
 }
-BENCHMARK(BM_PersonagemPorNome)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PersonagemPorNome)->Arg(MIL)->Arg(DEZ_MIL)->Arg(CEM_MIL)->Unit(benchmark::kMicrosecond);
+
+// One save, then the whole table rewritten from memory: off the tick, this
+// is how long a journal waits before it is folded into the table.
+void BM_EscritaDaTabela(benchmark::State& state) {
+    const int64_t quantos = state.range(0);
+    Mundo mundo(quantos);
+    const engine::Variant corpo = corpo_de(1);
+    int64_t volta = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        mundo.loja->salvar_personagem(1, corpo, "mapa", {1, 1}, 1, ++volta);
+        state.ResumeTiming();
+        mundo.loja->gravar_tudo();
+    }
+    state.SetLabel("background; no goal on the tick");
+}
+BENCHMARK(BM_EscritaDaTabela)->Arg(MIL)->Arg(DEZ_MIL)->Arg(CEM_MIL)->Unit(benchmark::kMillisecond);
+
+// A start after a kill: the table read and a journal of 10,000 changes
+// replayed over it.
+void BM_PartidaComDiario(benchmark::State& state) {
+    const int64_t quantos = state.range(0);
+    Mundo mundo(quantos);
+    std::string diario;
+    for (int64_t i = 0; i < DEZ_MIL; ++i) {
+        const int64_t id = 1 + (i * 7919) % quantos;
+        Persistencia::Tabela linha = Mundo::linha_de(id);
+        linha["xp"] = i;
+        diario += Persistencia::Tabela({{std::to_string(id), linha}}).dump() + "\n";
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        mundo.loja.reset();
+        std::ofstream(mundo.pasta() / "personagens.diario.1", std::ios::binary) << diario;
+        state.ResumeTiming();
+        mundo.reiniciar();
+        if (mundo.loja->carregar_personagem(1).empty()) {
+            state.SkipWithError("the table could not be read");
+            break;
+        }
+        state.PauseTiming();
+        bytes_da(state, mundo);
+        state.ResumeTiming();
+    }
+    state.SetLabel("start-up; no goal");
+}
+BENCHMARK(BM_PartidaComDiario)->Arg(MIL)->Arg(DEZ_MIL)->Arg(CEM_MIL)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -18,6 +18,10 @@ bool DurableFiles::write_synced(const std::filesystem::path& path, std::string_v
     return files::write_owner_only_synced(path, content, erro);
 }
 
+bool DurableFiles::append_synced(const std::filesystem::path& path, std::string_view content, std::string* erro) {
+    return files::append_owner_only_synced(path, content, erro);
+}
+
 bool DurableFiles::replace(const std::filesystem::path& from, const std::filesystem::path& to, std::string* erro,
                            int* codigo) {
     return files::replace(from, to, erro, codigo);

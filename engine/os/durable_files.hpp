@@ -24,6 +24,9 @@ public:
     // Creates or truncates, writes, syncs to the disk and closes.
     virtual bool write_synced(const std::filesystem::path& path, std::string_view content,
                               std::string* erro = nullptr);
+    // Appends, syncs to the disk (the folder too when it made the file), closes.
+    virtual bool append_synced(const std::filesystem::path& path, std::string_view content,
+                               std::string* erro = nullptr);
     // Renames over `to` and syncs the folder; `codigo` gets the error number.
     virtual bool replace(const std::filesystem::path& from, const std::filesystem::path& to,
                          std::string* erro = nullptr, int* codigo = nullptr);

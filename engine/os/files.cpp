@@ -204,6 +204,22 @@ bool append_owner_only(const std::filesystem::path& path, std::string_view conte
     return write_with_flags(path, content, O_APPEND, erro, OWNER_ONLY_FILE);
 }
 
+bool append_owner_only_synced(const std::filesystem::path& path, std::string_view content, std::string* erro) {
+    struct stat antes {};
+    const bool novo = ::stat(path.c_str(), &antes) != 0;
+    Descriptor fd(open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, OWNER_ONLY_FILE));
+    if (!fd.valid()) {
+        return fail_errno(erro, path, errno);
+    }
+    if (!write_all(fd.get(), content) || ::fdatasync(fd.get()) != 0 || !fd.close_checked()) {
+        return fail_errno(erro, path, errno);
+    }
+    if (novo) {
+        sync_folder(path.parent_path());
+    }
+    return true;
+}
+
 bool write_atomic(const std::filesystem::path& path, std::string_view content, std::string* erro) {
     if (!path.has_filename()) {
         return fail(erro, path, "no file name");

@@ -24,6 +24,10 @@ bool append(const std::filesystem::path& path, std::string_view content, std::st
 // its owner only from its first byte (the umask may narrow it further); an
 // existing file keeps its mode.
 bool append_owner_only(const std::filesystem::path& path, std::string_view content, std::string* erro = nullptr);
+// append_owner_only, then the data is synced to the disk (and the folder too
+// when the file was created), so what it returns true for survives a crash.
+bool append_owner_only_synced(const std::filesystem::path& path, std::string_view content,
+                              std::string* erro = nullptr);
 
 // Readers see either the old content or the new, never a mix: the content goes
 // to a temporary file in the same folder, is synced, renamed over the target,

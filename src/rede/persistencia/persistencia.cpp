@@ -1,6 +1,9 @@
 #include "src/rede/persistencia/persistencia.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
@@ -19,10 +22,46 @@ namespace {
 
 constexpr const char* TEMPORARIO = ".tmp";
 constexpr const char* COPIA = ".bak";
+constexpr const char* DIARIO = ".diario.";
 
-std::string texto_da_tabela(const Persistencia::Tabela& tabela) {
-    // One tab per level; the sorted map gives the keys in code-point order.
-    return tabela.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
+// A row as the table file holds it: one tab per level, one level in.
+std::string texto_da_linha(const Persistencia::Tabela& linha) {
+    const std::string plano = linha.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
+    std::string texto;
+    texto.reserve(plano.size() + plano.size() / 8);
+    for (const char c : plano) {
+        texto += c;
+        if (c == '\n') {
+            texto += '\t';  // a newline in a string is escaped, so each one starts a line of the row
+        }
+    }
+    return texto;
+}
+
+// The table file: keys in code-point order (byte order of UTF-8), as a dump of
+// the whole table with one tab per level writes them.
+template <class Linhas>
+std::string texto_das_linhas(const Linhas& linhas) {
+    if (linhas.empty()) {
+        return "{}";
+    }
+    std::size_t tamanho = 4;
+    for (const auto& [chave_da_linha, texto] : linhas) {
+        tamanho += chave_da_linha.size() + texto->size() + 8;
+    }
+    std::string saida;
+    saida.reserve(tamanho);
+    saida += "{\n";
+    bool primeira = true;
+    for (const auto& [chave_da_linha, texto] : linhas) {
+        saida += primeira ? "\t" : ",\n\t";
+        primeira = false;
+        saida += nlohmann::json(chave_da_linha).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        saida += ": ";
+        saida += *texto;
+    }
+    saida += "\n}";
+    return saida;
 }
 
 // Only a JSON object is a table; anything else is as unreadable as noise.
@@ -34,6 +73,11 @@ std::optional<Persistencia::Tabela> tabela_de(std::string_view texto) {
     return lida;
 }
 
+Persistencia::Tabela linha_de(const std::string& texto) {
+    Persistencia::Tabela lida = Persistencia::Tabela::parse(texto, nullptr, false);
+    return lida.is_discarded() ? Persistencia::Tabela() : lida;
+}
+
 }  // namespace
 
 Persistencia::Persistencia(engine::Os& os, Definitions& definicoes, std::unique_ptr<engine::DurableFiles> arquivos)
@@ -43,7 +87,7 @@ Persistencia::Persistencia(engine::Os& os, Definitions& definicoes, std::unique_
     }
 }
 
-Persistencia::~Persistencia() = default;
+Persistencia::~Persistencia() { gravar_tudo(); }
 
 Persistencia& Persistencia::of(engine::SceneTree& tree) {
     if (auto* achada = tree.get_singleton_as<Persistencia>(NAME)) {
@@ -64,6 +108,51 @@ std::filesystem::path Persistencia::_arquivo(std::string_view tabela, std::strin
     return pasta() / nome;
 }
 
+std::filesystem::path Persistencia::_diario(std::string_view tabela, int64_t geracao) const {
+    std::string nome(tabela);
+    nome += DIARIO;
+    nome += std::to_string(geracao);
+    return pasta() / nome;
+}
+
+std::vector<int64_t> Persistencia::_geracoes(std::string_view tabela) const {
+    std::vector<int64_t> geracoes;
+    const std::filesystem::path aqui = pasta();
+    if (aqui.empty()) {
+        return geracoes;
+    }
+    const std::string prefixo = std::string(tabela) + DIARIO;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(aqui, ec), fim; !ec && it != fim; it.increment(ec)) {
+        const std::string nome = it->path().filename().string();
+        if (nome.size() > prefixo.size() && nome.compare(0, prefixo.size(), prefixo) == 0) {
+            if (const std::optional<int64_t> g = decimal(std::string_view(nome).substr(prefixo.size())); g && *g > 0) {
+                geracoes.push_back(*g);
+            }
+        }
+    }
+    std::sort(geracoes.begin(), geracoes.end());
+    return geracoes;
+}
+
+bool Persistencia::_com_diario(std::string_view tabela) {
+    return tabela == CONTAS || tabela == PERSONAGENS || tabela == GUILDS;
+}
+
+std::optional<Persistencia::Identidade> Persistencia::_identidade_de(const std::filesystem::path& caminho) {
+    struct stat info {};
+    if (caminho.empty() || ::stat(caminho.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return Identidade{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+                      static_cast<int64_t>(info.st_size),
+                      static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+std::optional<Persistencia::Identidade> Persistencia::_identidade(std::string_view tabela) const {
+    return pasta().empty() ? std::nullopt : _identidade_de(_arquivo(tabela));
+}
+
 int64_t Persistencia::_agora() const { return _os.clock().unix_seconds(); }
 
 std::optional<Persistencia::Tabela> Persistencia::_ler_arquivo(const std::filesystem::path& caminho, bool* existe) {
@@ -79,11 +168,138 @@ std::optional<Persistencia::Tabela> Persistencia::_ler_arquivo(const std::filesy
 }
 
 Persistencia::Tabela Persistencia::_ler(std::string_view tabela) {
-    Tabela lida = _ler_tabela(tabela);
-    if (tabela == PERSONAGENS) {
-        _indexar(lida);
+    const Estado& estado = _estado(tabela);
+    Tabela lida = Tabela::object();
+    for (const auto& [chave_da_linha, texto] : estado.linhas) {
+        lida[chave_da_linha] = linha_de(*texto);
     }
     return lida;
+}
+
+std::optional<Persistencia::Tabela> Persistencia::_linha(std::string_view tabela, std::string_view chave_da_linha) {
+    const Estado& estado = _estado(tabela);
+    const auto it = estado.linhas.find(chave_da_linha);
+    if (it == estado.linhas.end()) {
+        return std::nullopt;
+    }
+    return linha_de(*it->second);
+}
+
+std::size_t Persistencia::bytes_em_memoria() const {
+    std::size_t bytes = 0;
+    for (const auto& [_, estado] : _estados) {
+        for (const auto& [chave_da_linha, texto] : estado.linhas) {
+            bytes += chave_da_linha.size() + texto->size();
+        }
+    }
+    return bytes;
+}
+
+Persistencia::Estado& Persistencia::_estado(std::string_view tabela, bool seguir_o_disco) {
+    auto it = _estados.find(tabela);
+    if (it == _estados.end()) {
+        it = _estados.emplace(std::string(tabela), Estado{}).first;
+    }
+    Estado& estado = it->second;
+    _concluir_escrita(it->first, estado, false);
+    if (estado.carregada && seguir_o_disco) {
+        _olhar_a_pasta();
+    }
+    // While the worker writes the file its identity is in flux; the write
+    // reports what it left.
+    if (!estado.carregada ||
+        (seguir_o_disco && !estado.escrita.valid() && (estado.mudou_fora || _identidade(tabela) != estado.vista))) {
+        _carregar(it->first, estado);
+    }
+    return estado;
+}
+
+void Persistencia::_anotar_a_pasta() { _pasta_vista = _identidade_de(pasta()); }
+
+void Persistencia::_olhar_a_pasta() {
+    const std::optional<Identidade> agora = _identidade_de(pasta());
+    if (agora == _pasta_vista) {
+        return;
+    }
+    _pasta_vista = agora;
+    for (auto& [tabela, estado] : _estados) {
+        if (!estado.carregada || estado.escrita.valid() || !_com_diario(tabela)) {
+            continue;
+        }
+        const std::vector<int64_t> geracoes = _geracoes(tabela);
+        if (std::set<int64_t>(geracoes.begin(), geracoes.end()) != estado.geracoes) {
+            estado.mudou_fora = true;
+        }
+    }
+}
+
+void Persistencia::_carregar(const std::string& tabela, Estado& estado) {
+    estado.vista = _identidade(tabela);
+    Tabela dados = _ler_tabela(tabela);
+    estado.pendentes = 0;
+    if (_com_diario(tabela) && !travada(tabela) && !_repetir_diarios(tabela, dados, estado.pendentes)) {
+        _travadas.insert(tabela);
+        dados = Tabela::object();
+    }
+    const std::vector<int64_t> geracoes = _geracoes(tabela);
+    // Never a line after one a kill may have cut: a fresh journal each load.
+    estado.geracao = geracoes.empty() ? 1 : geracoes.back() + 1;
+    estado.geracoes = std::set<int64_t>(geracoes.begin(), geracoes.end());
+    estado.mudou_fora = false;
+    if (!_pasta_vista) {
+        _anotar_a_pasta();
+    }
+    estado.linhas.clear();
+    for (const auto& [chave_da_linha, linha] : dados.items()) {
+        estado.linhas.emplace(chave_da_linha, std::make_shared<const std::string>(texto_da_linha(linha)));
+    }
+    estado.carregada = true;
+    if (tabela == PERSONAGENS) {
+        _indexar(estado.linhas);
+    }
+}
+
+bool Persistencia::_repetir_diarios(const std::string& tabela, Tabela& dados, int64_t& linhas) {
+    for (const int64_t geracao : _geracoes(tabela)) {
+        const std::filesystem::path caminho = _diario(tabela, geracao);
+        std::string erro;
+        const std::optional<std::string> texto = _arquivos->read(caminho, &erro);
+        if (!texto) {
+            engine::Log::error("Persistencia: nao consegui ler " + caminho.string() + " (" + erro +
+                               "). A tabela " + tabela + " esta TRAVADA: nada sera gravado nela ate alguem " +
+                               "olhar o arquivo.");
+            return false;
+        }
+        std::size_t inicio = 0;
+        for (int64_t numero = 1; inicio < texto->size(); ++numero) {
+            const std::size_t fim = texto->find('\n', inicio);
+            if (fim == std::string::npos) {
+                // Cut off by a kill while it was written: that change was
+                // never answered as saved.
+                engine::Log::warning("Persistencia: " + caminho.filename().string() + " termina numa linha " +
+                                     "cortada (linha " + std::to_string(numero) + "); ignorada.");
+                break;
+            }
+            const std::optional<Tabela> mudancas =
+                tabela_de(std::string_view(*texto).substr(inicio, fim - inicio));
+            if (!mudancas) {
+                engine::Log::error("Persistencia: " + caminho.filename().string() + " ilegivel na linha " +
+                                   std::to_string(numero) + ". A tabela " + tabela + " esta TRAVADA: nada sera " +
+                                   "gravado nela ate alguem olhar o arquivo.");
+                return false;
+            }
+            for (const auto& [chave_da_linha, linha] : mudancas->items()) {
+                if (linha.is_null()) {
+                    dados.erase(chave_da_linha);
+                } else {
+                    dados[chave_da_linha] = linha;
+                }
+            }
+            ++linhas;
+            inicio = fim + 1;
+        }
+    }
+    return true;
 }
 
 Persistencia::Tabela Persistencia::_ler_tabela(std::string_view tabela) {
@@ -120,45 +336,257 @@ bool Persistencia::_garantir_pasta() {
     return !aqui.empty() && _arquivos->make_dirs(aqui);
 }
 
-bool Persistencia::_gravar(std::string_view tabela, const Tabela& dados) {
-    const std::string nome(tabela);
-    if (travada(nome)) {
-        engine::Log::error("Persistencia: " + nome + " esta travada; gravacao recusada.");
-        return false;
-    }
-    const std::filesystem::path temporario = _arquivo(tabela, TEMPORARIO);
-    const std::string conteudo = texto_da_tabela(dados);
-    if (!_garantir_pasta() || !_arquivos->write_synced(temporario, conteudo)) {
-        engine::Log::error("Persistencia: nao consegui escrever em " + temporario.string());
-        return false;
+Persistencia::Escrita Persistencia::_escrever_tabela(engine::DurableFiles& arquivos,
+                                                     const std::filesystem::path& principal,
+                                                     const std::filesystem::path& temporario,
+                                                     const std::filesystem::path& copia,
+                                                     const std::string& ultima_escrita, const Linhas& linhas) {
+    Escrita escrita;
+    const std::string conteudo = texto_das_linhas(linhas);
+    if (!arquivos.write_synced(temporario, conteudo)) {
+        escrita.erro = "Persistencia: nao consegui escrever em " + temporario.string();
+        escrita.identidade = _identidade_de(principal);
+        return escrita;
     }
     // The backup only ever receives a version that parses: after a fallback
     // read, the good backup is all that is left of the table. The version
     // this store wrote last is known to parse, so only a file changed since
     // (or one of an earlier run) is parsed to find out.
-    const std::filesystem::path principal = _arquivo(tabela);
-    if (std::optional<std::string> atual = _arquivos->read(principal);
-        atual && (_escrita_por_mim(nome, *atual) || tabela_de(*atual))) {
-        if (!_arquivos->write_synced(_arquivo(tabela, COPIA), *atual)) {
-            engine::Log::warning("Persistencia: nao consegui copiar " + principal.string() + " para a copia anterior");
+    if (std::optional<std::string> atual = arquivos.read(principal);
+        atual && ((!ultima_escrita.empty() && engine::sha256(*atual) == ultima_escrita) || tabela_de(*atual))) {
+        if (!arquivos.write_synced(copia, *atual)) {
+            escrita.aviso = "Persistencia: nao consegui copiar " + principal.string() + " para a copia anterior";
         }
     }
     int codigo = 0;
-    if (!_arquivos->replace(temporario, principal, nullptr, &codigo)) {
-        engine::Log::error("Persistencia: nao consegui trocar " + principal.string() + " (erro " +
-                           std::to_string(codigo) + ")");
+    if (!arquivos.replace(temporario, principal, nullptr, &codigo)) {
+        escrita.erro = "Persistencia: nao consegui trocar " + principal.string() + " (erro " +
+                       std::to_string(codigo) + ")";
+        escrita.identidade = _identidade_de(principal);
+        return escrita;
+    }
+    escrita.ok = true;
+    escrita.digest = engine::sha256(conteudo);
+    escrita.identidade = _identidade_de(principal);
+    return escrita;
+}
+
+void Persistencia::_relatar(const Escrita& escrita) {
+    if (!escrita.aviso.empty()) {
+        engine::Log::warning(escrita.aviso);
+    }
+    if (!escrita.erro.empty()) {
+        engine::Log::error(escrita.erro);
+    }
+}
+
+bool Persistencia::_gravar(std::string_view tabela, const Tabela& dados) {
+    const std::string nome(tabela);
+    Estado& estado = _estado(tabela);
+    _concluir_escrita(nome, estado, true);  // one writer of the table file at a time
+    if (travada(nome)) {
+        engine::Log::error("Persistencia: " + nome + " esta travada; gravacao recusada.");
         return false;
     }
-    _ultimas_escritas[nome] = engine::sha256(conteudo);
+    Linhas novas;
+    for (const auto& [chave_da_linha, linha] : dados.items()) {
+        novas.emplace(chave_da_linha, std::make_shared<const std::string>(texto_da_linha(linha)));
+    }
+    if (!_garantir_pasta()) {
+        engine::Log::error("Persistencia: nao consegui escrever em " + _arquivo(tabela, TEMPORARIO).string());
+        return false;
+    }
+    // With journal lines beside the table, the change goes to the journal
+    // first: a kill after the rename, before the journals are gone, replays
+    // them and ends on this version still.
+    const std::vector<int64_t> geracoes = _geracoes(tabela);
+    Tabela desfazer = Tabela::object();
+    bool anexou = false;
+    if (!geracoes.empty()) {
+        Tabela mudancas = Tabela::object();
+        for (const auto& [chave_da_linha, texto] : novas) {
+            const auto antiga = estado.linhas.find(chave_da_linha);
+            if (antiga == estado.linhas.end() || *antiga->second != *texto) {
+                mudancas[chave_da_linha] = dados[chave_da_linha];
+                desfazer[chave_da_linha] = antiga == estado.linhas.end() ? Tabela() : linha_de(*antiga->second);
+            }
+        }
+        for (const auto& [chave_da_linha, texto] : estado.linhas) {
+            if (!novas.contains(chave_da_linha)) {
+                mudancas[chave_da_linha] = nullptr;
+                desfazer[chave_da_linha] = linha_de(*texto);
+            }
+        }
+        if (!mudancas.empty()) {
+            if (!_anexar(nome, estado, mudancas)) {
+                return false;
+            }
+            anexou = true;
+        }
+    }
+    const auto ultima = _ultimas_escritas.find(nome);
+    const Escrita escrita = _escrever_tabela(*_arquivos, _arquivo(tabela), _arquivo(tabela, TEMPORARIO),
+                                             _arquivo(tabela, COPIA),
+                                             ultima == _ultimas_escritas.end() ? std::string() : ultima->second,
+                                             novas);
+    _relatar(escrita);
+    estado.vista = escrita.identidade;
+    _anotar_a_pasta();
+    if (!escrita.ok) {
+        if (anexou && !_anexar(nome, estado, desfazer)) {
+            // The change could not be taken back: it is in the journal, and
+            // so it is the table's truth from now on.
+            estado.linhas = std::move(novas);
+            if (tabela == PERSONAGENS) {
+                _indexar(estado.linhas);
+            }
+        }
+        return false;
+    }
+    for (const int64_t geracao : _geracoes(tabela)) {
+        _arquivos->remove(_diario(tabela, geracao));
+    }
+    _anotar_a_pasta();
+    ++estado.geracao;
+    estado.pendentes = 0;
+    estado.geracoes.clear();
+    estado.linhas = std::move(novas);
+    _ultimas_escritas[nome] = escrita.digest;
     if (tabela == PERSONAGENS) {
-        _indexar(dados);
+        _indexar(estado.linhas);
     }
     return true;
 }
 
-bool Persistencia::_escrita_por_mim(const std::string& tabela, std::string_view conteudo) const {
+bool Persistencia::_anexar(const std::string& tabela, Estado& estado, const Tabela& linha_do_diario) {
+    const std::filesystem::path caminho = _diario(tabela, estado.geracao);
+    std::string texto = linha_do_diario.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    texto += '\n';
+    std::string erro;
+    if (!_garantir_pasta() || !_arquivos->append_synced(caminho, texto, &erro)) {
+        engine::Log::error("Persistencia: nao consegui gravar no diario " + caminho.string() +
+                           (erro.empty() ? std::string() : " (" + erro + ")"));
+        return false;
+    }
+    ++estado.pendentes;
+    if (estado.geracoes.insert(estado.geracao).second) {
+        _anotar_a_pasta();
+    }
+    return true;
+}
+
+bool Persistencia::_mudar(std::string_view tabela, const Mudancas& mudancas) {
+    const std::string nome(tabela);
+    Estado& estado = _estado(tabela);
+    if (travada(nome)) {
+        engine::Log::error("Persistencia: " + nome + " esta travada; gravacao recusada.");
+        return false;
+    }
+    if (mudancas.empty()) {
+        return true;
+    }
+    Tabela linha_do_diario = Tabela::object();
+    std::vector<std::shared_ptr<const std::string>> textos;
+    textos.reserve(mudancas.size());
+    for (const auto& [chave_da_linha, linha] : mudancas) {
+        linha_do_diario[chave_da_linha] = linha ? *linha : Tabela();
+        textos.push_back(linha ? std::make_shared<const std::string>(texto_da_linha(*linha)) : nullptr);
+    }
+    if (!_anexar(nome, estado, linha_do_diario)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < mudancas.size(); ++i) {
+        const std::string& chave_da_linha = mudancas[i].first;
+        if (textos[i]) {
+            estado.linhas.insert_or_assign(chave_da_linha, textos[i]);
+        } else {
+            estado.linhas.erase(chave_da_linha);
+        }
+        if (tabela == PERSONAGENS) {
+            _indexar_linha(chave_da_linha, mudancas[i].second ? &*mudancas[i].second : nullptr);
+        }
+    }
+    if (estado.pendentes >= DIARIO_MAXIMO && !estado.escrita.valid()) {
+        _iniciar_escrita(nome, estado);
+    }
+    return true;
+}
+
+void Persistencia::_iniciar_escrita(const std::string& tabela, Estado& estado) {
+    if (travada(tabela) || estado.escrita.valid()) {
+        return;
+    }
+    std::vector<std::filesystem::path> feitos;
+    for (const int64_t geracao : _geracoes(tabela)) {
+        if (geracao <= estado.geracao) {
+            feitos.push_back(_diario(tabela, geracao));
+        }
+    }
     const auto ultima = _ultimas_escritas.find(tabela);
-    return ultima != _ultimas_escritas.end() && ultima->second == engine::sha256(conteudo);
+    // The snapshot: the rows are shared and never changed in place, so the
+    // copy is one pointer a row, made here on the main thread.
+    Linhas retrato = estado.linhas;
+    const int64_t linhas = estado.pendentes;
+    const int64_t ultima_geracao = estado.geracao;
+    ++estado.geracao;
+    estado.pendentes = 0;
+    estado.escrita = std::async(
+        std::launch::async,
+        [&arquivos = *_arquivos, principal = _arquivo(tabela), temporario = _arquivo(tabela, TEMPORARIO),
+         copia = _arquivo(tabela, COPIA),
+         ultima_escrita = ultima == _ultimas_escritas.end() ? std::string() : ultima->second,
+         retrato = std::move(retrato), feitos = std::move(feitos), linhas, ultima_geracao]() {
+            Escrita escrita = _escrever_tabela(arquivos, principal, temporario, copia, ultima_escrita, retrato);
+            escrita.linhas = linhas;
+            escrita.ultima_geracao = ultima_geracao;
+            if (escrita.ok) {
+                for (const std::filesystem::path& diario : feitos) {
+                    arquivos.remove(diario);
+                }
+            }
+            return escrita;
+        });
+}
+
+void Persistencia::_concluir_escrita(const std::string& tabela, Estado& estado, bool esperar) {
+    if (!estado.escrita.valid() ||
+        (!esperar && estado.escrita.wait_for(std::chrono::seconds(0)) != std::future_status::ready)) {
+        return;
+    }
+    const Escrita escrita = estado.escrita.get();
+    _relatar(escrita);
+    estado.vista = escrita.identidade;
+    _anotar_a_pasta();
+    if (escrita.ok) {
+        _ultimas_escritas[tabela] = escrita.digest;
+        std::erase_if(estado.geracoes, [&](int64_t g) { return g <= escrita.ultima_geracao; });
+    } else {
+        estado.pendentes += escrita.linhas;  // the journals stay, and so the next write takes them
+    }
+}
+
+void Persistencia::aguardar_gravacoes() {
+    for (auto& [tabela, estado] : _estados) {
+        _concluir_escrita(tabela, estado, true);
+    }
+}
+
+void Persistencia::gravar_tudo() {
+    for (auto& [tabela, estado] : _estados) {
+        _concluir_escrita(tabela, estado, true);
+        if (estado.carregada && (estado.pendentes > 0 || !_geracoes(tabela).empty())) {
+            _iniciar_escrita(tabela, estado);
+            _concluir_escrita(tabela, estado, true);
+        }
+    }
+}
+
+int64_t Persistencia::_proximo_id_de(std::string_view tabela) {
+    int64_t maior = 0;
+    for (const auto& [chave_da_linha, _] : _estado(tabela).linhas) {
+        maior = std::max(maior, decimal(chave_da_linha).value_or(0));
+    }
+    return maior + 1;
 }
 
 int64_t Persistencia::_proximo_id(const Tabela& tabela) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
+#include <vector>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -26,20 +28,33 @@ class Definitions;
 
 // The world store: accounts, characters, guilds and the journal of guild gold
 // transfers, each a JSON table in the folder "mundo" of the per-user data
-// folder. There is no cache: every operation reads the tables it needs, changes
-// them and writes them back whole, so what is on disk is always the truth.
+// folder. Each table is read once and kept in memory, row by row in the text
+// its file holds; reads answer from there, the characters through an index by
+// id and by name. A table file changed by someone else since this store last
+// read or wrote it is read again (with its journal) at the next operation.
 //
-// A table is "<nome>.json"; a write goes to "<nome>.json.tmp", synced, and is
-// renamed over it, after the current version (only when it still parses) was
-// copied to "<nome>.json.bak". A table whose file and backup are both
-// unreadable is locked against writes until the process restarts, so an empty
-// table is never written over data that can still be mended by hand. Files
-// are readable by their owner only. Failures are results (-1, false, an empty
-// dictionary or list), each reported on the console as "Persistencia: ...".
+// A table is "<nome>.json"; a whole write goes to "<nome>.json.tmp", synced,
+// and is renamed over it, after the current version (only when it still
+// parses) was copied to "<nome>.json.bak". A table whose file and backup are
+// both unreadable is locked against writes until the process restarts, so an
+// empty table is never written over data that can still be mended by hand.
+// Files are readable by their owner only. Failures are results (-1, false, an
+// empty dictionary or list), each reported on the console as "Persistencia: ...".
 //
-// Main thread only. Three locks make each check-then-write atomic: Google
-// account linking, character names (create and delete) and guild data, whose
-// lock is re-entrant because every guild operation recovers the journal first.
+// Saving characters and guild records does not write their table: the changed
+// rows go as one line, synced, to the table's journal ("<nome>.diario.<n>"),
+// and the memory copy takes them. When a journal holds `DIARIO_MAXIMO` lines,
+// a worker thread rewrites the table file from a snapshot taken on the main
+// thread, then removes the journals the snapshot holds; destruction (a clean
+// stop) writes every table that has a journal. Reading a table replays its
+// journals in order over it: a cut-off last line (a kill during its write,
+// never answered as saved) is skipped with a warning; any other line that does
+// not parse locks the table, its files left as they are.
+//
+// Main thread only, but for the worker. Three locks make each check-then-write
+// atomic: Google account linking, character names (create and delete) and
+// guild data, whose lock is re-entrant because every guild operation recovers
+// the journal first.
 class Persistencia final : public engine::Node {
 public:
     // A whole table in memory: keys kept sorted (byte order of UTF-8 is code-
@@ -57,6 +72,8 @@ public:
     static constexpr const char* PERSONAGENS = "personagens";
     static constexpr const char* GUILDS = "guilds";
     static constexpr const char* DIARIO_DE_GUILD = "guild_transaction";
+    // Lines a table's journal takes before the table file is rewritten.
+    static constexpr int64_t DIARIO_MAXIMO = 2000;
 
     static constexpr std::size_t TAMANHO_DO_SAL = 16;
     static constexpr std::size_t TAMANHO_DA_CHAVE = 32;
@@ -90,6 +107,12 @@ public:
     bool _garantir_pasta();
     static int64_t _proximo_id(const Tabela& tabela);
     bool travada(std::string_view tabela) const { return _travadas.contains(std::string(tabela)); }
+    // Rewrites every table that has a journal from memory, and waits for it.
+    void gravar_tudo();
+    // Waits for a table write the worker is doing.
+    void aguardar_gravacoes();
+    // Bytes of row text the store holds in memory.
+    std::size_t bytes_em_memoria() const;
 
     // Accounts.
     static bool email_serve(std::string_view texto);
@@ -147,18 +170,73 @@ public:
 private:
     enum class Sentido { DOACAO, RETIRADA };
 
+    // What the file of a table was when this store last read or wrote it.
+    struct Identidade {
+        uint64_t dispositivo = 0;
+        uint64_t inode = 0;
+        int64_t tamanho = -1;
+        int64_t modificado_ns = 0;
+        bool operator==(const Identidade&) const = default;
+    };
+    using Linhas = std::map<std::string, std::shared_ptr<const std::string>, std::less<>>;
+    // What the worker reports of a table write.
+    struct Escrita {
+        bool ok = false;
+        std::string digest;
+        std::optional<Identidade> identidade;
+        std::string erro;
+        std::string aviso;
+        int64_t linhas = 0;  // journal lines the write was to hold
+        int64_t ultima_geracao = 0;  // the newest journal it holds
+    };
+    // A table in memory: its rows as the file writes them (one level in).
+    struct Estado {
+        bool carregada = false;
+        Linhas linhas;
+        std::optional<Identidade> vista;
+        // The journal generation new lines go to, and the lines it holds
+        // together with the older generations not yet in the table file.
+        int64_t geracao = 1;
+        int64_t pendentes = 0;
+        // The journal generations on disk as this store left them.
+        std::set<int64_t> geracoes;
+        bool mudou_fora = false;
+        std::future<Escrita> escrita;
+    };
+    // One row to change: none removes it.
+    using Mudancas = std::vector<std::pair<std::string, std::optional<Tabela>>>;
+
     std::filesystem::path _arquivo(std::string_view tabela, std::string_view sufixo = "") const;
+    std::filesystem::path _diario(std::string_view tabela, int64_t geracao) const;
+    std::vector<int64_t> _geracoes(std::string_view tabela) const;
+    static bool _com_diario(std::string_view tabela);
+    std::optional<Identidade> _identidade(std::string_view tabela) const;
+    static std::optional<Identidade> _identidade_de(const std::filesystem::path& caminho);
+    void _relatar(const Escrita& escrita);
     Tabela _ler_tabela(std::string_view tabela);
-    void _indexar(const Tabela& personagens);
+    Estado& _estado(std::string_view tabela, bool seguir_o_disco = true);
+    void _olhar_a_pasta();
+    void _anotar_a_pasta();
+    void _carregar(const std::string& tabela, Estado& estado);
+    bool _repetir_diarios(const std::string& tabela, Tabela& dados, int64_t& linhas);
+    void _concluir_escrita(const std::string& tabela, Estado& estado, bool esperar);
+    void _iniciar_escrita(const std::string& tabela, Estado& estado);
+    static Escrita _escrever_tabela(engine::DurableFiles& arquivos, const std::filesystem::path& principal,
+                                    const std::filesystem::path& temporario, const std::filesystem::path& copia,
+                                    const std::string& ultima_escrita, const Linhas& linhas);
+    bool _anexar(const std::string& tabela, Estado& estado, const Tabela& linha_do_diario);
+    bool _mudar(std::string_view tabela, const Mudancas& mudancas);
+    std::optional<Tabela> _linha(std::string_view tabela, std::string_view chave_da_linha);
+    int64_t _proximo_id_de(std::string_view tabela);
+    void _indexar_linha(const std::string& chave_da_linha, const Tabela* linha);
+    void _indexar(const Linhas& linhas);
     std::optional<Tabela> _ler_arquivo(const std::filesystem::path& caminho, bool* existe = nullptr);
-    // Whether `conteudo` is what this store last wrote as the table file.
-    bool _escrita_por_mim(const std::string& tabela, std::string_view conteudo) const;
     int64_t _agora() const;
 
-    static bool _contagem_atingida(const Tabela& contas, const Tabela& personagens, int64_t conta_id);
+    static bool _contagem_atingida(const Tabela& contas, const std::vector<int64_t>& donos, int64_t conta_id);
+    std::vector<int64_t> _donos_vivos() const;
     static void _aplicar_salvamento(Tabela& linha, const engine::Variant& corpo, std::string_view mapa,
                                     engine::Vector2i casa, int64_t level, int64_t xp);
-    bool _gravar_personagens_salvos(const engine::Variant& registros);
 
     engine::Variant _transferir(Sentido sentido, int64_t guild_id, int64_t personagem_id,
                                 const engine::Variant& registro_atual, int64_t quantia);
@@ -172,10 +250,15 @@ private:
     std::set<std::string, std::less<>> _travadas;
     // The SHA-256 of the text each table file last received from this store.
     std::map<std::string, std::string, std::less<>> _ultimas_escritas;
-    // The name index, built on first use.
-    bool _indexado = false;
-    std::map<int64_t, Cadastro> _cadastros;
-    std::map<std::string, int64_t, std::less<>> _por_nome;  // lower-cased name -> id
+    std::map<std::string, Estado, std::less<>> _estados;
+    // The folder as this store last left it: a change from elsewhere (a
+    // journal made or removed) shows in it.
+    std::optional<Identidade> _pasta_vista;
+    // The name index of the live characters, by table key (whose order
+    // decides which row wins an id or a name two rows share).
+    std::map<std::string, Cadastro, std::less<>> _cadastros;
+    std::map<int64_t, std::set<std::string, std::less<>>> _por_id;
+    std::map<std::string, std::set<std::string, std::less<>>, std::less<>> _por_nome;  // lower-cased, trimmed
     std::mutex _google_lock;
     std::mutex _nomes_lock;
     std::recursive_mutex _guild_lock;

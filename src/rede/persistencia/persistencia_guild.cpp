@@ -98,23 +98,23 @@ bool Persistencia::recuperar_transacao_guild() {
         return false;
     }
     const Tabela digests = dicionario(diario, JOURNAL_DIGESTS);
-    Tabela personagens = _ler(PERSONAGENS);
+    Mudancas personagens;
     for (const auto& [id, nova] : personagens_do_diario.items()) {
-        const auto atual = personagens.find(id);
+        const std::optional<Tabela> atual = _linha(PERSONAGENS, id);
         const Tabela* antes = campo(digests, id);
         // Without a digest (a journal of whole tables) every record is laid
         // down, as that journal always meant.
-        const bool intocada = !antes || !antes->is_string() || atual == personagens.end() ||
+        const bool intocada = !antes || !antes->is_string() || !atual ||
                               digest_da_linha(*atual) == antes->get<std::string>();
         if (intocada) {
-            personagens[id] = nova;
+            personagens.emplace_back(id, nova);
         }
     }
-    Tabela guilds = _ler(GUILDS);
+    Mudancas guilds;
     for (const auto& [id, nova] : guilds_do_diario.items()) {
-        guilds[id] = nova;
+        guilds.emplace_back(id, nova);
     }
-    return _gravar(PERSONAGENS, personagens) && _gravar(GUILDS, guilds) && _limpar_diario();
+    return _mudar(PERSONAGENS, personagens) && _mudar(GUILDS, guilds) && _limpar_diario();
 }
 
 engine::Variant Persistencia::doar_gold_guild(int64_t guild_id, int64_t personagem_id,
@@ -133,16 +133,13 @@ engine::Variant Persistencia::_transferir(Sentido sentido, int64_t guild_id, int
     if (quantia <= 0 || !recuperar_transacao_guild()) {
         return recusa();
     }
-    Tabela guilds = _ler(GUILDS);
-    Tabela personagens = _ler(PERSONAGENS);
     const std::string id_guild = chave(guild_id);
     const std::string id_personagem = chave(personagem_id);
-    const auto guild = guilds.find(id_guild);
-    const auto linha = personagens.find(id_personagem);
+    const std::optional<Tabela> guild = _linha(GUILDS, id_guild);
+    const std::optional<Tabela> linha = _linha(PERSONAGENS, id_personagem);
     // A locked table could take the journal but never the records: refuse
     // before anything is committed.
-    if (guild == guilds.end() || !guild->is_object() || linha == personagens.end() || !viva(*linha) ||
-        travada(GUILDS) || travada(PERSONAGENS)) {
+    if (!guild || !guild->is_object() || !linha || !viva(*linha) || travada(GUILDS) || travada(PERSONAGENS)) {
         return recusa();
     }
     const Tabela membros = dicionario(*guild, "members");
@@ -203,9 +200,8 @@ engine::Variant Persistencia::_transferir(Sentido sentido, int64_t guild_id, int
     // Committed: whatever fails below, recovery finishes it before the next
     // guild operation, and the body must take the new gold now, or its next
     // save would undo the transfer on one side only.
-    *linha = nova_linha;
-    *guild = novo_registro;
-    if (!_gravar(PERSONAGENS, personagens) || !_gravar(GUILDS, guilds) || !_limpar_diario()) {
+    if (!_mudar(PERSONAGENS, {{id_personagem, nova_linha}}) || !_mudar(GUILDS, {{id_guild, novo_registro}}) ||
+        !_limpar_diario()) {
         engine::Log::warning("Persistencia: transferencia da guild " + id_guild +
                              " ficou no diario; sera concluida na proxima operacao de Guild.");
     }

@@ -53,7 +53,7 @@ bool Persistencia::nick_valido(std::string_view nome) {
     return true;
 }
 
-bool Persistencia::_contagem_atingida(const Tabela& contas, const Tabela& personagens, int64_t conta_id) {
+bool Persistencia::_contagem_atingida(const Tabela& contas, const std::vector<int64_t>& donos, int64_t conta_id) {
     const Tabela* conta = campo(contas, chave(conta_id));
     const std::string email = conta ? email_da(*conta) : std::string();
     std::set<int64_t> contadas = {conta_id};
@@ -64,11 +64,17 @@ bool Persistencia::_contagem_atingida(const Tabela& contas, const Tabela& person
             }
         }
     }
-    int vivas = 0;
-    for (const auto& [_, linha] : personagens.items()) {
-        vivas += (viva(linha) && contadas.contains(inteiro(linha, "conta_id", -1))) ? 1 : 0;
-    }
+    const auto vivas = std::count_if(donos.begin(), donos.end(), [&](int64_t dono) { return contadas.contains(dono); });
     return vivas >= MAX_PERSONAGENS_POR_CONTA;
+}
+
+std::vector<int64_t> Persistencia::_donos_vivos() const {
+    std::vector<int64_t> donos;
+    donos.reserve(_cadastros.size());
+    for (const auto& [_, cadastro] : _cadastros) {
+        donos.push_back(cadastro.conta_id);
+    }
+    return donos;
 }
 
 int64_t Persistencia::criar_personagem(int64_t conta_id, std::string_view nome, std::string_view classe) {
@@ -85,54 +91,55 @@ int64_t Persistencia::criar_personagem(int64_t conta_id, std::string_view nome, 
     if (!definicao || !definicao->playable) {
         return -1;
     }
-    Tabela personagens = _ler(PERSONAGENS);
-    if (_contagem_atingida(contas, personagens, conta_id)) {
+    _estado(PERSONAGENS);
+    if (_contagem_atingida(contas, _donos_vivos(), conta_id) || _por_nome.contains(minusculas(limpo))) {
         return -1;
     }
-    for (const auto& [_, linha] : personagens.items()) {
-        if (viva(linha) && iguais_sem_caixa(aparado(texto(linha, "nome")), limpo)) {
-            return -1;
-        }
-    }
-    const int64_t id = _proximo_id(personagens);
-    personagens[chave(id)] = {{"id", id},     {"conta_id", conta_id}, {"nome", std::string(limpo)},
-                              {"classe", std::string(classe)}, {"level", 1}, {"xp", 0},
-                              {"mapa", ""},   {"x", 0},               {"y", 0},
-                              {"corpo", Tabela::object()}};
-    return _gravar(PERSONAGENS, personagens) ? id : -1;
+    const int64_t id = _proximo_id_de(PERSONAGENS);
+    const Tabela linha = {{"id", id},     {"conta_id", conta_id}, {"nome", std::string(limpo)},
+                          {"classe", std::string(classe)}, {"level", 1}, {"xp", 0},
+                          {"mapa", ""},   {"x", 0},               {"y", 0},
+                          {"corpo", Tabela::object()}};
+    return _mudar(PERSONAGENS, {{chave(id), linha}}) ? id : -1;
 }
 
 engine::Variant Persistencia::personagens_de(int64_t conta_id) {
     engine::Variant lista = engine::Variant::array();
-    const Tabela personagens = _ler(PERSONAGENS);
-    for (const auto& [_, linha] : personagens.items()) {
-        if (viva(linha) && inteiro(linha, "conta_id", -1) == conta_id) {
-            lista.push_back(engine::Variant(linha));
+    _estado(PERSONAGENS);
+    std::vector<std::string> chaves;
+    for (const auto& [chave_da_linha, cadastro] : _cadastros) {
+        if (cadastro.conta_id == conta_id) {
+            chaves.push_back(chave_da_linha);
+        }
+    }
+    for (const std::string& chave_da_linha : chaves) {
+        if (std::optional<Tabela> linha = _linha(PERSONAGENS, chave_da_linha); linha && viva(*linha)) {
+            lista.push_back(engine::Variant(std::move(*linha)));
         }
     }
     return lista;
 }
 
 bool Persistencia::limite_personagens_atingido(int64_t conta_id) {
-    return _contagem_atingida(_ler(CONTAS), _ler(PERSONAGENS), conta_id);
+    const Tabela contas = _ler(CONTAS);
+    _estado(PERSONAGENS);
+    return _contagem_atingida(contas, _donos_vivos(), conta_id);
 }
 
 engine::Variant Persistencia::carregar_personagem(int64_t personagem_id) {
-    const Tabela personagens = _ler(PERSONAGENS);
-    const Tabela* linha = campo(personagens, chave(personagem_id));
+    const std::optional<Tabela> linha = _linha(PERSONAGENS, chave(personagem_id));
     return (linha && viva(*linha)) ? engine::Variant(*linha) : engine::Variant::object();
 }
 
 bool Persistencia::excluir_personagem(int64_t conta_id, int64_t personagem_id) {
     const std::lock_guard<std::mutex> trava(_nomes_lock);
-    Tabela personagens = _ler(PERSONAGENS);
-    const auto it = personagens.find(chave(personagem_id));
-    if (it == personagens.end() || !viva(*it) || inteiro(*it, "conta_id", -1) != conta_id) {
+    std::optional<Tabela> linha = _linha(PERSONAGENS, chave(personagem_id));
+    if (!linha || !viva(*linha) || inteiro(*linha, "conta_id", -1) != conta_id) {
         return false;
     }
-    (*it)["deleted"] = true;
-    (*it)["deleted_at"] = _agora();
-    return _gravar(PERSONAGENS, personagens);
+    (*linha)["deleted"] = true;
+    (*linha)["deleted_at"] = _agora();
+    return _mudar(PERSONAGENS, {{chave(personagem_id), std::move(*linha)}});
 }
 
 void Persistencia::_aplicar_salvamento(Tabela& linha, const engine::Variant& corpo, std::string_view mapa,
@@ -151,13 +158,12 @@ bool Persistencia::salvar_personagem(int64_t personagem_id, const engine::Varian
         engine::Log::error("Persistencia: registro do personagem " + chave(personagem_id) + " nao e um dicionario.");
         return false;
     }
-    Tabela personagens = _ler(PERSONAGENS);
-    const auto it = personagens.find(chave(personagem_id));
-    if (it == personagens.end() || !viva(*it)) {
+    std::optional<Tabela> linha = _linha(PERSONAGENS, chave(personagem_id));
+    if (!linha || !viva(*linha)) {
         return false;
     }
-    _aplicar_salvamento(*it, corpo, mapa, casa, level, xp);
-    return _gravar(PERSONAGENS, personagens);
+    _aplicar_salvamento(*linha, corpo, mapa, casa, level, xp);
+    return _mudar(PERSONAGENS, {{chave(personagem_id), std::move(*linha)}});
 }
 
 bool Persistencia::salvar_varios(const engine::Variant& registros) {
@@ -167,15 +173,17 @@ bool Persistencia::salvar_varios(const engine::Variant& registros) {
     if (registros.empty()) {
         return true;
     }
-    Tabela personagens = _ler(PERSONAGENS);
+    // All of them in one journal line: a trade saves both sides or neither.
+    Mudancas mudancas;
     for (const engine::Variant& registro : registros) {
         const std::string id = chave(inteiro(registro, "id", -1));
-        const auto it = personagens.find(id);
-        if (it == personagens.end()) {
+        const auto repetida = std::find_if(mudancas.begin(), mudancas.end(), [&](const auto& m) { return m.first == id; });
+        std::optional<Tabela> linha = repetida != mudancas.end() ? repetida->second : _linha(PERSONAGENS, id);
+        if (!linha) {
             engine::Log::error("Persistencia: personagem " + id + " nao existe.");
             return false;
         }
-        if (!viva(*it)) {
+        if (!viva(*linha)) {
             engine::Log::error("Persistencia: nao e possivel gravar personagem excluido " + id + ".");
             return false;
         }
@@ -184,53 +192,84 @@ bool Persistencia::salvar_varios(const engine::Variant& registros) {
             engine::Log::error("Persistencia: registro do personagem " + id + " nao e um dicionario.");
             return false;
         }
-        _aplicar_salvamento(*it, *corpo, texto(registro, "mapa"), casa_de(registro), inteiro(registro, "level", 1),
+        _aplicar_salvamento(*linha, *corpo, texto(registro, "mapa"), casa_de(registro), inteiro(registro, "level", 1),
                             inteiro(registro, "xp", 0));
+        mudancas.emplace_back(id, std::move(linha));
     }
-    return _gravar(PERSONAGENS, personagens);
+    return _mudar(PERSONAGENS, mudancas);
 }
 
 engine::Variant Persistencia::personagem_por_nome(std::string_view nome) {
     if (aparado(nome).empty()) {
         return engine::Variant::object();
     }
-    const Tabela personagens = _ler(PERSONAGENS);
-    for (const auto& [_, linha] : personagens.items()) {
-        if (viva(linha) && iguais_sem_caixa(texto(linha, "nome"), nome)) {
-            return engine::Variant(linha);
+    _estado(PERSONAGENS);
+    const auto achados = _por_nome.find(minusculas(aparado(nome)));
+    if (achados == _por_nome.end()) {
+        return engine::Variant::object();
+    }
+    const std::vector<std::string> chaves(achados->second.begin(), achados->second.end());
+    for (const std::string& chave_da_linha : chaves) {
+        const std::optional<Tabela> linha = _linha(PERSONAGENS, chave_da_linha);
+        if (linha && viva(*linha) && iguais_sem_caixa(texto(*linha, "nome"), nome)) {
+            return engine::Variant(*linha);
         }
     }
     return engine::Variant::object();
 }
 
-void Persistencia::_indexar(const Tabela& personagens) {
-    _cadastros.clear();
-    _por_nome.clear();
-    for (const auto& [chave_da_linha, linha] : personagens.items()) {
-        if (!viva(linha)) {
-            continue;
+void Persistencia::_indexar_linha(const std::string& chave_da_linha, const Tabela* linha) {
+    if (const auto antigo = _cadastros.find(chave_da_linha); antigo != _cadastros.end()) {
+        if (const auto ids = _por_id.find(antigo->second.id); ids != _por_id.end()) {
+            ids->second.erase(chave_da_linha);
+            if (ids->second.empty()) {
+                _por_id.erase(ids);
+            }
         }
-        Cadastro c;
-        c.id = inteiro(linha, "id", decimal(chave_da_linha).value_or(-1));
-        c.conta_id = inteiro(linha, "conta_id", -1);
-        c.nome = texto(linha, "nome");
-        c.classe = texto(linha, "classe");
-        c.level = inteiro(linha, "level", 1);
-        const std::string nome = minusculas(aparado(c.nome));
-        if (!nome.empty()) {
-            _por_nome.emplace(nome, c.id);
+        if (const auto nomes = _por_nome.find(minusculas(aparado(antigo->second.nome))); nomes != _por_nome.end()) {
+            nomes->second.erase(chave_da_linha);
+            if (nomes->second.empty()) {
+                _por_nome.erase(nomes);
+            }
         }
-        _cadastros.emplace(c.id, std::move(c));
+        _cadastros.erase(antigo);
     }
-    _indexado = true;
+    if (!linha || !viva(*linha)) {
+        return;
+    }
+    Cadastro c;
+    c.id = inteiro(*linha, "id", decimal(chave_da_linha).value_or(-1));
+    c.conta_id = inteiro(*linha, "conta_id", -1);
+    c.nome = texto(*linha, "nome");
+    c.classe = texto(*linha, "classe");
+    c.level = inteiro(*linha, "level", 1);
+    const std::string nome = minusculas(aparado(c.nome));
+    if (!nome.empty()) {
+        _por_nome[nome].insert(chave_da_linha);
+    }
+    _por_id[c.id].insert(chave_da_linha);
+    _cadastros.emplace(chave_da_linha, std::move(c));
 }
 
-std::optional<Persistencia::Cadastro> Persistencia::cadastro_de(int64_t personagem_id) {
-    if (!_indexado) {
-        _ler(PERSONAGENS);
+void Persistencia::_indexar(const Linhas& linhas) {
+    _cadastros.clear();
+    _por_id.clear();
+    _por_nome.clear();
+    for (const auto& [chave_da_linha, texto_da_linha] : linhas) {
+        const Tabela linha = Tabela::parse(*texto_da_linha, nullptr, false);
+        _indexar_linha(chave_da_linha, &linha);
     }
-    const auto it = _cadastros.find(personagem_id);
-    return it == _cadastros.end() ? std::nullopt : std::optional<Cadastro>(it->second);
+}
+
+// The index answers as the store last read or wrote the table: a chat line
+// never waits for the file to be checked.
+std::optional<Persistencia::Cadastro> Persistencia::cadastro_de(int64_t personagem_id) {
+    _estado(PERSONAGENS, false);
+    const auto chaves = _por_id.find(personagem_id);
+    if (chaves == _por_id.end() || chaves->second.empty()) {
+        return std::nullopt;
+    }
+    return _cadastros.at(*chaves->second.begin());
 }
 
 std::optional<Persistencia::Cadastro> Persistencia::cadastro_por_nome(std::string_view nome) {
@@ -238,11 +277,12 @@ std::optional<Persistencia::Cadastro> Persistencia::cadastro_por_nome(std::strin
     if (chave_do_nome.empty()) {
         return std::nullopt;
     }
-    if (!_indexado) {
-        _ler(PERSONAGENS);
+    _estado(PERSONAGENS, false);
+    const auto chaves = _por_nome.find(chave_do_nome);
+    if (chaves == _por_nome.end() || chaves->second.empty()) {
+        return std::nullopt;
     }
-    const auto it = _por_nome.find(chave_do_nome);
-    return it == _por_nome.end() ? std::nullopt : cadastro_de(it->second);
+    return _cadastros.at(*chaves->second.begin());
 }
 
 bool Persistencia::creditar_xp_ausente(std::string_view nome, int64_t quantia) {

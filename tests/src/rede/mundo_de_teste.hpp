@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,7 @@ public:
         SINCRONIZAR,  // half the content reaches the file, then the sync fails
         TROCAR,       // the rename over the table file fails
         CRIAR_PASTA,
+        ANEXAR,       // a line cannot be appended to a journal
     };
 
     // After `pular` calls that work, `vezes` failures, then the step works
@@ -49,6 +52,17 @@ public:
             return false;
         }
         return engine::DurableFiles::write_synced(path, content, erro);
+    }
+    // A journal line commits a change to its table as the rename of a whole
+    // write does, so a rename failure armed for "<tabela>.json" fails it too.
+    bool append_synced(const std::filesystem::path& path, std::string_view content, std::string* erro) override {
+        const std::string nome = path.filename().string();
+        const std::size_t diario = nome.find(".diario.");
+        if (_falha(Passo::ANEXAR, path) ||
+            (diario != std::string::npos && _falha(Passo::TROCAR, path.parent_path() / (nome.substr(0, diario) + ".json")))) {
+            return false;
+        }
+        return engine::DurableFiles::append_synced(path, content, erro);
     }
     bool replace(const std::filesystem::path& from, const std::filesystem::path& to, std::string* erro,
                  int* codigo) override {
@@ -126,6 +140,29 @@ struct Mundo {
     ArquivosComFalhas* arquivos = nullptr;
     std::unique_ptr<Persistencia> loja;
 };
+
+// Every line of a table's journals in the folder "mundo" `pasta`, oldest
+// first: each the rows one save changed together.
+inline std::vector<engine::Variant> linhas_do_diario(const std::filesystem::path& pasta, const std::string& tabela) {
+    std::map<int64_t, std::filesystem::path> geracoes;
+    const std::string prefixo = tabela + ".diario.";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
+        const std::string nome = it->path().filename().string();
+        if (nome.rfind(prefixo, 0) == 0) {
+            geracoes[std::stoll(nome.substr(prefixo.size()))] = it->path();
+        }
+    }
+    std::vector<engine::Variant> linhas;
+    for (const auto& [_, caminho] : geracoes) {
+        const std::string texto = engine::files::read(caminho).value_or("");
+        for (std::size_t inicio = 0, fim = texto.find('\n'); fim != std::string::npos;
+             inicio = fim + 1, fim = texto.find('\n', inicio)) {
+            linhas.push_back(engine::Variant::parse(texto.substr(inicio, fim - inicio), nullptr, false));
+        }
+    }
+    return linhas;
+}
 
 inline mode_t modo_de(const std::filesystem::path& path) {
     struct stat info {};

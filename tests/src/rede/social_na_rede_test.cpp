@@ -2,6 +2,7 @@
 // with the trade and chat handlers behind it, and three bare clients over
 // DTLS that speak the calls a game client sends. The sessions are the test's
 // own: the server core that keeps them is not part of this.
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "src/rede/rede.hpp"
 #include "src/rede/segredo.hpp"
 #include "src/rede/servidor/troca_no_servidor.hpp"
+#include "tests/src/rede/mundo_de_teste.hpp"
 #include "tests/src/rede/social_de_teste.hpp"
 
 namespace {
@@ -186,19 +188,20 @@ TEST_F(SocialNaRedeTest, two_clients_trade_items_and_gold_in_one_write) {
     EXPECT_EQ(ana.jogador.mochila->gold, 30);
     EXPECT_EQ(bia.jogador.mochila->gold, 100);
 
-    // Both rows changed in the one write: the backup holds neither change.
-    const auto tabela = [this](const char* nome) {
-        return engine::parse_json(engine::files::read(c.loja->pasta() / nome).value_or("")).value_or(Variant());
-    };
+    // Both rows changed in the one write: the first journal line with either
+    // side's new gold holds the other's too.
     const auto ouro_em = [](const Variant& t, const Jogador& j) {
         return engine::read_int(
             engine::read_dict(engine::read_dict(engine::read_dict(t, std::to_string(j.personagem)), "corpo"), "inventario"),
             "gold", -1);
     };
-    EXPECT_EQ(ouro_em(tabela("personagens.json"), ana.jogador), 30);
-    EXPECT_EQ(ouro_em(tabela("personagens.json"), bia.jogador), 100);
-    EXPECT_EQ(ouro_em(tabela("personagens.json.bak"), ana.jogador), -1);
-    EXPECT_EQ(ouro_em(tabela("personagens.json.bak"), bia.jogador), -1);
+    const std::vector<Variant> mudancas = mundo_de_teste::linhas_do_diario(c.loja->pasta(), Persistencia::PERSONAGENS);
+    const auto troca = std::find_if(mudancas.begin(), mudancas.end(), [&](const Variant& l) {
+        return ouro_em(l, ana.jogador) == 30 || ouro_em(l, bia.jogador) == 100;
+    });
+    ASSERT_NE(troca, mudancas.end());
+    EXPECT_EQ(ouro_em(*troca, ana.jogador), 30);
+    EXPECT_EQ(ouro_em(*troca, bia.jogador), 100);
 
     std::vector<Variant> linhas = c.diario_de();
     linhas.erase(linhas.begin(), linhas.begin() + static_cast<std::ptrdiff_t>(linhas_antes));

@@ -5,6 +5,7 @@
 // stand-in, chat by distance and by name, and trade.
 #include <signal.h>
 
+#include <algorithm>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "src/core/control_audit.hpp"
 #include "src/core/definitions.hpp"
 #include "src/rede/persistencia/persistencia.hpp"
+#include "tests/src/rede/mundo_de_teste.hpp"
 #include "tests/src/rede/cliente_de_teste.hpp"
 #include "tests/src/rede/servidor_de_teste.hpp"
 #include "tests/support/porta_livre.hpp"
@@ -230,17 +232,18 @@ TEST_F(SocialPontaAPonta, two_players_trade_items_and_gold_in_one_write_and_one_
     ASSERT_TRUE(rodar([&] { return !bia.avisos("troca_feita").empty() && !cris.avisos("troca_feita").empty(); }))
         << bia.cliente->sociais.back().dump();
 
-    // The store holds both sides' new backpacks, written in one go: its
-    // backup of the table before that write holds neither change, or (when
-    // a periodic save came right after) both, never one without the other.
-    const Variant tabela = m.tabela("personagens.json");
-    EXPECT_EQ(ouro_em(tabela, bia), 30);
-    EXPECT_EQ(ouro_em(tabela, cris), 100);
-    EXPECT_EQ(itens_em(tabela, bia), (std::map<std::string, int64_t>{{"mana_potion", 2}}));
-    EXPECT_EQ(itens_em(tabela, cris), (std::map<std::string, int64_t>{{"hp_potion", 5}}));
-    const Variant copia = m.tabela("personagens.json.bak");
-    EXPECT_EQ(ouro_em(copia, bia) == 30, ouro_em(copia, cris) == 100)
-        << "one side's trade reached the store without the other's";
+    // The store holds both sides' new backpacks, written in one go: the first
+    // journal line with either side's new gold holds the other's too (a
+    // periodic save may follow with one of them).
+    const std::vector<Variant> mudancas = mundo_de_teste::linhas_do_diario(m.usuario() / Persistencia::PASTA,
+                                                                           Persistencia::PERSONAGENS);
+    const auto troca = std::find_if(mudancas.begin(), mudancas.end(),
+                                    [&](const Variant& l) { return ouro_em(l, bia) == 30 || ouro_em(l, cris) == 100; });
+    ASSERT_NE(troca, mudancas.end()) << "the trade never reached the store";
+    EXPECT_EQ(ouro_em(*troca, bia), 30) << "one side's trade reached the store without the other's";
+    EXPECT_EQ(ouro_em(*troca, cris), 100) << "one side's trade reached the store without the other's";
+    EXPECT_EQ(itens_em(*troca, bia), (std::map<std::string, int64_t>{{"mana_potion", 2}}));
+    EXPECT_EQ(itens_em(*troca, cris), (std::map<std::string, int64_t>{{"hp_potion", 5}}));
 
     // The journal's rows of the trade share one transaction.
     std::vector<Variant> linhas = diario(m);

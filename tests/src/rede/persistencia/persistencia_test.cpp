@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/crypto/base64.hpp"
+#include "src/rede/persistencia/persistencia_texto.hpp"
 #include "tests/src/rede/mundo_de_teste.hpp"
 
 namespace {
@@ -16,6 +19,7 @@ using mundo_de_teste::modo_de;
 using mundo_de_teste::Mundo;
 using Passo = ArquivosComFalhas::Passo;
 using Tabela = Persistencia::Tabela;
+using persistencia_texto::inteiro;
 
 Tabela tabela_com(std::initializer_list<int> ids) {
     Tabela t = Tabela::object();
@@ -232,12 +236,141 @@ TEST(PersistenciaArquivos, a_writer_killed_at_any_point_leaves_a_readable_table)
         engine::testing::LogCapture log;
         Persistencia leitor(m.os, m.definicoes);
         const Tabela lida = leitor._ler(Persistencia::PERSONAGENS);
-        EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+        // A kill inside a journal write leaves that unanswered line cut off.
+        for (const std::string& linha : log.lines) {
+            EXPECT_NE(linha.find("cortada"), std::string::npos) << linha;
+        }
         ASSERT_EQ(lida.size(), static_cast<std::size_t>(PERSONAGENS));
         for (int id = 1; id <= PERSONAGENS; ++id) {
             EXPECT_FALSE(leitor.carregar_personagem(id).empty()) << id;
         }
     }
+}
+
+// Several characters save in a loop in a child, each save reported once the
+// store answered it; the child is killed at a random point, again and again,
+// across the background rewrites of the table. After each kill a fresh store
+// holds every answered save, and the table file always parses.
+TEST(PersistenciaDiario, every_answered_save_survives_a_kill) {
+    constexpr int PERSONAGENS = 6;
+    constexpr int RODADAS_DE_MORTE = 6;
+    Mundo m;
+    Tabela inicial = Tabela::object();
+    for (int id = 1; id <= PERSONAGENS; ++id) {
+        inicial[std::to_string(id)] = {{"id", id}, {"conta_id", 1}, {"nome", "P" + std::to_string(id)},
+                                       {"xp", -1}, {"corpo", Tabela::object()}};
+    }
+    ASSERT_TRUE(m.store()._gravar(Persistencia::PERSONAGENS, inicial));
+    std::map<int64_t, int64_t> respondidas;  // id -> the last xp answered as saved
+    int64_t proxima_volta = 0;
+    uint64_t semente = 0x243f6a8885a308d3ull;
+    for (int rodada = 0; rodada < RODADAS_DE_MORTE; ++rodada) {
+        int cano[2];
+        ASSERT_EQ(::pipe(cano), 0);
+        const int64_t primeira = proxima_volta;
+        const pid_t filho = ::fork();
+        ASSERT_GE(filho, 0);
+        if (filho == 0) {
+            ::close(cano[0]);
+            Persistencia escritor(m.os, m.definicoes);
+            for (int64_t volta = primeira;; ++volta) {
+                const int64_t id = 1 + volta % PERSONAGENS;
+                const engine::Variant corpo = {{"volta", volta}, {"enchimento", std::string(300, 'x')}};
+                if (!escritor.salvar_personagem(id, corpo, "mapa", {1, 2}, 1, volta)) {
+                    ::_exit(3);
+                }
+                if (::write(cano[1], &volta, sizeof volta) != static_cast<ssize_t>(sizeof volta)) {
+                    ::_exit(4);
+                }
+            }
+        }
+        ::close(cano[1]);
+        // Enough saves that some rounds pass a background rewrite.
+        semente = semente * 6364136223846793005ull + 1442695040888963407ull;
+        const int esperar = 1 + static_cast<int>((semente >> 33) % (2 * Persistencia::DIARIO_MAXIMO));
+        int64_t volta = 0;
+        for (int i = 0; i < esperar && ::read(cano[0], &volta, sizeof volta) == static_cast<ssize_t>(sizeof volta);
+             ++i) {
+            respondidas[1 + volta % PERSONAGENS] = volta;
+            proxima_volta = volta + 1;
+        }
+        ::kill(filho, SIGKILL);
+        int estado = 0;
+        ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+        // Saves answered after the last read are no less kept; the next round
+        // starts past them all, so a later xp always means a later save.
+        while (::read(cano[0], &volta, sizeof volta) == static_cast<ssize_t>(sizeof volta)) {
+            respondidas[1 + volta % PERSONAGENS] = volta;
+            proxima_volta = volta + 1;
+        }
+        ::close(cano[0]);
+        ASSERT_TRUE(WIFSIGNALED(estado)) << "the writer stopped on its own: " << WEXITSTATUS(estado);
+        proxima_volta += PERSONAGENS;  // a save cut off unanswered may still have landed
+
+        EXPECT_TRUE(Tabela::accept(m.conteudo("personagens.json"))) << "round " << rodada;
+        Persistencia leitor(m.os, m.definicoes);
+        for (const auto& [id, xp] : respondidas) {
+            EXPECT_GE(inteiro(leitor.carregar_personagem(id), "xp", -2), xp) << "round " << rodada << ", id " << id;
+        }
+    }
+}
+
+TEST(PersistenciaDiario, a_cut_off_last_line_is_skipped_and_a_broken_line_before_the_end_locks_the_table) {
+    const std::string tabela = tabela_com({1, 2}).dump();
+    const std::string boa = R"({"1": {"id": 1, "nome": "novo"}})" "\n";
+    const std::string remove = R"({"2": null})" "\n";
+    {
+        SCOPED_TRACE("cut off");
+        Mundo m;
+        engine::testing::LogCapture log;
+        m.escrever("contas.json", tabela);
+        m.escrever("contas.diario.1", boa + remove + R"({"3": {"id": 3, "no)");
+        EXPECT_EQ(m.store()._ler(Persistencia::CONTAS), Tabela({{"1", {{"id", 1}, {"nome", "novo"}}}}));
+        EXPECT_TRUE(log.said({"Persistencia: contas.diario.1 termina numa linha cortada (linha 3); ignorada."}));
+        EXPECT_FALSE(m.store().travada(Persistencia::CONTAS));
+        // New lines never follow the cut one, and a clean stop folds both in.
+        ASSERT_TRUE(m.store()._gravar(Persistencia::CONTAS, tabela_com({5})));
+        m.loja.reset();
+        EXPECT_FALSE(engine::files::exists(m.arquivo("contas.diario.1")));
+        EXPECT_EQ(Tabela::parse(m.conteudo("contas.json")), tabela_com({5}));
+    }
+    {
+        SCOPED_TRACE("broken before the end");
+        Mundo m;
+        engine::testing::LogCapture log;
+        m.escrever("personagens.json", tabela);
+        const std::string diario = boa + "{nao e json\n" + remove;
+        m.escrever("personagens.diario.4", diario);
+        EXPECT_EQ(m.store()._ler(Persistencia::PERSONAGENS), Tabela::object());
+        EXPECT_TRUE(m.store().travada(Persistencia::PERSONAGENS));
+        EXPECT_TRUE(log.said({"Persistencia: personagens.diario.4 ilegivel na linha 2. A tabela personagens esta "
+                              "TRAVADA: nada sera gravado nela ate alguem olhar o arquivo."}));
+        EXPECT_FALSE(m.store().salvar_personagem(1, engine::Variant::object(), "m", {0, 0}, 1, 1));
+        m.loja.reset();
+        EXPECT_EQ(m.conteudo("personagens.json"), tabela);
+        EXPECT_EQ(m.conteudo("personagens.diario.4"), diario);
+    }
+}
+
+// A save lands in the journal, not in the table file; a restart reads it back
+// and a clean stop writes the table in its own form.
+TEST(PersistenciaDiario, saves_go_to_the_journal_and_a_clean_stop_writes_the_table) {
+    Mundo m;
+    ASSERT_TRUE(m.store()._gravar(Persistencia::CONTAS, tabela_com({1})));
+    const int64_t id = m.store().criar_personagem(1, "Ana", "knight");
+    ASSERT_EQ(id, 1);
+    ASSERT_TRUE(m.store().salvar_personagem(id, {{"gold", 7}}, "mapa", {3, 4}, 2, 50));
+    EXPECT_EQ(m.conteudo("personagens.json"), "<ausente>");
+    EXPECT_TRUE(engine::files::exists(m.arquivo("personagens.diario.1")));
+    {
+        Persistencia reiniciada(m.os, m.definicoes);
+        EXPECT_EQ(inteiro(reiniciada.personagem_por_nome("ana"), "xp"), 50);
+    }
+    m.loja.reset();
+    EXPECT_FALSE(engine::files::exists(m.arquivo("personagens.diario.1")));
+    const Tabela escrita = Tabela::parse(m.conteudo("personagens.json"));
+    EXPECT_EQ(escrita["1"]["corpo"], Tabela({{"gold", 7}}));
+    EXPECT_EQ(m.conteudo("personagens.json"), escrita.dump(1, '\t'));
 }
 
 TEST(PersistenciaContas, the_email_rule) {

@@ -1,5 +1,6 @@
 #include "src/rede/servidor/troca_no_servidor.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 
 #include "engine/core/text_format.hpp"
 #include "engine/os/files.hpp"
+#include "tests/src/rede/mundo_de_teste.hpp"
 #include "tests/src/rede/social_de_teste.hpp"
 
 namespace {
@@ -379,15 +381,13 @@ TEST_F(TrocaNoServidorTest, a_close_is_one_store_write_and_one_journal_transacti
         return engine::read_dict(engine::read_dict(engine::read_dict(tabela, std::to_string(id)), "corpo"),
                                  "inventario");
     };
-    const auto tabela = [this](const char* nome) {
-        return engine::parse_json(engine::files::read(c.loja->pasta() / nome).value_or("")).value_or(Variant());
-    };
-    const Variant agora = tabela("personagens.json");
-    const Variant antes = tabela("personagens.json.bak");
+    // One store write: the newest journal line holds both new backpacks.
+    const std::vector<Variant> mudancas = mundo_de_teste::linhas_do_diario(c.loja->pasta(), Persistencia::PERSONAGENS);
+    ASSERT_FALSE(mudancas.empty());
+    const Variant& agora = mudancas.back();
     EXPECT_EQ(inventario(agora, ana.personagem), ana.mochila->to_save());
     EXPECT_EQ(inventario(agora, bia.personagem), bia.mochila->to_save());
-    EXPECT_EQ(engine::read_int(inventario(antes, ana.personagem), "gold"), 100);
-    EXPECT_EQ(engine::read_int(inventario(antes, bia.personagem), "gold"), 30);
+    EXPECT_EQ(agora.size(), 2u);
 
     std::vector<Variant> linhas = c.diario_de();
     linhas.erase(linhas.begin(), linhas.begin() + static_cast<std::ptrdiff_t>(linhas_antes));
