@@ -56,6 +56,21 @@ for name in $(printf '%s\n' "${!targets[@]}" | sort); do
         esac
     done
     "${cxx[@]}" "${flags[@]}" "${objects[@]}" "${libraries[@]}" -o "$out/$name"
+done
+
+# The targets that drive the game's own layers link its libraries, built in a
+# clang tree of their own with libFuzzer's coverage (tests/fuzz/CMakeLists.txt).
+cmake_targets=(servidor_pedidos_fuzz)
+launcher=()
+command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+CC=clang CXX=clang++ cmake -S . -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQUORIM_FUZZ=ON \
+    -DQUORIM_TESTS=OFF -DQUORIM_BENCH=OFF -DQUORIM_WERROR=OFF "${launcher[@]}" >/dev/null
+cmake --build "$out/cmake" --target "${cmake_targets[@]}" >"$out/cmake.log" 2>&1 || { tail -40 "$out/cmake.log"; exit 1; }
+for name in "${cmake_targets[@]}"; do
+    ln -sf "cmake/tests/fuzz/$name" "$out/$name"
+done
+
+for name in $(printf '%s\n' "${!targets[@]}" "${cmake_targets[@]}" | sort); do
     mkdir -p "$out/$name.corpus"
     # Seed inputs and a dictionary of the format's words, where a target has them.
     extra=()
