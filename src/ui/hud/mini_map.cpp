@@ -144,6 +144,12 @@ std::string MiniMap::caminho_pre_pintado(const engine::Node* mapa) {
     return std::string(PASTA_PRE_PINTADOS) + nome + ".png";
 }
 
+void MiniMap::_publicar(std::shared_ptr<const engine::PixelBuffer> imagem) {
+    _imagem = std::move(imagem);
+    // The renderer keeps a texture per key: each picture gets its own.
+    _chave = "minimapa/" + std::to_string(get_instance_id()) + "/" + std::to_string(_geracao);
+}
+
 std::shared_ptr<const engine::PixelBuffer> MiniMap::pre_pintada(std::string_view bytes, engine::Rect2i area) {
     std::optional<engine::PixelBuffer> pronta = engine::decode_image(bytes);
     if (!pronta || pronta->width != area.size.x || pronta->height != area.size.y) {
@@ -175,7 +181,8 @@ void MiniMap::_fazer_imagem() {
         // interface only looks at, on a client and in a solo game alike.
         if (engine::SceneTree* tree = get_tree()) {
             if (std::optional<std::string> bytes = tree->game_fs().read(caminho)) {
-                if ((_imagem = pre_pintada(*bytes, area))) {
+                if (auto pronta = pre_pintada(*bytes, area)) {
+                    _publicar(std::move(pronta));
                     return;
                 }
             }
@@ -189,7 +196,7 @@ void MiniMap::_fazer_imagem() {
     const int64_t celulas = static_cast<int64_t>(area.size.x) * area.size.y;
     if (celulas <= PINTURA_NA_HORA_ATE) {
         _pintar_linhas(*p, true);
-        _imagem = std::move(p->imagem);
+        _publicar(std::move(p->imagem));
         return;
     }
     _pintura = std::move(p);
@@ -258,7 +265,7 @@ void MiniMap::_process(double delta) {
         if (p.geracao != _geracao || !p.mapa.get()) {
             _pintura.reset();
         } else if (_pintar_linhas(p, false)) {
-            _imagem = std::move(p.imagem);
+            _publicar(std::move(p.imagem));
             _pintura.reset();
             queue_redraw();
         }
@@ -359,9 +366,10 @@ void MiniMap::_gui_input(const engine::InputEvent& event) {
     accept_event();
 }
 
-void MiniMap::_desenhar_imagem(engine::Vector2 canto, engine::Vector2 tamanho) {
-    (void)canto;
-    (void)tamanho;
+void MiniMap::desenhar_imagem_em(engine::CanvasItem& onde, const engine::Rect2& destino) const {
+    if (_imagem) {
+        onde.draw_pixels(_chave, _imagem, destino);
+    }
 }
 
 void MiniMap::_draw() {
@@ -372,7 +380,7 @@ void MiniMap::_draw() {
     }
     const engine::Vector2 canto = _canto();
     const engine::Vector2 area{static_cast<double>(_area.size.x), static_cast<double>(_area.size.y)};
-    _desenhar_imagem(canto, area * _zoom);
+    desenhar_imagem_em(*this, {canto, area * _zoom});
     auto no_mapa = [&](Celula c) {
         return canto + engine::Vector2{static_cast<double>(c.x - _area.position.x),
                                        static_cast<double>(c.y - _area.position.y)} * _zoom;

@@ -76,6 +76,8 @@ public:
     // none yet (no map, no tiles, or a painting under way).
     std::shared_ptr<const engine::PixelBuffer> textura_do_mapa() const { return _imagem; }
     engine::Rect2i area_do_mapa() const { return _area; }
+    // Draws the picture, if any, stretched over `destino` of `onde`.
+    void desenhar_imagem_em(engine::CanvasItem& onde, const engine::Rect2& destino) const;
     const std::vector<Celula>& portoes() const { return _portoes; }
     double mudar_zoom(double passos);
     double zoom() const { return _zoom; }
@@ -120,7 +122,7 @@ private:
     bool _pintar_linhas(Pintura& p, bool sem_limite);
     void _atualizar_nomes();
     engine::Vector2 _canto() const;
-    void _desenhar_imagem(engine::Vector2 canto, engine::Vector2 tamanho);
+    void _publicar(std::shared_ptr<const engine::PixelBuffer> imagem);
     std::optional<Celula> _celula_do_jogador() const;
 
     engine::WeakRef<engine::Node> _mapa;
@@ -129,6 +131,7 @@ private:
     int64_t _geracao = 0;
     engine::Rect2i _area;
     std::shared_ptr<const engine::PixelBuffer> _imagem;
+    std::string _chave;
     std::vector<Celula> _portoes;
     Cache _cache;
     std::unique_ptr<Pintura> _pintura;
