@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/color.hpp"
+#include "engine/core/tween.hpp"
 #include "engine/core/variant.hpp"
 #include "engine/ui/control.hpp"
 #include "engine/ui/rich_log.hpp"
@@ -14,7 +15,6 @@
 namespace engine {
 class Label;
 class PanelContainer;
-class Tween;
 }  // namespace engine
 
 // The strip across the top of the HUD that shows the server-wide events: a

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/signal.hpp"
+#include "engine/core/tween.hpp"
 #include "engine/core/variant.hpp"
 #include "engine/core/weak_ref.hpp"
 #include "engine/render/canvas_layer.hpp"
@@ -18,7 +19,6 @@ class InputEvent;
 class Label;
 class PanelContainer;
 class SceneRegistry;
-class Tween;
 }  // namespace engine
 class CharacterClass;
 class DayClock;

@@ -277,7 +277,7 @@ void WorldMap::_desenhar() {
     for (const engine::Vector2i& g : mini->portoes()) {
         const engine::Vector2 p = na_tela(vetor(g));
         s.draw_rect({p - engine::Vector2{3, 3}, {6, 6}}, PRETO);
-        s.draw_rect({p - engine::Vector2{2, 2}, {4, 4}}, COR_PORTAO);
+        s.draw_rect({p - engine::Vector2{2, 2}, {4, 4}}, MiniMap::COR_PORTAO);
     }
     for (const MiniMap::Ponto& ponto : mini->pontos_de_interesse) {
         const engine::Vector2 p = na_tela(vetor(ponto.celula) + engine::Vector2{0.5, 0.5});
@@ -290,7 +290,7 @@ void WorldMap::_desenhar() {
     if (const auto* corpo = dynamic_cast<const engine::Node2D*>(_jogador.get())) {
         const engine::Vector2 p =
             na_tela(vetor(Grid::celula_de(corpo->get_global_position())) + engine::Vector2{0.5, 0.5});
-        for (const auto& [largura, cor] : {std::pair{3.0, PRETO_90}, std::pair{1.0, COR_JOGADOR}}) {
+        for (const auto& [largura, cor] : {std::pair{3.0, PRETO_90}, std::pair{1.0, MiniMap::COR_JOGADOR}}) {
             s.draw_line(p - engine::Vector2{6, 0}, p + engine::Vector2{6, 0}, cor, largura);
             s.draw_line(p - engine::Vector2{0, 6}, p + engine::Vector2{0, 6}, cor, largura);
         }

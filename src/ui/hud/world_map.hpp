@@ -35,8 +35,6 @@ public:
     static constexpr double NOME_DA_REGIAO_DESDE_A = 50.0;
     static constexpr double NOMES_DESDE_O_ZOOM = 4.0;
     static constexpr engine::Color COR_FUNDO{0.04f, 0.04f, 0.05f, 1.0f};
-    static constexpr engine::Color COR_JOGADOR{1.0f, 1.0f, 1.0f, 1.0f};
-    static constexpr engine::Color COR_PORTAO{0.96f, 0.8f, 0.25f, 1.0f};
 
     WorldMap();
 

@@ -27,51 +27,26 @@
 #include "src/ui/hud/hud.hpp"
 #include "src/ui/hud/pvp_button.hpp"
 #include "src/ui/hud/world_map.hpp"
-#include "tests/src/main/partida.hpp"
+#include "tests/src/ui/hud/jogo_com_hud.hpp"
 
 namespace {
 
-struct FotoDoHud {
+struct FotoDoHud : teste::JogoComHud {
     explicit FotoDoHud(engine::Vector2i t) : tela(t) {}
 
-    bool comecar() {
-        if (!p.abrir_janela(tela)) {
-            return false;
-        }
-        gui = p.tree.get_root()->add_child(std::make_unique<engine::Gui>());
-        engine::attach_sdl_platform(*gui, p.janela->renderer());
-        gui->set_viewport_size({static_cast<double>(tela.x), static_cast<double>(tela.y)});
-        gui->attach(p.hub->router());
-        main = p.comecar(Estrada::SOZINHO);
-        hud = main->ui()->get_node_as<Hud>(Hud::NOME);
-        p.passos(3);
-        return hud != nullptr;
-    }
+    bool comecar() { return JogoComHud::comecar(tela, true); }
     // A target, a spell cooling down and the stance switched on.
     void em_combate() {
-        Player* jogador = main->jogador();
         for (engine::Node* n : p.tree.get_nodes_in_group(Const::GROUP_MONSTER)) {
             if (auto* m = dynamic_cast<Monster*>(n)) {
                 jogador->combat()->target_changed.emit(m);
                 break;
             }
         }
-        LoadoutComponent& lo = *jogador->loadout();
-        std::shared_ptr<const AbilityData> postura;
-        std::shared_ptr<const SpellData> magia;
-        for (const auto& a : lo.disponiveis()) {
-            if (a->e_alternavel() && !postura) {
-                postura = a;
-            } else if (auto s = std::dynamic_pointer_cast<const SpellData>(a); s && !magia) {
-                magia = s;
-            }
-        }
-        lo.equipar(0, postura);
-        lo.equipar(1, magia);
-        jogador->stance()->ativar();
-        if (magia) {
+        if (const auto magia = postura_e_magia()) {
             jogador->spells()->definir_esperas({{magia->id, 2.3}});
         }
+        jogador->stance()->ativar();
         p.passos(1);
     }
     void hora(double h) {
@@ -98,10 +73,6 @@ struct FotoDoHud {
     }
 
     engine::Vector2i tela;
-    teste::Partida p;
-    engine::Gui* gui = nullptr;
-    Main* main = nullptr;
-    Hud* hud = nullptr;
 };
 
 class HudPicture : public ::testing::TestWithParam<engine::Vector2i> {};

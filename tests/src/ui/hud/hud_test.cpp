@@ -41,7 +41,7 @@
 #include "src/ui/hud/mini_map.hpp"
 #include "src/ui/hud/world_map.hpp"
 #include "src/ui/ui_kit.hpp"
-#include "tests/src/main/partida.hpp"
+#include "tests/src/ui/hud/jogo_com_hud.hpp"
 
 namespace {
 
@@ -60,24 +60,8 @@ engine::Color cor_da_barra(const engine::Control& barra) {
 }
 Vector2 meio(const engine::Control& c) { return c.get_global_rect().position + c.get_size() * 0.5; }
 
-struct NoJogo : ::testing::Test {
-    void comecar(engine::Vector2i tela = {800, 600}, bool janela = false) {
-        if (janela) {
-            ASSERT_TRUE(p.abrir_janela(tela)) << p.erro;
-        }
-        gui = p.tree.get_root()->add_child(std::make_unique<engine::Gui>());
-        if (janela) {
-            engine::attach_sdl_platform(*gui, p.janela->renderer());
-        }
-        gui->set_viewport_size({static_cast<double>(tela.x), static_cast<double>(tela.y)});
-        gui->attach(p.hub->router());
-        main = p.comecar(Estrada::SOZINHO);
-        jogador = main->jogador();
-        ASSERT_NE(jogador, nullptr);
-        hud = main->ui()->get_node_as<Hud>(Hud::NOME);
-        ASSERT_NE(hud, nullptr);
-        p.passos(2);
-    }
+struct NoJogo : ::testing::Test, teste::JogoComHud {
+    void comecar(engine::Vector2i tela = {800, 600}) { ASSERT_TRUE(JogoComHud::comecar(tela)); }
     void clicar(Vector2 onde) {
         p.hub->feed(InputEvent::mouse_button(engine::MouseButton::LEFT, true, onde));
         p.hub->feed(InputEvent::mouse_button(engine::MouseButton::LEFT, false, onde));
@@ -110,11 +94,6 @@ struct NoJogo : ::testing::Test {
         }
     }
 
-    teste::Partida p;
-    engine::Gui* gui = nullptr;
-    Main* main = nullptr;
-    Player* jogador = nullptr;
-    Hud* hud = nullptr;
 };
 
 TEST_F(NoJogo, a_barra_de_vida_avisa_so_na_vida_critica) {
@@ -238,21 +217,9 @@ TEST_F(NoJogo, os_cliques_nada_fazem_antes_do_bind_nem_na_edicao) {
 
 TEST_F(NoJogo, postura_ligada_mostra_on_e_a_espera_conta_para_cima) {
     comecar();
+    const std::shared_ptr<const SpellData> magia = postura_e_magia();
+    ASSERT_TRUE(magia);
     LoadoutComponent& lo = *jogador->loadout();
-    std::shared_ptr<const AbilityData> postura;
-    std::shared_ptr<const SpellData> magia;
-    for (const auto& a : lo.disponiveis()) {
-        if (a->e_alternavel() && !postura) {
-            postura = a;
-        } else if (auto s = std::dynamic_pointer_cast<const SpellData>(a); s && !magia) {
-            magia = s;
-        }
-    }
-    ASSERT_TRUE(postura && magia);
-    lo.esvaziar(0);
-    lo.esvaziar(1);
-    lo.equipar(0, postura);
-    lo.equipar(1, magia);
     jogador->stance()->ativar();
     p.passos(1);
     EXPECT_EQ(hud->estado_da_habilidade(0)->get_text(), "ON");
