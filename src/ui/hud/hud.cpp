@@ -462,9 +462,13 @@ void Hud::_atualizar_regiao() {
 }
 
 void Hud::_atualizar_teclas() {
-    // TODO: each label shows `nome_do_atalho(atalho_de(acao))` of the
-    // settings store, which brings the bindings' names; until then the
-    // labels keep the default keys they were built with.
+    const Settings* s = Settings::de(*this);
+    if (!s) {
+        return;
+    }
+    for (auto& [acao, rotulo] : _teclas) {
+        rotulo->set_text(s->nome_do_atalho(s->atalho_de(acao)));
+    }
 }
 
 const engine::Label* Hud::rotulo_da_tecla(std::string_view acao) const {
