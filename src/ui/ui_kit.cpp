@@ -115,7 +115,8 @@ engine::Theme fazer_tema() {
         t.set_color("font_color", kind, UiKit::TEXT);
         t.set_color("font_hover_color", kind, UiKit::GOLD);
         t.set_color("font_focus_color", kind, UiKit::GOLD);
-        t.set_color("font_pressed_color", kind, UiKit::GOLD);
+        // A ticked check box stays "pressed": its text keeps the plain colour.
+        t.set_color("font_pressed_color", kind, std::string_view(kind) == "CheckBox" ? UiKit::TEXT : UiKit::GOLD);
         t.set_color("font_disabled_color", kind, UiKit::DIM);
     }
     for (const char* kind : KINDS_DE_CAIXA) {
@@ -507,6 +508,9 @@ std::unique_ptr<engine::PanelContainer> UiKit::bar(Color cor, Color fundo, doubl
     auto rotulo = label({}, fonte, BRANCO, true);
     rotulo->set_vertical_alignment(engine::Label::VAlign::CENTER);
     rotulo->set_anchors_preset(Control::LayoutPreset::FULL_RECT);
+    // Text taller than a thin bar overflows it evenly, so it stays centred on the bar.
+    rotulo->set_h_grow_direction(Control::GrowDirection::BOTH);
+    rotulo->set_v_grow_direction(Control::GrowDirection::BOTH);
     rotulo->add_theme_constant_override("outline_size", 4);
     rotulo->add_theme_color_override("font_outline_color", {0.0f, 0.0f, 0.0f, 1.0f});
     rotulo->set_mouse_filter(Control::MouseFilter::IGNORE);
