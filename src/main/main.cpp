@@ -13,6 +13,8 @@
 #include "src/admin/admin_permissions.hpp"
 #include "src/core/character_class.hpp"
 #include "src/core/definitions.hpp"
+#include "src/debug/debug_overlay.hpp"
+#include "src/debug/olho_da_rede.hpp"
 #include "src/core/grid.hpp"
 #include "src/core/npc_data.hpp"
 #include "src/entities/npc/npc.hpp"
@@ -58,6 +60,9 @@ Main::Main(Estrada estrada, Cenas cenas) : engine::Node(NOME), _estrada(estrada)
     add_child(std::move(mundo));
     add_child(std::make_unique<engine::CanvasLayer>(UI));
     add_child(std::make_unique<ViagemDeMapa>());
+    if (estrada != Estrada::SERVIDOR) {
+        add_child(std::make_unique<DebugOverlay>());
+    }
 }
 
 Main::~Main() = default;
@@ -283,8 +288,11 @@ Player* Main::_criar_jogador(GameMap& mapa) {
     }
     jogador->assentar_em(mapa.get_spawn_position());
     jogador->apply_camera_limits(mapa.get_camera_bounds());
-    // TODO: the HUD, the character window, the shop and bank panels and the
-    // "--olhar" probe come with the interface; the start goes on without them.
+    // TODO: the HUD, the character window, the shop and bank panels come with
+    // the interface; the start goes on without them.
+    if (tree && tree->os().has_user_arg(Argumentos::OLHAR) && !has_node(OlhoDaRede::NOME)) {
+        add_child(std::make_unique<OlhoDaRede>());
+    }
     if (auto* luz = mapa.get_node_as<MapLighting>(MapLighting::NOME)) {
         luz->seguir(jogador);
     }
