@@ -303,25 +303,17 @@ Player* Main::_criar_jogador(GameMap& mapa) {
     }
     jogador->assentar_em(mapa.get_spawn_position());
     jogador->apply_camera_limits(mapa.get_camera_bounds());
-<<<<<<< HEAD
     _criar_hud(*jogador);
-    // TODO: the character window, the shop and bank panels come with the
-    // interface; the start goes on without them.
+    _criar_janelas(*jogador);
     if (tree && tree->os().has_user_arg(Argumentos::OLHAR) && !has_node(OlhoDaRede::NOME)) {
         add_child(std::make_unique<OlhoDaRede>());
     }
-=======
-    // TODO: the HUD and the "--olhar" probe come with the interface; the
-    // start goes on without them.
-    _criar_janelas(*jogador);
->>>>>>> 9352e2a
     if (auto* luz = mapa.get_node_as<MapLighting>(MapLighting::NOME)) {
         luz->seguir(jogador);
     }
     return jogador;
 }
 
-<<<<<<< HEAD
 void Main::_criar_hud(Player& jogador) {
     engine::SceneTree* tree = get_tree();
     engine::CanvasLayer* camada = ui();
@@ -336,7 +328,8 @@ void Main::_criar_hud(Player& jogador) {
         return;
     }
     camada->add_child(std::move(hud))->bind(&jogador);
-=======
+}
+
 void Main::_criar_janelas(Player& jogador) {
     engine::SceneTree* tree = get_tree();
     engine::CanvasLayer* interface = ui();
@@ -383,7 +376,6 @@ void Main::_ligar_janelas() {
             }
         },
         this);
->>>>>>> 9352e2a
 }
 
 void Main::_ligar_a_rede() {

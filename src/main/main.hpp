@@ -60,17 +60,10 @@ public:
     struct Cenas {
         std::string starting_map = "src/world/maps/mundo/mundo";
         std::string player_scene = "src/entities/player/player";
-<<<<<<< HEAD
         std::string hud_scene = "src/ui/hud/hud";
-        std::string inventory_scene;
-        std::string shop_scene;
-        std::string bank_scene;
-=======
-        std::string hud_scene;
         std::string inventory_scene{CharacterPanel::CENA};
         std::string shop_scene{ShopPanel::CENA};
         std::string bank_scene{BankPanel::CENA};
->>>>>>> 9352e2a
         std::string entrada_scene;
     };
 
