@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     // Localisation reads through the game's one file system, packs and all.
     UiLocale::set_game_fs(&tree.game_fs());
     Singletons::registrar_cenas(tree.scene_registry());
-    // The server writes no client settings.
-    Singletons::criar(tree, estrada != Estrada::SERVIDOR);
+    // The server writes no client settings and mounts no content pack.
+    Singletons::criar(tree, estrada != Estrada::SERVIDOR, estrada != Estrada::SERVIDOR);
     return estrada == Estrada::SERVIDOR ? servir(tree, os) : jogar(tree, os, estrada);
 }

@@ -15,11 +15,13 @@ namespace Singletons {
 // The map object classes, the combat scenes and the player scene.
 void registrar_cenas(engine::SceneRegistry& registro);
 
-// Definitions, Settings, Rede, TimeOfDay, Parties, EventBus, GameState,
-// SceneDirector and SaveSystem, added to `tree` (which must already carry
-// its platform and game files). `iniciar_settings` runs the settings'
-// start-up (localisation, the system language, the settings file), which
-// the dedicated server and tests that leave files alone skip.
-void criar(engine::SceneTree& tree, bool iniciar_settings);
+// QuorimUpdater, Definitions, Settings, Rede, TimeOfDay, Parties, EventBus,
+// GameState, SceneDirector and SaveSystem, added to `tree` (which must
+// already carry its platform and game files). `iniciar_settings` runs the
+// settings' start-up (localisation, the system language, the settings file),
+// which the dedicated server and tests that leave files alone skip.
+// `montar_pacote` lets the updater mount the installed content pack, which
+// the dedicated server never does.
+void criar(engine::SceneTree& tree, bool iniciar_settings, bool montar_pacote = false);
 
 }  // namespace Singletons
