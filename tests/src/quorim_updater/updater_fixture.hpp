@@ -170,12 +170,19 @@ public:
 
     // A new process: its own game file system over the game data, and the
     // updater's mount at construction.
-    QuorimUpdater& novo(QuorimUpdater::Options o, std::unique_ptr<engine::DurableFiles> arquivos = nullptr) {
+    // `rede` puts the real transfers in place of the fake ones.
+    QuorimUpdater& novo(QuorimUpdater::Options o, std::unique_ptr<engine::DurableFiles> arquivos = nullptr,
+                        std::unique_ptr<UpdateFetcher> rede = nullptr) {
         _tree.reset();
         _fs = std::make_unique<engine::GameFs>();
         EXPECT_TRUE(_fs->add_base(_temp / "jogo"));
-        auto t = std::make_unique<TransferenciasFalsas>();
-        transferencias = t.get();
+        std::unique_ptr<UpdateFetcher> t = std::move(rede);
+        transferencias = nullptr;
+        if (!t) {
+            auto falsas = std::make_unique<TransferenciasFalsas>();
+            transferencias = falsas.get();
+            t = std::move(falsas);
+        }
         _tree = std::make_unique<engine::SceneTree>();
         updater = _tree->add_singleton(std::make_unique<QuorimUpdater>(std::move(o), *_fs, std::move(t),
                                                                         std::move(arquivos)));
