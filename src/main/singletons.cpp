@@ -18,6 +18,7 @@
 #include "src/scene_director/scene_director.hpp"
 #include "src/settings/settings.hpp"
 #include "src/time_of_day/time_of_day.hpp"
+#include "src/ui/updates/update_gate.hpp"
 #include "src/world/world_classes.hpp"
 
 namespace Singletons {
@@ -26,6 +27,7 @@ void registrar_cenas(engine::SceneRegistry& registro) {
     registrar_classes_do_mundo(registro);
     CombatScenes::registrar(registro);
     Player::registrar_cena(registro);
+    UpdateGate::registrar_cena(registro);
 }
 
 void criar(engine::SceneTree& tree, bool iniciar_settings, bool montar_pacote) {

@@ -12,7 +12,7 @@ class SceneTree;
 // world has what a running game has.
 namespace Singletons {
 
-// The map object classes, the combat scenes and the player scene.
+// The map object classes, the combat scenes, the player scene and the update screen.
 void registrar_cenas(engine::SceneRegistry& registro);
 
 // QuorimUpdater, Definitions, Settings, Rede, TimeOfDay, Parties, EventBus,
