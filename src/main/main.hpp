@@ -27,7 +27,9 @@ class ViagemDeMapa;
 // The main scene: "World" (the map container "MapContainer" and the bodies
 // above it) and the screen layer "UI", and the start of the road the
 // arguments chose. The server loads the starting map while still the solo
-// role, so its monsters stay; the client opens its first screen; the solo
+// role, so its monsters stay; the client opens its first screen (the update
+// screen, unless the check is skipped by argument or already passed or
+// bypassed in this process, then the login screen); the solo
 // game loads the starting map and starts playing at once. A piece of the
 // start that this build does not have yet is skipped; the messages below are
 // for real failures of the pieces that are there. Talking to a character

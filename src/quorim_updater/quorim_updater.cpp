@@ -345,19 +345,23 @@ void QuorimUpdater::_process(double) {
     _fetcher->poll();
 }
 
+void QuorimUpdater::_fetch(UpdateFetch fetch, UpdateFetcher::Done done) {
+    fetch.max_redirects = MAX_REDIRECTS;
+    _transfer = _fetcher->start(fetch, done);
+    if (_transfer == 0) {
+        done(false, "");  // a transfer that cannot start fails as one that broke
+        return;
+    }
+    set_process(true);
+}
+
 void QuorimUpdater::_run_check() {
     status_changed.emit("UPDATER_CHECKING", 0, 0);
     UpdateFetch f;
     f.url = _options.manifest_url;
     f.max_body = MAX_MANIFEST_BYTES;
     f.timeout_ms = _options.timeout_ms;
-    f.max_redirects = MAX_REDIRECTS;
-    _transfer = _fetcher->start(f, [this](bool ok, const std::string& body) { _on_manifest(ok, body); });
-    if (_transfer == 0) {
-        _on_manifest(false, "");
-        return;
-    }
-    set_process(true);
+    _fetch(f, [this](bool ok, const std::string& body) { _on_manifest(ok, body); });
 }
 
 void QuorimUpdater::_on_manifest(bool ok, const std::string& body) {
@@ -375,13 +379,7 @@ void QuorimUpdater::_on_manifest(bool ok, const std::string& body) {
     f.url = _options.signature_url;
     f.max_body = MAX_SIGNATURE_BYTES;
     f.timeout_ms = _options.timeout_ms;
-    f.max_redirects = MAX_REDIRECTS;
-    _transfer = _fetcher->start(f, [this](bool sig_ok, const std::string& sig) { _on_signature(sig_ok, sig); });
-    if (_transfer == 0) {
-        _on_signature(false, "");
-        return;
-    }
-    set_process(true);
+    _fetch(f, [this](bool sig_ok, const std::string& sig) { _on_signature(sig_ok, sig); });
 }
 
 void QuorimUpdater::_on_signature(bool ok, const std::string& body) {
@@ -445,15 +443,9 @@ void QuorimUpdater::_on_signature(bool ok, const std::string& body) {
     // However long a large pack takes on a slow line, it fails only when
     // the bytes stop coming.
     f.stall_ms = _options.stall_ms;
-    f.max_redirects = MAX_REDIRECTS;
     f.body_file = _path(STAGING_PACK);
-    _transfer = _fetcher->start(f, [this](bool pack_ok, const std::string&) { _on_pack(pack_ok); });
-    if (_transfer == 0) {
-        _on_pack(false);
-        return;
-    }
     _downloading = true;
-    set_process(true);
+    _fetch(f, [this](bool pack_ok, const std::string&) { _on_pack(pack_ok); });
 }
 
 void QuorimUpdater::_on_pack(bool ok) {

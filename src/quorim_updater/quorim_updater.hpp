@@ -125,6 +125,8 @@ private:
     bool _verify_signature(std::string_view manifest, std::string_view signature) const;
     std::string _current_content_version() const;
 
+    // Starts one transfer of the check (a failure to start completes it as failed).
+    void _fetch(UpdateFetch fetch, UpdateFetcher::Done done);
     void _run_check();
     void _on_manifest(bool ok, const std::string& body);
     void _on_signature(bool ok, const std::string& body);

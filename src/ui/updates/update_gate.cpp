@@ -187,10 +187,7 @@ void UpdateGate::show_result(const std::string& message_key, bool may_continue, 
     if (!_built) {
         return;
     }
-    _status->set_text(UiLocale::text(message_key));
-    _detail->set_text("");
-    _bar->set_indeterminate(false);
-    _bar->hide();
+    _show_end(message_key);
     _app_url = app_url;
     _show_buttons(true, may_continue, !app_url.empty());
 }
@@ -199,11 +196,15 @@ void UpdateGate::show_ready(const std::string& message_key) {
     if (!_built) {
         return;
     }
+    _show_end(message_key);
+    _show_buttons(false, false, false);
+}
+
+void UpdateGate::_show_end(const std::string& message_key) {
     _status->set_text(UiLocale::text(message_key));
     _detail->set_text("");
     _bar->set_indeterminate(false);
     _bar->hide();
-    _show_buttons(false, false, false);
 }
 
 void UpdateGate::_show_buttons(bool retry, bool go_on, bool get_app) {

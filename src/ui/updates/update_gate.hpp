@@ -56,6 +56,8 @@ public:
 private:
     void _ready() override;
     void _build();
+    // The end of a check: its text, no detail, no bar.
+    void _show_end(const std::string& message_key);
     void _show_buttons(bool retry, bool go_on, bool get_app);
 
     bool _built = false;
