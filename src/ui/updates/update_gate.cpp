@@ -119,7 +119,7 @@ void UpdateGate::_build() {
 
     auto* coluna = por<engine::VBoxContainer>(painel, "Coluna");
     coluna->add_theme_constant_override("separation", 14);
-    auto* titulo = rotulo(coluna, "Titulo", engine::FontFace::BOLD, 38, GOLD);
+    auto* titulo = rotulo(coluna, "Titulo", engine::FontFace::TITLE, 38, GOLD);
     titulo->set_text("QUORIM");
     auto* regua = por<engine::ColorRect>(coluna, "Regua", BORDER);
     regua->set_custom_minimum_size({0, 2});

@@ -17,7 +17,8 @@ class SceneRegistry;
 // The full-screen view a starting client shows while the content updater
 // checks. It only displays what its caller hands it (the status, the
 // download's progress, the result) and says which button was pressed; it
-// knows nothing of the updater. It carries its own palette and button style.
+// knows nothing of the updater. It carries its own palette and button style;
+// its title is in the display face, the rest in the body face.
 // Texts are resolved when they are set, so a change of language while it
 // shows leaves them as they are.
 class UpdateGate final : public engine::CanvasLayer {

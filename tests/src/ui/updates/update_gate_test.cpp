@@ -17,6 +17,7 @@
 #include "engine/ui/progress_bar.hpp"
 #include "engine/ui/sdl_gui.hpp"
 #include "engine/world2d/scene_registry.hpp"
+#include "src/ui/ui_kit.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "tests/engine/render/janela_de_teste.hpp"
 
@@ -36,6 +37,7 @@ public:
         gui = tree.get_root()->add_child(std::make_unique<engine::Gui>());
         if (janela) {
             engine::attach_sdl_platform(*gui, janela->renderer());
+            UiKit::load_fonts(gui->text_measure());
         }
         gui->set_viewport_size({static_cast<double>(tamanho.x), static_cast<double>(tamanho.y)});
         UpdateGate::registrar_cena(tree.scene_registry());
