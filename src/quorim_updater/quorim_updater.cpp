@@ -50,6 +50,7 @@ bool termina_com(std::string_view s, std::string_view fim) {
     return s.size() >= fim.size() && s.compare(s.size() - fim.size(), fim.size(), fim) == 0;
 }
 
+// A digest in lower case (the manifest may give either case).
 std::string minusculas(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](char c) { return (c >= 'A' && c <= 'F') ? static_cast<char>(c - 'A' + 'a') : c; });
