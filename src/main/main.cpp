@@ -269,7 +269,8 @@ bool Main::_reiniciar_apos_atualizacao() {
     if (!deve_reiniciar(os.user_args(), os.has_feature("desktop"))) {
         return false;
     }
-    if (os.spawn(os.executable_path(), argumentos_do_reinicio(os.cmdline_args())) <= 0) {
+    const std::string programa = os.executable_path();
+    if (programa.empty() || os.spawn(programa, argumentos_do_reinicio(os.cmdline_args())) <= 0) {
         engine::Log::warning(REINICIO_FALHOU);
         return false;
     }

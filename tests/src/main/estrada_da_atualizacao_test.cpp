@@ -184,12 +184,14 @@ TEST_F(EstradaDaAtualizacao, an_installed_update_restarts_a_desktop_process_once
         bool desktop;
         bool spawn_falha;
         bool reinicia;
+        const char* programa = "/opt/quorim/quorim";
     };
     const Caso casos[] = {
         {"desktop", {"--porta=9000"}, true, false, true},
         {"already restarted", {"--", "--atualizado"}, true, false, false},
         {"not a desktop", {}, false, false, false},
         {"the new process does not start", {}, true, true, false},
+        {"the program's path unknown", {}, true, false, false, ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -197,6 +199,8 @@ TEST_F(EstradaDaAtualizacao, an_installed_update_restarts_a_desktop_process_once
         log.clear();
         os.spawned.clear();
         os.spawn_fails = c.spawn_falha;
+        os.executable = c.programa;
+        const bool sem_programa = std::string(c.programa).empty();
         os.features = c.desktop ? std::set<std::string, std::less<>>{"desktop", "linux"}
                                 : std::set<std::string, std::less<>>{"mobile"};
         const Publicacao p = nova();
@@ -209,7 +213,7 @@ TEST_F(EstradaDaAtualizacao, an_installed_update_restarts_a_desktop_process_once
             EXPECT_EQ(os.spawned[0].program, os.executable);
             EXPECT_EQ(os.spawned[0].args, argumentos_do_reinicio(c.args));
         }
-        EXPECT_EQ(disse(Main::REINICIO_FALHOU), c.spawn_falha);
+        EXPECT_EQ(disse(Main::REINICIO_FALHOU), c.spawn_falha || sem_programa);
         passar(0.6);
         EXPECT_EQ(tree().is_quitting(), c.reinicia);
         // A restart leaves the screen showing until the process ends; otherwise the login screen.
