@@ -32,7 +32,7 @@ struct Mundo {
         UiLocale::set_game_fs(&fs);
         UiLocale::reset();
         Singletons::registrar_cenas(tree.scene_registry());
-        Singletons::criar(tree, false);
+        Singletons::criar(tree);
         engine::InputHub* hub = tree.add_singleton(std::make_unique<engine::InputHub>());
         Acoes::instalar(hub->map());
         auto* gui = tree.get_root()->add_child(std::make_unique<engine::Gui>());
