@@ -19,6 +19,7 @@
 #include "src/scene_director/scene_director.hpp"
 #include "src/settings/settings.hpp"
 #include "src/time_of_day/time_of_day.hpp"
+#include "src/ui/hud/hud.hpp"
 #include "src/world/world_classes.hpp"
 
 namespace Singletons {
@@ -27,6 +28,7 @@ void registrar_cenas(engine::SceneRegistry& registro) {
     registrar_classes_do_mundo(registro);
     CombatScenes::registrar(registro);
     Player::registrar_cena(registro);
+    Hud::registrar_cena(registro);
 }
 
 void criar(engine::SceneTree& tree) {
