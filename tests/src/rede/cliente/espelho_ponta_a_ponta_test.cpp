@@ -37,6 +37,7 @@
 #include "src/core/grid.hpp"
 #include "src/core/item_data.hpp"
 #include "src/core/monster_data.hpp"
+#include "src/debug/olho_da_rede.hpp"
 #include "src/entities/components/character_visual.hpp"
 #include "src/entities/components/equipment_component.hpp"
 #include "src/entities/components/imagens.hpp"
@@ -481,6 +482,26 @@ TEST_F(EspelhoPontaAPonta, each_client_sees_the_other_pick_up_fight_and_walk_out
         << "her details again, and Bia back in Ana's mirror";
     fotografar(a, m->saida / "ana_voltou.png");
     fotografar(b, m->saida / "bia_ve_ana_voltar.png", de_volta);
+}
+
+// The network probe in a signed-in client: 12 s after it is added it prints
+// the mirror as it stands, with the other player among the bodies that have
+// no monster definition, and ends the client with code 0.
+TEST_F(EspelhoPontaAPonta, the_probe_prints_the_mirror_and_ends_the_client) {
+    std::vector<std::string> saida;
+    ana->main->add_child(std::make_unique<OlhoDaRede>([&](const std::string& l) { saida.push_back(l); }));
+    const int64_t inicio = ana->os.manual_clock.monotonic_us();
+    ASSERT_TRUE(esperar({ana.get(), bia.get()}, [&] { return ana->tree.is_quitting(); }));
+    EXPECT_GE(ana->os.manual_clock.monotonic_us() - inicio, 12'000'000);
+    EXPECT_EQ(ana->tree.get_exit_code(), 0);
+    ASSERT_GE(saida.size(), 3u);
+    EXPECT_EQ(saida.front(), "OLHO: " + std::to_string(ana->espelho()->quantos()) +
+                                 " corpos, meu id = " + std::to_string(ana->rede->meu_id));
+    const std::string bia_sem_data = "   sem data: id=" + std::to_string(bia->rede->meu_id) + "  ";
+    EXPECT_TRUE(std::any_of(saida.begin(), saida.end(), [&](const std::string& l) {
+        return l.starts_with(bia_sem_data) && l.find("eh_meu=false") != std::string::npos;
+    }));
+    EXPECT_EQ(saida.back(), "OLHO: jogadores locais no World = 1");
 }
 
 }  // namespace
