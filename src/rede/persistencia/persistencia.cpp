@@ -655,8 +655,10 @@ int64_t Persistencia::entrar_google(std::string_view sujeito, std::string_view e
         return -1;
     }
     const std::string normalizado = minusculas(aparado(email));
-    if (const std::string chave_da_conta = _conta_google(sujeito); !chave_da_conta.empty()) {
-        Tabela conta = _linha(CONTAS, chave_da_conta).value_or(Tabela::object());
+    const std::string chave_da_conta = _conta_google(sujeito);
+    if (std::optional<Tabela> achada = chave_da_conta.empty() ? std::nullopt : _linha(CONTAS, chave_da_conta);
+        achada && achada->is_object()) {
+        Tabela& conta = *achada;
         if (email_da(conta) != normalizado) {
             conta["email"] = normalizado;
             conta["nome"] = std::string(email);
