@@ -11,6 +11,8 @@
 #include "engine/os/system_os.hpp"
 #include "engine/render/client_loop.hpp"
 #include "engine/render/window.hpp"
+#include "engine/ui/gui.hpp"
+#include "engine/ui/sdl_gui.hpp"
 #include "engine/world2d/camera_2d.hpp"
 #include "engine/world2d/scene_services.hpp"
 #include "src/admin/admin_audit.hpp"
@@ -22,6 +24,8 @@
 #include "src/main/singletons.hpp"
 #include "src/rede/rede.hpp"
 #include "src/rede/servidor/servidor.hpp"
+#include "src/ui/text_rendering.hpp"
+#include "src/ui/ui_kit.hpp"
 #include "src/ui/ui_locale.hpp"
 
 namespace {
@@ -79,9 +83,17 @@ int jogar(engine::SceneTree& tree, engine::Os& os, Estrada estrada) {
         [&renderer](std::string_view caminho) { return renderer.images().get(caminho); }));
     auto* hub = tree.add_singleton(std::make_unique<engine::InputHub>());
     Acoes::instalar(hub->map());
-    Main* main = tree.get_root()->add_child(std::make_unique<Main>(estrada));
     engine::ClientLoop loop(*janela, hub->input(), hub->router());
-    return engine::run_main_loop(tree, 0, [&] {
+    // The interface: pointer and keys, real text measures in the kit's faces,
+    // the kit's theme under every window, and smooth text from the first screen on.
+    auto* gui = tree.add_singleton(std::make_unique<engine::Gui>());
+    gui->attach(hub->router());
+    engine::attach_sdl_platform(*gui, renderer, &loop);
+    UiKit::load_fonts(gui->text_measure());
+    gui->set_theme(UiKit::game_theme());
+    tree.add_singleton(std::make_unique<TextRendering>());
+    Main* main = tree.get_root()->add_child(std::make_unique<Main>(estrada));
+    const int saida = engine::run_main_loop(tree, 0, [&] {
         loop.poll_events(tree);
         if (engine::Camera2D* camera = main->camera()) {
             const engine::Vector2i tela = renderer.get_output_size();
@@ -91,6 +103,9 @@ int jogar(engine::SceneTree& tree, engine::Os& os, Estrada estrada) {
         loop.draw(tree);
         os.reap_children();
     });
+    // The window's fonts go with it; the tree outlives them.
+    gui->set_text_measure(std::make_shared<engine::ApproxTextMeasure>());
+    return saida;
 }
 
 }  // namespace

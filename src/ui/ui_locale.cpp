@@ -231,6 +231,21 @@ void UiLocale::reset() {
     engine::TranslationServer::clear_tables();
 }
 
+const Variant& UiLocale::manifest() {
+    install();
+    return estado().manifest;
+}
+
+const UiLocale::Catalogos& UiLocale::catalogs() {
+    install();
+    return estado().catalogs;
+}
+
+const Variant& UiLocale::aliases() {
+    install();
+    return estado().aliases;
+}
+
 std::string UiLocale::locale() {
     return normalize_locale(engine::TranslationServer::get_locale());
 }
