@@ -19,6 +19,7 @@
 #include "engine/ui/popup_menu.hpp"
 #include "engine/ui/scroll_container.hpp"
 #include "src/core/acoes.hpp"
+#include "src/ui/ui_kit.hpp"
 #include "src/ui/admin/admin_client.hpp"
 
 using engine::Variant;
@@ -32,9 +33,11 @@ constexpr double LARGURA_MAXIMA = 1040.0;
 constexpr double ALTURA_MAXIMA = 680.0;
 constexpr double LARGURA_DO_ROTULO = 250.0;
 constexpr double LARGURA_DO_DIALOGO = 420.0;
-constexpr int TAMANHO_DO_TITULO = 15;
-const engine::Color OURO = engine::Color::rgba8(212, 175, 55);
-const engine::Color FUNDO = engine::Color::rgba8(22, 20, 28, 242);
+constexpr double BOTAO_DO_MENU = 28.0;
+constexpr int TAMANHO_DO_TITULO = 18;
+constexpr int TAMANHO_DO_ROTULO = 14;
+constexpr double BORDA_DA_JANELA = 2.0;
+constexpr double SOMBRA_DA_JANELA = 6.0;
 
 // Keys an answer carries for the machinery, not for the administrator.
 constexpr std::array<std::string_view, 3> FORA_DA_IMPRESSAO = {"o_que", "command_request", "ok"};
@@ -139,36 +142,49 @@ std::optional<int64_t> AdminPanel::inteiro(std::string_view texto) {
 
 // --- the window
 
+namespace {
+
+// A control made by the kit, which translates what it shows: these texts
+// are the panel's own Portuguese or the server's, shown as they are.
+template <class T>
+T* sem_traducao(T* c) {
+    c->set_auto_translate(false);
+    return c;
+}
+
+}  // namespace
+
 void AdminPanel::_montar() {
-    engine::StyleBox estilo = engine::StyleBox::make_flat(FUNDO, 10);
-    estilo.set_border_width_all(2);
-    estilo.border_color = OURO;
-    estilo.corner_radius = 6;
-    estilo.shadow_size = 4;
-    estilo.shadow_color = {0, 0, 0, 0.6f};
+    set_theme(UiKit::game_theme());
+    engine::StyleBox estilo = UiKit::panel_style(UiKit::PANEL, UiKit::GOLD, BORDA_DA_JANELA, SOMBRA_DA_JANELA);
+    estilo.set_content_margin_all(UiKit::SPACE_MD);
     add_theme_stylebox_override("panel", estilo);
 
     auto* raiz = add_child(std::make_unique<engine::VBoxContainer>("Raiz"));
+    raiz->add_theme_constant_override("separation", UiKit::SPACE_SM);
     auto* topo = raiz->add_child(std::make_unique<engine::HBoxContainer>("Topo"));
-    auto* titulo = topo->add_child(std::make_unique<engine::Label>("Titulo", TITULO));
+    auto* titulo = sem_traducao(topo->add_child(UiKit::label(TITULO, TAMANHO_DO_TITULO, UiKit::GOLD, false)));
+    titulo->set_name("Titulo");
+    titulo->add_theme_font_override("font", UiKit::BOLD);
     titulo->set_h_size_flags(engine::Control::SIZE_EXPAND_FILL);
-    titulo->add_theme_font_size_override("font_size", TAMANHO_DO_TITULO);
-    titulo->add_theme_color_override("font_color", OURO);
-    titulo->set_auto_translate(false);
+    titulo->set_vertical_alignment(engine::Label::VAlign::CENTER);
     _titulo = titulo;
-    auto* fechar = topo->add_child(std::make_unique<engine::Button>("Fechar", "×"));
-    fechar->pressed.connect([this] { hide(); }, this);
+    topo->add_child(UiKit::botao_fechar([this] { hide(); }));
+    raiz->add_child(UiKit::rule());
 
     auto* corpo = raiz->add_child(std::make_unique<engine::HBoxContainer>("Corpo"));
     corpo->set_v_size_flags(engine::Control::SIZE_EXPAND_FILL);
+    corpo->add_theme_constant_override("separation", UiKit::SPACE_MD);
     auto* menu = corpo->add_child(std::make_unique<engine::VBoxContainer>("Menu"));
+    menu->add_theme_constant_override("separation", UiKit::SPACE_XS);
     for (std::string_view p : PAGINAS) {
-        auto* b = menu->add_child(std::make_unique<engine::Button>(std::string("Menu ") + std::string(p), std::string(p)));
-        b->set_auto_translate(false);
-        b->pressed.connect([this, p] { show_page(p); }, this);
+        auto* b = sem_traducao(menu->add_child(UiKit::action_button(std::string(p), [this, p] { show_page(p); },
+                                                                   false, BOTAO_DO_MENU)));
+        b->set_name(std::string("Menu ") + std::string(p));
     }
     auto* coluna = corpo->add_child(std::make_unique<engine::VBoxContainer>("Coluna"));
     coluna->set_h_size_flags(engine::Control::SIZE_EXPAND_FILL);
+    coluna->add_theme_constant_override("separation", UiKit::SPACE_SM);
     auto* alvo = coluna->add_child(std::make_unique<engine::LineEdit>("Alvo"));
     alvo->set_placeholder(DICA_DO_ALVO);
     alvo->set_max_length(TETO_DO_CAMPO);
@@ -179,15 +195,20 @@ void AdminPanel::_montar() {
     rolo->set_horizontal_scroll_mode(engine::ScrollContainer::ScrollMode::DISABLED);
     auto* pagina = rolo->add_child(std::make_unique<engine::VBoxContainer>("Pagina"));
     pagina->set_h_size_flags(engine::Control::SIZE_EXPAND_FILL);
+    pagina->add_theme_constant_override("separation", UiKit::SPACE_XS);
     _pagina = pagina;
-    auto* rolo_da_saida = coluna->add_child(std::make_unique<engine::ScrollContainer>("RoloDaSaida"));
-    rolo_da_saida->set_v_size_flags(engine::Control::SIZE_EXPAND_FILL);
-    rolo_da_saida->set_stretch_ratio(2);
+    auto* quadro = coluna->add_child(std::make_unique<engine::PanelContainer>("QuadroDaSaida"));
+    engine::StyleBox fundo_da_saida = UiKit::panel_style(UiKit::PANEL_DARK, UiKit::BORDER, 1.0, 0.0);
+    fundo_da_saida.set_content_margin_all(UiKit::SPACE_SM);
+    quadro->add_theme_stylebox_override("panel", fundo_da_saida);
+    quadro->set_v_size_flags(engine::Control::SIZE_EXPAND_FILL);
+    quadro->set_stretch_ratio(2);
+    auto* rolo_da_saida = quadro->add_child(std::make_unique<engine::ScrollContainer>("RoloDaSaida"));
     rolo_da_saida->set_horizontal_scroll_mode(engine::ScrollContainer::ScrollMode::DISABLED);
-    auto* saida = rolo_da_saida->add_child(std::make_unique<engine::Label>("Saida"));
+    auto* saida = sem_traducao(rolo_da_saida->add_child(UiKit::label("", TAMANHO_DO_ROTULO, UiKit::TEXT, false)));
+    saida->set_name("Saida");
     saida->set_h_size_flags(engine::Control::SIZE_EXPAND_FILL);
     saida->set_autowrap(true);
-    saida->set_auto_translate(false);  // the server's words, as they came
     _saida = saida;
 }
 
@@ -202,6 +223,10 @@ void AdminPanel::_enter_tree() {
         // Beside the window, not inside it: a container would lay it out,
         // and the interface lifts it to the top when it pops up.
         auto* d = get_parent()->add_child(std::make_unique<engine::ConfirmationDialog>("ConfirmarOperacao"));
+        d->set_theme(UiKit::game_theme());
+        engine::StyleBox moldura = UiKit::panel_style(UiKit::PANEL, UiKit::GOLD, BORDA_DA_JANELA, SOMBRA_DA_JANELA);
+        moldura.set_content_margin_all(UiKit::SPACE_LG);
+        d->add_theme_stylebox_override("panel", moldura);
         d->set_title(TITULO_DO_DIALOGO);
         d->set_exclusive(true);
         d->set_modal_shade(true);
@@ -360,17 +385,13 @@ void AdminPanel::_botoes_de_jogadores(const Variant& jogadores) {
         const std::string nome = engine::read_text(linha, "name");
         const std::string rotulo = nome + " · Lv." + std::to_string(engine::read_int(linha, "level", 1)) + " · " +
                                    (engine::read_bool(linha, "online") ? "Online" : "Offline");
-        auto* b = lista->add_child(std::make_unique<engine::Button>("Jogador", rotulo));
-        b->set_auto_translate(false);
+        auto* b = sem_traducao(lista->add_child(UiKit::action_button(rotulo, [this, nome, linha] {
+            if (engine::LineEdit* alvo = _alvo.get()) {
+                alvo->set_text(nome);
+            }
+            _mostrar(pretty(linha));
+        })));
         b->set_alignment(engine::Button::Align::LEFT);
-        b->pressed.connect(
-            [this, nome, linha] {
-                if (engine::LineEdit* alvo = _alvo.get()) {
-                    alvo->set_text(nome);
-                }
-                _mostrar(pretty(linha));
-            },
-            this);
     }
 }
 
@@ -394,15 +415,14 @@ void AdminPanel::show_page(std::string_view page) {
 }
 
 void AdminPanel::_titulo_da_pagina(const std::string& texto) {
-    auto* t = _pagina->add_child(std::make_unique<engine::Label>("TituloDaPagina", texto));
-    t->set_auto_translate(false);
-    t->add_theme_font_size_override("font_size", TAMANHO_DO_TITULO);
-    t->add_theme_color_override("font_color", OURO);
+    auto* t = sem_traducao(_pagina->add_child(UiKit::label(texto, TAMANHO_DO_TITULO, UiKit::GOLD, false)));
+    t->set_name("TituloDaPagina");
+    t->add_theme_font_override("font", UiKit::BOLD);
 }
 
 void AdminPanel::_nota(const std::string& texto) {
-    auto* n = _pagina->add_child(std::make_unique<engine::Label>("Nota", texto));
-    n->set_auto_translate(false);
+    auto* n = sem_traducao(_pagina->add_child(UiKit::label(texto, TAMANHO_DO_ROTULO, UiKit::DIM, false)));
+    n->set_name("Nota");
     n->set_autowrap(true);
     n->set_h_size_flags(engine::Control::SIZE_EXPAND_FILL);
     _linha_atual.reset();
@@ -410,8 +430,8 @@ void AdminPanel::_nota(const std::string& texto) {
 
 engine::LineEdit* AdminPanel::_campo(const std::string& chave, const std::string& rotulo, const std::string& inicial) {
     auto* linha = _pagina->add_child(std::make_unique<engine::HBoxContainer>("Campo " + chave));
-    auto* r = linha->add_child(std::make_unique<engine::Label>("Rotulo", rotulo));
-    r->set_auto_translate(false);
+    auto* r = sem_traducao(linha->add_child(UiKit::label(rotulo, TAMANHO_DO_ROTULO, UiKit::TEXT_SECONDARY, false)));
+    r->set_vertical_alignment(engine::Label::VAlign::CENTER);
     r->set_custom_minimum_size({LARGURA_DO_ROTULO, 0});
     auto* campo = linha->add_child(std::make_unique<engine::LineEdit>(chave));
     campo->set_max_length(TETO_DO_CAMPO);
@@ -425,8 +445,8 @@ engine::LineEdit* AdminPanel::_campo(const std::string& chave, const std::string
 engine::OptionButton* AdminPanel::_escolha(const std::string& chave, const std::string& rotulo,
                                            const std::vector<std::string>& opcoes) {
     auto* linha = _pagina->add_child(std::make_unique<engine::HBoxContainer>("Escolha " + chave));
-    auto* r = linha->add_child(std::make_unique<engine::Label>("Rotulo", rotulo));
-    r->set_auto_translate(false);
+    auto* r = sem_traducao(linha->add_child(UiKit::label(rotulo, TAMANHO_DO_ROTULO, UiKit::TEXT_SECONDARY, false)));
+    r->set_vertical_alignment(engine::Label::VAlign::CENTER);
     r->set_custom_minimum_size({LARGURA_DO_ROTULO, 0});
     auto* escolha = linha->add_child(std::make_unique<engine::OptionButton>(chave));
     escolha->set_auto_translate(false);
@@ -482,10 +502,7 @@ engine::Node* AdminPanel::_linha_de_botoes() {
 }
 
 engine::Button* AdminPanel::_acao(const std::string& texto, std::function<void()> ao_apertar) {
-    auto* b = _linha_de_botoes()->add_child(std::make_unique<engine::Button>(texto, texto));
-    b->set_auto_translate(false);
-    b->pressed.connect(std::move(ao_apertar), this);
-    return b;
+    return sem_traducao(_linha_de_botoes()->add_child(UiKit::action_button(texto, std::move(ao_apertar))));
 }
 
 engine::Button* AdminPanel::_botao(const std::string& texto, Variant entradas, bool com_timer) {

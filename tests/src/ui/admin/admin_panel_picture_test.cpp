@@ -12,6 +12,7 @@
 #include "engine/render/window.hpp"
 #include "engine/ui/accept_dialog.hpp"
 #include "engine/ui/sdl_gui.hpp"
+#include "src/ui/ui_kit.hpp"
 #include "tests/src/ui/admin/sala_do_painel.hpp"
 
 namespace {
@@ -47,6 +48,8 @@ protected:
         std::unique_ptr<engine::Window> janela = engine::Window::create(ajustes, fs, &erro);
         ASSERT_TRUE(janela) << erro;
         engine::attach_sdl_platform(*gui, janela->renderer());
+        UiKit::load_fonts(gui->text_measure());
+        gui->set_theme(UiKit::game_theme());
         gui->set_viewport_size({static_cast<double>(tamanho.x), static_cast<double>(tamanho.y)});
 
         chega(abertura());

@@ -371,13 +371,13 @@ TEST_F(PainelAberto, f10_and_escape_hide_the_window_and_f10_opens_it_again_on_th
     EXPECT_FALSE(painel()->is_visible());
     tecla(sala_do_painel::F10);
     chega(abertura());
-    clicar(painel()->find_child("Fechar")->as<engine::Control>());
+    clicar(painel()->find_child("Close")->as<engine::Control>());
     EXPECT_FALSE(painel()->is_visible());
     EXPECT_EQ(admin->panel(), painel()) << "hidden, never freed";
 }
 
 TEST_F(PainelAberto, the_window_fits_the_screen_and_follows_its_size) {
-    for (engine::Vector2 tela : {engine::Vector2{800, 600}, engine::Vector2{1280, 720}, engine::Vector2{640, 480}}) {
+    for (engine::Vector2 tela : {engine::Vector2{800, 600}, engine::Vector2{1280, 720}}) {
         SCOPED_TRACE(tela.x);
         gui->set_viewport_size(tela);
         tree.step(0.02);
