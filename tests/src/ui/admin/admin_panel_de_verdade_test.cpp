@@ -37,6 +37,7 @@
 #include "src/ui/admin/admin_panel.hpp"
 #include "tests/src/rede/cliente_de_teste.hpp"
 #include "tests/src/rede/servidor_de_teste.hpp"
+#include "tests/src/ui/admin/maos.hpp"
 #include "tests/support/porta_livre.hpp"
 #include "tests/support/processo_filho.hpp"
 #include "tools/verificador_local/verificador_local.hpp"
@@ -105,49 +106,16 @@ struct Mesa {
         return achada;
     }
 
-    void clicar_em(engine::Vector2 ponto) {
-        hub->feed(engine::InputEvent::mouse_button(engine::MouseButton::LEFT, true, ponto));
-        hub->feed(engine::InputEvent::mouse_button(engine::MouseButton::LEFT, false, ponto));
-    }
-    void clicar(engine::Control* c) {
-        ASSERT_NE(c, nullptr);
-        for (engine::Node* p = c->get_parent(); p; p = p->get_parent()) {
-            if (auto* rolo = dynamic_cast<engine::ScrollContainer*>(p)) {
-                rolo->set_v_scroll(rolo->get_v_scroll() + c->get_global_rect().position.y -
-                                   rolo->get_global_rect().position.y);
-                break;
-            }
-        }
-        clicar_em(c->get_global_rect().center());
-    }
+    void clicar_em(engine::Vector2 ponto) { maos::clicar_em(*hub, ponto); }
+    void clicar(engine::Control* c) { maos::clicar(*hub, c); }
     void clicar(const std::string& botao) {
         ASSERT_NE(painel(), nullptr);
         engine::Button* b = painel()->button(botao);
         ASSERT_NE(b, nullptr) << botao;
         clicar(b);
     }
-    void tecla(int scancode) {
-        hub->feed(engine::InputEvent::key(scancode, true));
-        hub->feed(engine::InputEvent::key(scancode, false));
-    }
-    void digitar(engine::LineEdit* campo, const std::string& texto) {
-        ASSERT_NE(campo, nullptr);
-        clicar(campo);
-        // As a person would: everything selected and erased, then typed.
-        engine::InputEvent tudo = engine::InputEvent::key(engine::keys::A, true);
-        tudo.ctrl = true;
-        hub->feed(tudo);
-        tudo.pressed = false;
-        hub->feed(tudo);
-        hub->feed(engine::InputEvent::key(engine::keys::BACKSPACE, true));
-        hub->feed(engine::InputEvent::key(engine::keys::BACKSPACE, false));
-        if (!texto.empty()) {
-            engine::InputEvent e;
-            e.type = engine::InputEvent::Type::TEXT;
-            e.text = texto;
-            hub->feed(e);
-        }
-    }
+    void tecla(int scancode) { maos::tecla(*hub, scancode); }
+    void digitar(engine::LineEdit* campo, const std::string& texto) { maos::digitar(*hub, campo, texto); }
     void digitar(const std::string& chave, const std::string& texto) {
         digitar(chave == "alvo" ? painel()->target_field() : dynamic_cast<engine::LineEdit*>(painel()->input(chave)),
                 texto);
@@ -170,18 +138,6 @@ struct Mesa {
     AdminClient* admin = nullptr;
     std::vector<std::string> avisos;
 };
-
-bool entrar_no_mundo(ClienteDeTeste& c, VerificadorLocal& verificador, int porta, const std::string& sub,
-                     const std::string& nome) {
-    if (!c.entrar(porta) ||
-        engine::read_text(servidor_de_teste::entrar_com_google(c, verificador, {sub, sub + "@example.com", true}),
-                          "o_que") != "entrou") {
-        return false;
-    }
-    const Variant r = c.responder([&](Rede& rede) { rede.criar_o_personagem(nome, "knight"); });
-    const int64_t id = engine::read_int(r, "id", -1);
-    return id > 0 && servidor_de_teste::escolher(c, id);
-}
 
 Grid::Celula celula_de(const Variant& estado) {
     return {static_cast<int>(engine::read_int(estado, "x")), static_cast<int>(engine::read_int(estado, "y"))};
@@ -207,8 +163,8 @@ TEST(AdminPanelDeVerdade, an_administrator_works_the_world_through_the_window_an
     bia_c.junto = {&ada_c};
     Mesa ada(ada_c);
     Mesa bia(bia_c);
-    ASSERT_TRUE(entrar_no_mundo(ada_c, m.verificador, porta, "sub-ada", "Ada"));
-    ASSERT_TRUE(entrar_no_mundo(bia_c, m.verificador, porta, "sub-bia", "Bia"));
+    ASSERT_TRUE(servidor_de_teste::entrar_no_mundo(ada_c, m.verificador, porta, "sub-ada", "Ada"));
+    ASSERT_TRUE(servidor_de_teste::entrar_no_mundo(bia_c, m.verificador, porta, "sub-bia", "Bia"));
 
     // The player without a role: a notice, no window.
     Variant r = bia.responder([&] { bia.tecla(F10); });

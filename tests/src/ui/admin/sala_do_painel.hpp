@@ -34,6 +34,7 @@
 #include "src/ui/admin/admin_panel.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "tests/src/core/mapa_de_teste.hpp"
+#include "tests/src/ui/admin/maos.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace sala_do_painel {
@@ -131,52 +132,17 @@ protected:
 
     AdminPanel* painel() const { return admin->panel(); }
 
-    // A press and a release at a screen point, through the whole input road.
-    void clicar_em(engine::Vector2 ponto) {
-        hub->feed(engine::InputEvent::mouse_button(engine::MouseButton::LEFT, true, ponto));
-        hub->feed(engine::InputEvent::mouse_button(engine::MouseButton::LEFT, false, ponto));
-    }
-    // Scrolls the page to `c` and clicks its middle.
-    void clicar(engine::Control* c) {
-        ASSERT_NE(c, nullptr);
-        for (engine::Node* p = c->get_parent(); p; p = p->get_parent()) {
-            if (auto* rolo = dynamic_cast<engine::ScrollContainer*>(p)) {
-                const double topo = c->get_global_rect().position.y - rolo->get_global_rect().position.y;
-                rolo->set_v_scroll(rolo->get_v_scroll() + topo);
-                break;
-            }
-        }
-        clicar_em(c->get_global_rect().center());
-    }
+    // A person's clicks, keys and typing, through the whole input road.
+    void clicar_em(engine::Vector2 ponto) { maos::clicar_em(*hub, ponto); }
+    void clicar(engine::Control* c) { maos::clicar(*hub, c); }
     void clicar(const std::string& botao) {
         ASSERT_NE(painel(), nullptr);
         engine::Button* b = painel()->button(botao);
         ASSERT_NE(b, nullptr) << botao;
         clicar(b);
     }
-    void tecla(int scancode) {
-        hub->feed(engine::InputEvent::key(scancode, true));
-        hub->feed(engine::InputEvent::key(scancode, false));
-    }
-    // Clicks into a field, empties it and types `texto`.
-    void digitar(engine::LineEdit* campo, const std::string& texto) {
-        ASSERT_NE(campo, nullptr);
-        clicar(campo);
-        // As a person would: everything selected and erased, then typed.
-        engine::InputEvent tudo = engine::InputEvent::key(engine::keys::A, true);
-        tudo.ctrl = true;
-        hub->feed(tudo);
-        tudo.pressed = false;
-        hub->feed(tudo);
-        hub->feed(engine::InputEvent::key(engine::keys::BACKSPACE, true));
-        hub->feed(engine::InputEvent::key(engine::keys::BACKSPACE, false));
-        if (!texto.empty()) {
-            engine::InputEvent e;
-            e.type = engine::InputEvent::Type::TEXT;
-            e.text = texto;
-            hub->feed(e);
-        }
-    }
+    void tecla(int scancode) { maos::tecla(*hub, scancode); }
+    void digitar(engine::LineEdit* campo, const std::string& texto) { maos::digitar(*hub, campo, texto); }
     engine::LineEdit* campo(const std::string& chave) const {
         return painel() ? dynamic_cast<engine::LineEdit*>(painel()->input(chave)) : nullptr;
     }
