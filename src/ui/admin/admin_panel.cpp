@@ -102,21 +102,23 @@ std::string AdminPanel::pretty(const Variant& value) {
     }
     if (value.is_array()) {
         std::string out;
-        for (std::size_t i = 0; i < value.size(); ++i) {
-            if (i > 0) {
+        bool primeiro = true;
+        for (const Variant& elemento : value) {
+            if (!primeiro) {
                 out += '\n';
                 out += LINHA_DE_ARRAY;
                 out += '\n';
             }
-            out += pretty(value[i]);
+            primeiro = false;
+            out += pretty(elemento);
         }
         return out;
     }
-    if (value.is_boolean()) {
-        return value.get<bool>() ? "Sim" : "Não";
+    if (const std::optional<bool> b = value.is_boolean() ? engine::as_bool(value) : std::nullopt) {
+        return *b ? "Sim" : "Não";
     }
-    if (value.is_string()) {
-        return value.get_ref<const std::string&>();
+    if (const std::optional<std::string> t = value.is_string() ? engine::as_text(value) : std::nullopt) {
+        return *t;
     }
     if (value.is_null()) {
         return {};
