@@ -20,6 +20,8 @@ using engine::Variant;
 
 AdminClient::AdminClient() : Node(NOME) {}
 
+AdminPanel* AdminClient::panel() const { return _panel.get(); }
+
 void AdminClient::_enter_tree() {
     engine::InputHub* hub = engine::InputHub::of(*this);
     if (!hub) {

@@ -32,7 +32,7 @@ public:
     // Sends `request` with "o_que": "admin"; nothing without a local player.
     void send(engine::Variant request);
 
-    AdminPanel* panel() const { return _panel.get(); }
+    AdminPanel* panel() const;
     bool inspecting() const { return _inspecting; }
     const engine::Variant& tile_request() const { return _tile_request; }
     // The next left click in the world is inspected.

@@ -14,6 +14,7 @@
 #include "src/entities/components/player_input.hpp"
 #include "src/ui/admin/admin_client.hpp"
 #include "tests/src/ui/admin/sala_do_painel.hpp"
+#include "tests/src/ui/hud/jogo_com_hud.hpp"
 
 namespace {
 
@@ -482,3 +483,17 @@ TEST_F(Sozinho, the_tools_do_nothing_at_all) {
 }
 
 }  // namespace
+
+// The game as it starts: the HUD makes the administration client first, and
+// in a solo game F10 and world clicks stay the game's.
+TEST(AdminNoHud, the_hud_makes_the_tools_its_first_child_and_a_solo_game_keeps_its_keys) {
+    teste::JogoComHud jogo;
+    ASSERT_TRUE(jogo.comecar({800, 600}));
+    ASSERT_FALSE(jogo.hud->get_children().empty());
+    auto* admin = dynamic_cast<AdminClient*>(jogo.hud->get_children().front());
+    ASSERT_NE(admin, nullptr);
+    EXPECT_EQ(jogo.hud->get_children().front()->get_name(), AdminClient::NOME);
+    EXPECT_FALSE(jogo.p.hub->feed(engine::InputEvent::key(sala_do_painel::F10, true)));
+    jogo.p.passos(2);
+    EXPECT_EQ(admin->panel(), nullptr);
+}
