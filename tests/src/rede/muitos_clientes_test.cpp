@@ -154,7 +154,15 @@ public:
         : conta(dono_da_conta), indice(numero), _sorte(static_cast<uint32_t>(numero) * 7919u + 17u) {
         cliente_na_estrada::preparar(os, fs, tree, m.jogo, m.raiz.path() / ("cliente" + std::to_string(indice)), porta,
                                      m.endereco_do_verificador());
+        // The soak weighs the network and the mirrors: its 64 players share one
+        // process and its one thread, so they play without the HUD and the
+        // windows, whose building and painting would starve the others'
+        // handshakes.
         Main::Cenas cenas;
+        cenas.hud_scene.clear();
+        cenas.inventory_scene.clear();
+        cenas.shop_scene.clear();
+        cenas.bank_scene.clear();
         if (!na_cidade) {
             tree.scene_registry().register_scene(CAMPO, []() -> std::unique_ptr<engine::Node> {
                 std::unique_ptr<GameMap> campo = teste::mapa_aberto("Campo", TAMANHO_DA_CIDADE.x, TAMANHO_DA_CIDADE.y);
@@ -311,7 +319,7 @@ protected:
     void SetUp() override {
         engine::Log::set_sink([this](engine::LogLevel nivel, std::string_view texto) {
             ++linhas_de_log;
-            if (nivel >= engine::LogLevel::WARNING && avisos.size() < 50) {
+            if (nivel >= engine::LogLevel::WARNING && avisos.size() < 50 && texto != Main::SEM_HUD_SCENE) {
                 avisos.emplace_back(texto);
             }
         });
