@@ -20,6 +20,9 @@
 #include "src/settings/settings.hpp"
 #include "src/time_of_day/time_of_day.hpp"
 #include "src/ui/hud/hud.hpp"
+#include "src/ui/character/character_panel.hpp"
+#include "src/ui/town/bank_panel.hpp"
+#include "src/ui/town/shop_panel.hpp"
 #include "src/world/world_classes.hpp"
 
 namespace Singletons {
@@ -29,6 +32,9 @@ void registrar_cenas(engine::SceneRegistry& registro) {
     CombatScenes::registrar(registro);
     Player::registrar_cena(registro);
     Hud::registrar_cena(registro);
+    CharacterPanel::registrar_cena(registro);
+    ShopPanel::registrar_cena(registro);
+    BankPanel::registrar_cena(registro);
 }
 
 void criar(engine::SceneTree& tree) {
