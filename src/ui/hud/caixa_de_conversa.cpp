@@ -29,6 +29,7 @@ constexpr Color COR_LOCAL{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color COR_GLOBAL = Color::rgba8(0x79, 0xe5, 0x95);
 constexpr Color COR_GUILD = Color::rgba8(0xee, 0x91, 0xcb);
 constexpr Color COR_PRIVADO = Color::rgba8(0x69, 0xb9, 0xff);
+constexpr Color FUNDO_DO_LOG{0.0f, 0.0f, 0.0f, 0.45f};  // coloured lines stay readable over any ground
 
 struct Fixa {
     const char* chave;
@@ -133,6 +134,10 @@ void CaixaDeConversa::_ready() {
     if (Settings* s = Settings::de(*this)) {
         s->idioma_mudou.connect([this] { selecionar(_selecionada); }, this);
     }
+}
+
+void CaixaDeConversa::_draw() {
+    draw_rect({_rolagem->get_position(), _rolagem->get_size()}, FUNDO_DO_LOG);
 }
 
 void CaixaDeConversa::mostrar(const std::string& quem, const std::string& texto) { adicionar("local", quem, texto, ""); }

@@ -81,6 +81,7 @@ public:
 
 private:
     void _ready() override;
+    void _draw() override;
     std::size_t _nova_aba(std::string chave, std::string titulo, bool privada);
     std::string _id(std::size_t aba) const;
     bool _pertence(const Linha& l, const Aba& a) const;
