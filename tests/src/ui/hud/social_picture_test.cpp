@@ -2,14 +2,10 @@
 // program draws them, kept as test artefacts for a person to look at.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "engine/input/input_event.hpp"
-#include "engine/render/image_store.hpp"
-#include "engine/render/renderer.hpp"
-#include "engine/world2d/camera_2d.hpp"
 #include "src/core/const.hpp"
 #include "src/entities/monster/monster.hpp"
 #include "src/entities/player/player.hpp"
@@ -28,26 +24,6 @@ using engine::Variant;
 
 class SocialPicture : public ::testing::TestWithParam<engine::Vector2i> {};
 
-struct Foto : teste::JogoComHud {
-    void tirar(const std::string& nome, engine::Vector2i tela) {
-        engine::Renderer& r = p.janela->renderer();
-        engine::Camera2D* camera = main->camera();
-        ASSERT_NE(camera, nullptr);
-        camera->set_viewport_size({static_cast<double>(tela.x), static_cast<double>(tela.y)});
-        camera->reset_smoothing();
-        r.set_view_transform(camera->get_canvas_transform());
-        r.draw_tree(p.tree);
-        std::string erro;
-        auto quadro = r.read_pixels(&erro);
-        ASSERT_TRUE(quadro) << erro;
-        const std::filesystem::path saida = QUORIM_TEST_OUTPUT_DIR;
-        std::filesystem::create_directories(saida);
-        EXPECT_TRUE(engine::save_png(*quadro, saida / (nome + "_" + std::to_string(tela.x) + "x" +
-                                                       std::to_string(tela.y) + ".png"),
-                                     &erro))
-            << erro;
-    }
-};
 
 Variant membro(int64_t peer, const std::string& nome, int64_t level, int64_t vida, bool ativo) {
     return Variant{{"peer", peer}, {"nome", nome}, {"level", level}, {"classe", "guerreiro"},
@@ -56,7 +32,7 @@ Variant membro(int64_t peer, const std::string& nome, int64_t level, int64_t vid
 
 TEST_P(SocialPicture, conversa_grupo_menu_e_manche) {
     const engine::Vector2i tela = GetParam();
-    Foto f;
+    teste::JogoComHud f;
     ASSERT_TRUE(f.comecar(tela, true)) << f.p.erro;
     f.jogador->set_display_name("Lirien");
     Rede& rede = *Rede::de(*f.hud);
@@ -93,13 +69,13 @@ TEST_P(SocialPicture, conversa_grupo_menu_e_manche) {
     f.hud->menu_do_jogador()->abrir(outro, 5, {static_cast<double>(tela.x) - 20, 120});
     f.hud->menu_do_jogador()->dizer_quem_e(5, "Morgath the Unyielding Wanderer", 14);
     f.p.passos(2);
-    f.tirar("hud_social", tela);
+    f.foto("hud_social", tela);
 
     f.hud->menu_do_jogador()->fechar();
     grupo.minimizar(true);
     rede.social_respondeu.emit(Variant{{"o_que", "troca_convite"}, {"de", "Caio"}});
     f.p.passos(2);
-    f.tirar("hud_social_minimizado_e_convite_de_troca", tela);
+    f.foto("hud_social_minimizado_e_convite_de_troca", tela);
 }
 
 INSTANTIATE_TEST_SUITE_P(Telas, SocialPicture, ::testing::Values(engine::Vector2i{800, 600}, engine::Vector2i{1280, 720}),
