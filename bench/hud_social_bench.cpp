@@ -29,12 +29,9 @@ namespace {
 
 using engine::Variant;
 
-void BM_PecasSociais(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::GameFs fs;
-    fs.add_base(QUORIM_GAME_DATA_DIR);
-    UiLocale::set_game_fs(&fs);
-    UiLocale::reset();
+// A hidden 1280 × 720 window on the software renderer; none, with the
+// benchmark skipped, where it cannot open.
+std::unique_ptr<engine::Window> janela_do_bench(engine::GameFs& fs, benchmark::State& state) {
     engine::Window::Settings ajustes;
     ajustes.size = {1280, 720};
     ajustes.software = true;
@@ -44,6 +41,18 @@ void BM_PecasSociais(benchmark::State& state) {
     auto janela = engine::Window::create(ajustes, fs, &erro);
     if (!janela) {
         state.SkipWithError(erro.c_str());
+    }
+    return janela;
+}
+
+void BM_PecasSociais(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::GameFs fs;
+    fs.add_base(QUORIM_GAME_DATA_DIR);
+    UiLocale::set_game_fs(&fs);
+    UiLocale::reset();
+    auto janela = janela_do_bench(fs, state);
+    if (!janela) {
         return;
     }
     engine::Renderer& r = janela->renderer();
@@ -98,15 +107,8 @@ void BM_QuadroVazio(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     engine::GameFs fs;
     fs.add_base(QUORIM_GAME_DATA_DIR);
-    engine::Window::Settings ajustes;
-    ajustes.size = {1280, 720};
-    ajustes.software = true;
-    ajustes.hidden = true;
-    ajustes.vsync = false;
-    std::string erro;
-    auto janela = engine::Window::create(ajustes, fs, &erro);
+    auto janela = janela_do_bench(fs, state);
     if (!janela) {
-        state.SkipWithError(erro.c_str());
         return;
     }
     engine::Renderer& r = janela->renderer();
