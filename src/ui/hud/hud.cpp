@@ -37,6 +37,7 @@
 #include "src/settings/settings.hpp"
 #include "src/entities/components/player_input.hpp"
 #include "src/rede/rede.hpp"
+#include "src/ui/admin/admin_client.hpp"
 #include "src/ui/hud/botao_redondo.hpp"
 #include "src/ui/hud/caixa_de_conversa.hpp"
 #include "src/ui/hud/day_clock.hpp"
@@ -157,6 +158,7 @@ void Hud::_enter_tree() {
 }
 
 void Hud::_construir() {
+    add_child(std::make_unique<AdminClient>());
     _criar_barras();
     _criar_regiao();
     _criar_botoes();

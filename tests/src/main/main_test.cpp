@@ -39,6 +39,7 @@
 #include "src/rede/servidor/servidor.hpp"
 #include "src/scene_director/scene_director.hpp"
 #include "src/ui/ui_locale.hpp"
+#include "src/ui/updates/update_gate.hpp"
 #include "src/world/game_map/game_map.hpp"
 #include "src/world/gates/map_gate.hpp"
 #include "src/world/lighting/map_lighting.hpp"
@@ -395,8 +396,19 @@ TEST(Main, a_server_that_cannot_host_exits_with_1) {
 
 TEST(Main, client_road_without_a_login_screen_says_so) {
     Partida p;
-    p.comecar(Estrada::CLIENTE);
+    p.os.args = {"--skip-update-check"};
+    Main* m = p.comecar(Estrada::CLIENTE);
     EXPECT_TRUE(p.disse(Main::SEM_ENTRADA));
+    EXPECT_EQ(m->tela_de_atualizacao(), nullptr);
+    EXPECT_EQ(p.mapa(), nullptr);
+}
+
+TEST(Main, client_road_opens_the_update_screen_first) {
+    Partida p;
+    Main* m = p.comecar(Estrada::CLIENTE);
+    ASSERT_NE(m->tela_de_atualizacao(), nullptr);
+    EXPECT_EQ(m->tela_de_atualizacao()->get_parent(), m->ui());
+    EXPECT_FALSE(p.disse(Main::SEM_ENTRADA));
     EXPECT_EQ(p.mapa(), nullptr);
 }
 
