@@ -59,6 +59,13 @@ void RichLog::add_paragraph(std::vector<Run> runs) {
     update_minimum_size();
 }
 
+void RichLog::set_paragraphs(std::vector<std::vector<Run>> paragraphs) {
+    _paragraphs = std::move(paragraphs);
+    _styles.clear();
+    _trim();
+    update_minimum_size();
+}
+
 void RichLog::clear() {
     _paragraphs.clear();
     _styles.clear();

@@ -38,6 +38,9 @@ public:
     void pop();
     void newline();
     void add_paragraph(std::vector<Run> runs);
+    // Replaces every paragraph at once, laying out once: a log refilled
+    // line by line would lay out all it holds on every line.
+    void set_paragraphs(std::vector<std::vector<Run>> paragraphs);
     void clear();
     void set_max_paragraphs(std::size_t n);
     std::size_t get_paragraph_count() const { return _paragraphs.size(); }

@@ -15,6 +15,7 @@
 #include "src/core/world_rules.hpp"
 #include "src/entities/components/componente_de.hpp"
 #include "src/entities/components/stats_component.hpp"
+#include "src/entities/player/corpo_do_jogador.hpp"
 #include "src/parties/party_math.hpp"
 #include "src/ui/ui_locale.hpp"
 
@@ -41,8 +42,9 @@ Parties::Ficha Parties::Sala::ficha(Node& corpo) const {
     Ficha f;
     const auto* vivo = dynamic_cast<const Corpo*>(&corpo);
     f.vivo = vivo && vivo->is_alive();
-    // TODO: the character's name from the player body once it exists;
-    // until then portraits and invitations name nobody.
+    if (const auto* jogador = dynamic_cast<const CorpoDoJogador*>(&corpo)) {
+        f.nome = jogador->nome();
+    }
     if (const StatsComponent* stats = componente_de<StatsComponent>(&corpo)) {
         f.level = stats->level;
         f.vida = stats->health;

@@ -47,6 +47,7 @@
 #include "src/rede/rede.hpp"
 #include "src/scene_director/scene_director.hpp"
 #include "src/time_of_day/time_of_day.hpp"
+#include "src/ui/hud/fala_personagem.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "src/world/game_map/game_map.hpp"
 #include "src/world/items/item_drop.hpp"
@@ -706,7 +707,9 @@ void Espelho::aplicar_evento(const Variant& evento) {
                     magia->requires_line_of_sight);
         }
     }
-    // "fala": the speech bubble belongs to the interface, which this build does not have.
+    if (tipo == "fala" && p) {
+        FalaPersonagem::mostrar(*p, engine::read_text(evento, "texto"));
+    }
 }
 
 void Espelho::_magia(Node& ator, const Variant& evento) {

@@ -35,12 +35,18 @@
 #include "src/game_state/game_state.hpp"
 #include "src/scene_director/scene_director.hpp"
 #include "src/settings/settings.hpp"
+#include "src/entities/components/player_input.hpp"
+#include "src/rede/rede.hpp"
 #include "src/ui/admin/admin_client.hpp"
 #include "src/ui/hud/botao_redondo.hpp"
+#include "src/ui/hud/caixa_de_conversa.hpp"
 #include "src/ui/hud/day_clock.hpp"
 #include "src/ui/hud/escolha_dos_slots.hpp"
 #include "src/ui/hud/faixa_global.hpp"
+#include "src/ui/hud/manche.hpp"
+#include "src/ui/hud/menu_do_jogador.hpp"
 #include "src/ui/hud/mini_map.hpp"
+#include "src/ui/hud/party_panel.hpp"
 #include "src/ui/hud/pk_timer.hpp"
 #include "src/ui/hud/pvp_button.hpp"
 #include "src/ui/hud/world_map.hpp"
@@ -159,6 +165,7 @@ void Hud::_construir() {
     _criar_mapas();
     _criar_slots();
     _criar_alvo();
+    _criar_sociais();
     auto faixa = std::make_unique<FaixaGlobal>();
     faixa->ao_esconder = [this] { _atualizar_regiao(); };
     _faixa = add_child(std::move(faixa));
@@ -169,9 +176,16 @@ void Hud::_ready() {
         bus->map_loaded.connect([this](GameMap* m) { _on_map_loaded(m); }, this);
         bus->aviso_pedido.connect([this](const std::string& t) { _avisar(t); }, this);
         bus->global_event.connect([this](const engine::Variant& e) { _mostrar_evento_global(e); }, this);
+        bus->jogador_clicado.connect(
+            [this](engine::Node* corpo, int64_t id, engine::Vector2 onde) { _on_jogador_clicado(corpo, id, onde); },
+            this);
+    }
+    if (Rede* rede = Rede::de(*this)) {
+        rede->social_respondeu.connect([this](const engine::Variant& r) { _ao_social(r); }, this);
     }
     if (Settings* s = Settings::de(*this)) {
         s->idioma_mudou.connect([this] { _on_idioma_mudou(); }, this);
+        s->joystick_mudou.connect([this](bool ligado) { _manche->set_visible(ligado); }, this);
     }
     if (engine::InputHub* hub = engine::InputHub::of(*this)) {
         hub->router().connect(
@@ -359,6 +373,9 @@ void Hud::bind(Player* player) {
     _refresh_atalhos();
     _refresh_armas();
     _refresh_habilidades();
+    if (PlayerInput* entrada = player->input()) {
+        entrada->joystick = _manche;
+    }
 }
 
 void Hud::_ligar_jogador(Player& p) {
@@ -495,10 +512,19 @@ void Hud::_on_input(const engine::InputEvent& event) {
     if (!hub || (estado && estado->editing_hud)) {
         return;
     }
-    // The chat box takes "conversar" and the typing state with its own issue;
-    // until then no field of the HUD is typed in.
     const engine::Input& entrada = hub->input();
-    if (entrada.is_action_event_pressed(event, Acoes::TOGGLE_MAP)) {
+    // While typing, keys are letters: only "ui_cancel" means something, and
+    // it closes the field alone.
+    if (_conversa && _conversa->escrevendo()) {
+        if (entrada.is_action_event_pressed(event, Acoes::UI_CANCEL)) {
+            _conversa->fechar();
+            hub->router().set_input_as_handled();
+        }
+        return;
+    }
+    if (entrada.is_action_event_pressed(event, Acoes::CONVERSAR) && _conversa) {
+        _conversa->abrir();
+    } else if (entrada.is_action_event_pressed(event, Acoes::TOGGLE_MAP)) {
         _alternar_mapa();
     } else if (entrada.is_action_event_pressed(event, Acoes::QUICK_SLOT_1)) {
         _usar_atalho(0);
@@ -687,5 +713,118 @@ void Hud::_usar_arma() {
     }
     if (const std::string motivo = p->pedidos()->equipar(i); !motivo.empty()) {
         _avisar(motivo);
+    }
+}
+
+void Hud::_criar_sociais() {
+    auto conversa = std::make_unique<CaixaDeConversa>();
+    // Above the slot row, which spans the bottom centre on narrow screens.
+    ancorar(*conversa, 0, 1, MARGIN, -(RODAPE + BOTAO + MARGIN), Control::GrowDirection::END,
+            Control::GrowDirection::BEGIN);
+    _conversa = add_child(std::move(conversa));
+
+    auto manche = std::make_unique<Manche>();
+    ancorar(*manche, 1, 1, -MARGIN, -(RODAPE + BOTAO + MARGIN), Control::GrowDirection::BEGIN,
+            Control::GrowDirection::BEGIN);
+    _manche = add_child(std::move(manche));
+    const Settings* s = Settings::de(*this);
+    _manche->set_visible(s && s->joystick);
+
+    _grupo = add_child(std::make_unique<PartyPanel>());
+    _criar_convite_de_troca();
+
+    auto menu = std::make_unique<MenuDoJogador>();
+    menu->trocar_pedido.connect([this](int64_t id) { _pedir_social({{"o_que", "troca_convidar"}, {"id", id}}); },
+                                this);
+    menu->seguir_pedido.connect(
+        [this](engine::Node* corpo) {
+            if (Player* p = _jogador.get(); p && p->input()) {
+                p->input()->seguir_corpo(corpo);
+            }
+        },
+        this);
+    menu->amigo_pedido.connect(
+        [this](const std::string& nome) {
+            _pedir_social({{"o_que", "amigo_mudar"}, {"nome", nome}, {"juntar", true}});
+        },
+        this);
+    _menu = add_child(std::move(menu));
+}
+
+void Hud::_criar_convite_de_troca() {
+    auto suporte = std::make_unique<Control>("ConviteDeTroca");
+    suporte->set_anchors_preset(Control::LayoutPreset::FULL_RECT);
+    suporte->set_mouse_filter(Control::MouseFilter::IGNORE);
+    engine::VBoxContainer* coluna = UiKit::centered_frame(*suporte, 12.0, false, 280.0);
+    auto texto = UiKit::label("", 14, UiKit::TEXT);
+    texto->set_autowrap(true);
+    texto->set_auto_translate(false);
+    _texto_do_convite = coluna->add_child(std::move(texto));
+    auto linha = std::make_unique<engine::HBoxContainer>("Botoes");
+    linha->add_theme_constant_override("separation", 10);
+    linha->set_alignment(engine::BoxContainer::Alignment::CENTER);
+    linha->add_child(UiKit::action_button("TEXT_ACCEPT", [this] {
+        _convite_de_troca->hide();
+        _pedir_social({{"o_que", "troca_aceitar"}});
+    }, true));
+    linha->add_child(UiKit::action_button("TEXT_DECLINE", [this] {
+        _convite_de_troca->hide();
+        _pedir_social({{"o_que", "troca_cancelar"}});
+    }));
+    coluna->add_child(std::move(linha));
+    suporte->hide();
+    _convite_de_troca = add_child(std::move(suporte));
+}
+
+void Hud::_pedir_social(engine::Variant pedido) {
+    if (Player* p = _jogador.get(); p && p->pedidos()) {
+        p->pedidos()->pedir_social(pedido);
+    }
+}
+
+void Hud::_on_jogador_clicado(engine::Node* corpo, int64_t id, engine::Vector2 onde) {
+    // TODO: the trade window is not built yet; once it is, a click while it
+    // shows opens no menu. Until then no trade can be open to collide with.
+    _menu->abrir(corpo, id, onde);
+    _pedir_social({{"o_que", "quem"}, {"id", id}});
+}
+
+void Hud::_ao_social(const engine::Variant& resposta) {
+    const std::string o_que = engine::read_text(resposta, "o_que");
+    EventBus* bus = EventBus::de(*this);
+    if (o_que == "quem") {
+        _menu->dizer_quem_e(engine::read_int(resposta, "id"), engine::read_text(resposta, "nome"),
+                            engine::read_int(resposta, "level", 1));
+    } else if (o_que == "recado" || o_que == "erro") {
+        if (bus) {
+            bus->aviso_pedido.emit(UiLocale::event(resposta, engine::has_field(resposta, "texto") ? "texto" : "porque"));
+        }
+    } else if (o_que == "troca_convite") {
+        _texto_do_convite->set_text(UiLocale::text("TEXT_S_WANTS_TO_TRADE_WITH_YOU",
+                                                   engine::Variant::array({engine::read_text(resposta, "de", "?")})));
+        _convite_de_troca->show();
+    } else if (o_que == "troca_convidada") {
+        if (bus) {
+            bus->aviso_pedido.emit(UiLocale::text("TEXT_INVITE_SENT_TO_S",
+                                                  engine::Variant::array({engine::read_text(resposta, "com", "?")})));
+        }
+    } else if (o_que == "troca_estado") {
+        _convite_de_troca->hide();
+    } else if (o_que == "troca_feita") {
+        if (bus) {
+            bus->aviso_pedido.emit("TEXT_TRADE_COMPLETE");
+        }
+    } else if (o_que == "troca_fim") {
+        _convite_de_troca->hide();
+        if (bus) {
+            bus->aviso_pedido.emit(UiLocale::event(
+                engine::has_field(resposta, "porque") ? resposta
+                                                      : engine::Variant{{"porque", "TEXT_TRADE_CANCELED"}},
+                "porque"));
+        }
+    } else if (o_que == "amigos") {
+        if (bus) {
+            bus->amigos_chegaram.emit(engine::read_array(resposta, "lista"));
+        }
     }
 }

@@ -20,8 +20,12 @@ class Label;
 class PanelContainer;
 class SceneRegistry;
 }  // namespace engine
+class CaixaDeConversa;
 class CharacterClass;
 class DayClock;
+class Manche;
+class MenuDoJogador;
+class PartyPanel;
 class FaixaGlobal;
 class MiniMap;
 class Player;
@@ -74,6 +78,10 @@ public:
     // player's language; a new notice restarts the timing.
     void _avisar(const std::string& texto);
     void _mostrar_evento_global(const engine::Variant& evento);
+    // The server's social replies this root answers for: the player menu's
+    // "quem", notices, the trade invitation and the friends list. Others
+    // ("party_*", "pvp_mode_changed", …) are heard by their own pieces.
+    void _ao_social(const engine::Variant& resposta);
     void _refresh_atalhos();
     void _usar_atalho(int i);
     void _refresh_habilidades();
@@ -108,6 +116,12 @@ public:
     DayClock* relogio() const { return _relogio; }
     engine::Control* botao_do_mapa() const { return _botao_mapa; }
     int64_t fim_do_anuncio() const { return _fim_do_anuncio; }
+    CaixaDeConversa* conversa() const { return _conversa; }
+    Manche* manche() const { return _manche; }
+    PartyPanel* painel_do_grupo() const { return _grupo; }
+    MenuDoJogador* menu_do_jogador() const { return _menu; }
+    engine::Control* convite_de_troca() const { return _convite_de_troca; }
+    const engine::Label* texto_do_convite() const { return _texto_do_convite; }
 
 private:
     struct Slot {
@@ -129,6 +143,10 @@ private:
     void _criar_mapas();
     void _criar_slots();
     void _criar_alvo();
+    void _criar_sociais();
+    void _criar_convite_de_troca();
+    void _on_jogador_clicado(engine::Node* corpo, int64_t id, engine::Vector2 onde);
+    void _pedir_social(engine::Variant pedido);
     void _ligar_jogador(Player& p);
     void _mostrar_vida(int64_t atual, int64_t maximo);
     void _mostrar_mana(int64_t atual, int64_t maximo);
@@ -175,6 +193,12 @@ private:
     engine::Label* _aviso = nullptr;
     std::shared_ptr<engine::Tween> _tween_do_aviso;
     FaixaGlobal* _faixa = nullptr;
+    CaixaDeConversa* _conversa = nullptr;
+    Manche* _manche = nullptr;
+    PartyPanel* _grupo = nullptr;
+    MenuDoJogador* _menu = nullptr;
+    engine::Control* _convite_de_troca = nullptr;
+    engine::Label* _texto_do_convite = nullptr;
     double _proxima = 0.0;
     int64_t _fim_do_anuncio = 0;
 };

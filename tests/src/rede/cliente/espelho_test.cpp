@@ -1,4 +1,5 @@
 #include "src/rede/cliente/espelho.hpp"
+#include "src/ui/hud/fala_personagem.hpp"
 
 #include <gtest/gtest.h>
 
@@ -610,6 +611,22 @@ TEST_F(EspelhoTest, swings_and_shots_play_between_mirrored_bodies_and_the_local_
     // An offered area spell without a cast ball plays its effect at once.
     evento(Variant{{"tipo", "magia"}, {"id", OUTRO}, {"magia", "arrow_rain"}, {"centro", {{"x", 5}, {"y", 5}}}});
     EXPECT_EQ(filhos_do_espelho<GroundEffect>().size(), 1u);
+}
+
+TEST_F(EspelhoTest, a_local_line_shows_a_bubble_over_the_speaking_player_only) {
+    const int arqueiro = especie("data/classes/archer");
+    quadro({registro(EU, arqueiro, 5, 5), registro(OUTRO, arqueiro, 8, 5)});
+    Player* bia = jogador(OUTRO);
+    ASSERT_NE(bia, nullptr);
+    evento(Variant{{"tipo", "fala"}, {"id", OUTRO}, {"texto", "Olá"}});
+    evento(Variant{{"tipo", "fala"}, {"id", EU}, {"texto", "Oi, Bia"}});
+    evento(Variant{{"tipo", "fala"}, {"id", 300}, {"texto", "ninguém"}});
+    auto* dela = dynamic_cast<FalaPersonagem*>(bia->get_node_or_null(FalaPersonagem::NOME));
+    auto* minha = dynamic_cast<FalaPersonagem*>(eu->get_node_or_null(FalaPersonagem::NOME));
+    ASSERT_NE(dela, nullptr);
+    ASSERT_NE(minha, nullptr);
+    EXPECT_EQ(dela->texto(), "Olá");
+    EXPECT_EQ(minha->texto(), "Oi, Bia");
 }
 
 TEST_F(EspelhoTest, a_cast_ball_flies_to_the_centre_and_the_effect_plays_on_arrival) {

@@ -57,24 +57,7 @@ struct FotoDoHud : teste::JogoComHud {
         TimeOfDay::de(*hud)->definir_hora(h);
         p.passos(1);
     }
-    void foto(const std::string& nome) {
-        engine::Renderer& r = p.janela->renderer();
-        engine::Camera2D* camera = main->camera();
-        ASSERT_NE(camera, nullptr);
-        camera->set_viewport_size({static_cast<double>(tela.x), static_cast<double>(tela.y)});
-        camera->reset_smoothing();
-        r.set_view_transform(camera->get_canvas_transform());
-        r.draw_tree(p.tree);
-        std::string erro;
-        auto quadro = r.read_pixels(&erro);
-        ASSERT_TRUE(quadro) << erro;
-        const std::filesystem::path saida = QUORIM_TEST_OUTPUT_DIR;
-        std::filesystem::create_directories(saida);
-        EXPECT_TRUE(engine::save_png(*quadro, saida / (nome + "_" + std::to_string(tela.x) + "x" +
-                                                       std::to_string(tela.y) + ".png"),
-                                     &erro))
-            << erro;
-    }
+    void foto(const std::string& nome) { JogoComHud::foto(nome, tela); }
 
     engine::Vector2i tela;
 };

@@ -1,9 +1,16 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
+#include <gtest/gtest.h>
+
+#include "engine/render/image_store.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/input/sdl_input.hpp"
 #include "engine/ui/gui.hpp"
+#include "engine/world2d/camera_2d.hpp"
 #include "engine/ui/sdl_gui.hpp"
 #include "src/core/spell_data.hpp"
 #include "src/entities/components/loadout_component.hpp"
@@ -57,6 +64,27 @@ struct JogoComHud {
         lo.equipar(0, postura);
         lo.equipar(1, magia);
         return magia;
+    }
+
+    // Draws the frame as the program would, seen by the game's camera, into
+    // "<nome>_<w>x<h>.png" of the tests' output folder.
+    void foto(const std::string& nome, engine::Vector2i tela) {
+        engine::Renderer& r = p.janela->renderer();
+        engine::Camera2D* camera = main->camera();
+        ASSERT_NE(camera, nullptr);
+        camera->set_viewport_size({static_cast<double>(tela.x), static_cast<double>(tela.y)});
+        camera->reset_smoothing();
+        r.set_view_transform(camera->get_canvas_transform());
+        r.draw_tree(p.tree);
+        std::string erro;
+        auto quadro = r.read_pixels(&erro);
+        ASSERT_TRUE(quadro) << erro;
+        const std::filesystem::path saida = QUORIM_TEST_OUTPUT_DIR;
+        std::filesystem::create_directories(saida);
+        EXPECT_TRUE(engine::save_png(*quadro, saida / (nome + "_" + std::to_string(tela.x) + "x" +
+                                                       std::to_string(tela.y) + ".png"),
+                                     &erro))
+            << erro;
     }
 
     Partida p;
