@@ -231,6 +231,11 @@ void UiLocale::reset() {
     engine::TranslationServer::clear_tables();
 }
 
+const Variant& UiLocale::manifest() {
+    install();
+    return estado().manifest;
+}
+
 std::string UiLocale::locale() {
     return normalize_locale(engine::TranslationServer::get_locale());
 }

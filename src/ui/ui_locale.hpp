@@ -39,6 +39,8 @@ public:
     static void reset();
 
     static std::string locale();
+    // The manifest as read: "locales" in its file order, "aliases", ...
+    static const engine::Variant& manifest();
     static std::string normalize_locale(std::string_view language);
 
     // Digits in groups of three from the right, "," between them in English
