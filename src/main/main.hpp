@@ -9,6 +9,7 @@
 #include "engine/core/vector2.hpp"
 #include "engine/core/weak_ref.hpp"
 #include "src/main/estrada.hpp"
+#include "src/ui/entrar/tela_de_entrada.hpp"
 
 namespace engine {
 class Camera2D;
@@ -19,7 +20,6 @@ class CharacterClass;
 class Espelho;
 class GameMap;
 class Player;
-class TransporteDeRede;
 class ViagemDeMapa;
 
 // The main scene: "World" (the map container "MapContainer" and the bodies
@@ -47,10 +47,10 @@ public:
     static constexpr int SAIDA_SEM_HOSPEDAR = 1;
     static constexpr const char* SEM_PLAYER_SCENE = "Main: player_scene nao atribuido.";
     static constexpr const char* NAO_E_PLAYER = "Main: player_scene nao instancia um Player.";
-    // The user argument that names the server a client joins; the port is
-    // the one `Rede::ARGUMENTO_PORTA` names, else the game's.
-    static constexpr std::string_view ARGUMENTO_ENTRAR = "--entrar=";
-    static constexpr const char* SEM_PERSONAGEM = "Main: a conta nao tem personagem para entrar no mundo.";
+    // The user argument that names the server the login screen signs in on,
+    // unless QUORIM_GAME_SERVER names one.
+    static constexpr std::string_view ARGUMENTO_ENTRAR = TelaDeEntrada::ARGUMENTO_ENTRAR;
+    static constexpr const char* SEM_TELA_DE_ENTRADA = "Main: a tela de entrada nao abriu: ";
 
     // The scenes the main scene starts with, by path.
     struct Cenas {
@@ -60,7 +60,7 @@ public:
         std::string inventory_scene;
         std::string shop_scene;
         std::string bank_scene;
-        std::string entrada_scene;
+        std::string entrada_scene = TelaDeEntrada::CENA;
     };
 
     explicit Main(Estrada estrada);
@@ -92,10 +92,16 @@ private:
     void _estrada_do_servidor();
     void _estrada_do_cliente();
     void _estrada_sozinho();
-    // Without a login screen, a client named a server by argument signs in
-    // there, takes its account's first character into the world and plays.
-    void _juntar(const std::string& servidor);
-    void _escolher_personagem(const engine::Variant& personagens);
+    // The login screen in "UI"; the game starts on its `entrou`.
+    void _abrir_entrada();
+    void _ao_entrar(const std::string& nome, const std::string& classe);
+    // Account replies, in every role: a notice for a refused logout or
+    // account request, and the return to the character list on a logout.
+    void _on_rede_conta_respondeu(const engine::Variant& resposta);
+    // Back to the character list: the world let go, the settings saved, the
+    // game state reset, and the main scene built anew, whose login screen
+    // shows the list the logout brought.
+    void _voltar_aos_personagens();
     // The game start: the starting map, its lighting and the view on it, then
     // playing. False when the map does not load.
     bool _iniciar_jogo();
@@ -122,7 +128,7 @@ private:
     Estrada _estrada;
     Cenas _cenas;
     engine::WeakRef<Player> _jogador;
-    std::unique_ptr<TransporteDeRede> _transporte;
+    bool _voltando = false;
     int64_t _andar_do_setor = 0;  // the sector last applied: its floor and its region's corner cell
     engine::Vector2i _canto_do_setor{-1, -1};
 };

@@ -16,6 +16,7 @@
 #include "src/scene_director/scene_director.hpp"
 #include "src/settings/settings.hpp"
 #include "src/time_of_day/time_of_day.hpp"
+#include "src/ui/entrar/tela_de_entrada.hpp"
 #include "src/world/world_classes.hpp"
 
 namespace Singletons {
@@ -24,6 +25,7 @@ void registrar_cenas(engine::SceneRegistry& registro) {
     registrar_classes_do_mundo(registro);
     CombatScenes::registrar(registro);
     Player::registrar_cena(registro);
+    registro.register_scene(TelaDeEntrada::CENA, [] { return std::make_unique<TelaDeEntrada>(); });
 }
 
 void criar(engine::SceneTree& tree, bool iniciar_settings) {

@@ -69,6 +69,10 @@ std::string TelaDeEntrada::onde(const engine::Os& os) {
     return Rede::SERVIDOR_OFICIAL;
 }
 
+int TelaDeEntrada::porta(const engine::Os& os) {
+    return Rede::porta_pedida(os).value_or(Rede::PORTA_PADRAO);
+}
+
 bool TelaDeEntrada::login_pelo_site(const engine::Os& os) {
     return os.os_name() == "Android" || os.env(VARIAVEL_DO_SITE).value_or("") == "1";
 }
@@ -126,6 +130,14 @@ std::string TelaDeEntrada::character_caption(const Variant& registro) {
     return engine::format_printf("%s\n%s · %s", {nome, classe, nivel});
 }
 
+Entrada* TelaDeEntrada::entrada() const {
+    return _entrada.get();
+}
+
+GoogleOAuth* TelaDeEntrada::oauth() const {
+    return _oauth.get();
+}
+
 engine::Label* TelaDeEntrada::recado() const {
     return _recado.get();
 }
@@ -159,6 +171,10 @@ void TelaDeEntrada::_ready() {
         return;
     }
     _projeto = _implantacao();
+    // The wiki's address is the deployment's, like the community pages.
+    if (const std::string wiki = engine::as_text(_projeto.get_value("comunidade", "wiki", "")).value_or(""); !wiki.empty()) {
+        UiLocale::set_wiki_base(wiki);
+    }
     Entrada* entrada = add_child(std::make_unique<Entrada>(*_transporte, tree->os().clock()));
     GoogleOAuth* oauth = add_child(std::make_unique<GoogleOAuth>(tree->os(), _projeto));
     _entrada = entrada;
@@ -274,10 +290,11 @@ void TelaDeEntrada::_ao_google() {
     _prazo(PRAZO_CONECTAR);
     _waiting_server = true;
     const std::string endereco = onde(tree->os());
-    engine::Log::info("Login: connecting to " + endereco + ":" + std::to_string(Rede::PORTA_PADRAO));
+    const int numero = porta(tree->os());
+    engine::Log::info("Login: connecting to " + endereco + ":" + std::to_string(numero));
     _dizer("TEXT_CONNECTING_TO_THE_WORLD_OF_QUORIM");
     if (Entrada* e = _entrada.get()) {
-        e->ligar_google(endereco, Rede::PORTA_PADRAO);
+        e->ligar_google(endereco, numero);
     }
 }
 
@@ -703,7 +720,8 @@ void TelaDeEntrada::_ao_recusar(const std::string& onde_, const std::string& por
         _switching = false;
         engine::SceneTree* tree = get_tree();
         texto = engine::format_printf(UiLocale::source("LOGIN_SERVER_TIMEOUT"),
-                                      {tree ? onde(tree->os()) : std::string(), Rede::PORTA_PADRAO});
+                                      {tree ? onde(tree->os()) : std::string(),
+                                       tree ? porta(tree->os()) : Rede::PORTA_PADRAO});
     }
     if (_phase == CONTA) {
         if (engine::Button* b = _button.get()) {

@@ -89,6 +89,9 @@ public:
     // blank, else what follows the first "--entrar=" argument, else the
     // official server.
     static std::string onde(const engine::Os& os);
+    // The game's port, unless a "--porta=" argument names another (so test
+    // servers run beside each other); a bad value keeps the game's.
+    static int porta(const engine::Os& os);
     // Whether the sign-in runs through the maker's site instead of the
     // loopback return: on Android, or with QUORIM_GOOGLE_APP_FLOW "1".
     static bool login_pelo_site(const engine::Os& os);
@@ -115,8 +118,8 @@ public:
     bool aguardando_personagem() const { return _awaiting_character; }
     const std::string& nick() const { return _nick; }
     const std::string& classe_escolhida() const { return _classe_escolhida; }
-    Entrada* entrada() const { return _entrada.get(); }
-    GoogleOAuth* oauth() const { return _oauth.get(); }
+    Entrada* entrada() const;
+    GoogleOAuth* oauth() const;
     engine::Control* raiz() const;
     engine::Label* recado() const;
     engine::Button* botao() const;

@@ -12,17 +12,20 @@
 #include "engine/os/files.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/render/image_store.hpp"
+#include "engine/ui/button.hpp"
 #include "engine/world2d/camera_2d.hpp"
 #include "src/core/acoes.hpp"
 #include "src/main/main.hpp"
 #include "src/main/singletons.hpp"
 #include "src/rede/cliente/google_oauth.hpp"
+#include "src/ui/entrar/tela_de_entrada.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "tests/engine/render/janela_de_teste.hpp"
 
 // What every end-to-end test of a whole client needs around the game's own
-// client road: the tree as the program prepares it for "--entrar=", a
-// picture of what its camera shows, and the text catalogues of the game data.
+// client road: the tree as the program prepares it for "--entrar=", the
+// person at the login screen, a picture of what its camera shows, and the
+// text catalogues of the game data.
 namespace cliente_na_estrada {
 
 // Prepares `tree` as the program does before it adds its main scene: the
@@ -50,8 +53,33 @@ inline void preparar(engine::FakeOs& os, engine::GameFs& fs, engine::SceneTree& 
 // Beside other clients and tests, the browser's return comes to a port of
 // the client's own.
 inline void retorno_numa_porta_propria(Main& main) {
-    if (auto* google = main.get_node_as<GoogleOAuth>("GoogleOAuth")) {
+    if (auto* google = dynamic_cast<GoogleOAuth*>(main.find_child("GoogleOAuth"))) {
         google->definir_porta_de_retorno(0);
+    }
+}
+
+// The person at the login screen, called after each step: presses the
+// Google button once, while the account view first shows it, and takes the
+// first character of the list.
+inline void conduzir_a_tela(Main& main) {
+    auto* tela = dynamic_cast<TelaDeEntrada*>(main.find_child(TelaDeEntrada::NOME));
+    if (!tela || tela->ocupado() || tela->is_queued_for_deletion()) {
+        return;
+    }
+    engine::Button* botao = tela->botao();
+    if (tela->fase() == TelaDeEntrada::CONTA && botao && !botao->is_disabled() &&
+        botao->get_text() == "LOGIN_GOOGLE_CONTINUE") {
+        botao->press();
+        return;
+    }
+    if (tela->fase() != TelaDeEntrada::PERSONAGENS) {
+        return;
+    }
+    for (engine::Node* no : tela->find_children("CharacterButton_*")) {
+        if (auto* personagem = dynamic_cast<engine::Button*>(no); personagem && personagem->is_visible_in_tree()) {
+            personagem->press();
+            return;
+        }
     }
 }
 

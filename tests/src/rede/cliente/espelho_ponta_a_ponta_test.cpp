@@ -76,7 +76,8 @@ constexpr int64_t PASSO_MS = 16;
 constexpr engine::Vector2i TELA{640, 384};
 
 // One client as the program builds it: the main scene on the client road
-// with "--entrar=" and the server's port, over its own user folder.
+// with "--entrar=" and the server's port, over its own user folder, and a
+// person at its login screen.
 class Cliente {
 public:
     Cliente(const std::filesystem::path& jogo, const std::filesystem::path& usuario, int porta,
@@ -92,6 +93,7 @@ public:
     void passo() {
         os.manual_clock.advance_ms(PASSO_MS);
         tree.step(static_cast<double>(PASSO_MS) / 1000.0);
+        cliente_na_estrada::conduzir_a_tela(*main);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     Espelho* espelho() const { return main->espelho(); }

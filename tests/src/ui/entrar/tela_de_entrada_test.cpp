@@ -40,6 +40,15 @@ TEST(TelaDeEntradaRegras, server_address_comes_from_the_variable_then_the_argume
     }
 }
 
+TEST(TelaDeEntradaRegras, the_port_is_the_games_unless_an_argument_names_another) {
+    engine::FakeOs os;
+    EXPECT_EQ(TelaDeEntrada::porta(os), 8412);
+    os.args = {"--porta=9001"};
+    EXPECT_EQ(TelaDeEntrada::porta(os), 9001);
+    os.args = {"--porta=0"};
+    EXPECT_EQ(TelaDeEntrada::porta(os), 8412);
+}
+
 TEST(TelaDeEntradaRegras, console_line_cleans_and_cuts_the_stage_and_never_shows_the_reason) {
     struct Caso {
         const char* onde;
