@@ -461,7 +461,7 @@ void TelaDeEntrada::_confirmar_exclusao(int64_t id, const std::string& nome) {
     _dialog = d;
     d->confirmed.connect([this, id] { _ao_confirmar_exclusao(id); }, this);
     d->canceled.connect([d] { d->queue_free(); }, d);
-    d->popup_centered();
+    d->popup_centered({420, 0});
 }
 
 void TelaDeEntrada::_ao_confirmar_exclusao(int64_t id) {
@@ -544,9 +544,13 @@ void TelaDeEntrada::_criar_tela() {
     auto* escolhida = coluna->add_child(std::make_unique<engine::HBoxContainer>("ChosenRow"));
     escolhida->add_theme_constant_override("separation", 8);
     _chosen = escolhida;
-    auto* arte = escolhida->add_child(std::make_unique<LoginPortrait>("ChosenArt"));
+    // The picture scaled to fit: a class portrait is larger than this row.
+    auto arte = std::make_unique<engine::TextureRect>("ChosenArt");
+    arte->set_expand(true);
+    arte->set_stretch_mode(engine::TextureRect::StretchMode::KEEP_ASPECT_CENTERED);
     arte->set_custom_minimum_size({40, 40});
-    _chosen_art = arte;
+    arte->set_mouse_filter(engine::Control::MouseFilter::IGNORE);
+    _chosen_art = escolhida->add_child(std::move(arte));
     engine::Label* legenda = _label(*escolhida, "", 18, BONE);
     legenda->set_name("ChosenLabel");
     legenda->set_auto_translate(false);
@@ -617,8 +621,7 @@ void TelaDeEntrada::_selecionar_classe(const std::string& id) {
         secao->set_visible(escolhida);
     }
     if (auto* arte = _chosen_art.get()) {
-        arte->texture = classe ? _portrait(*classe) : std::string();
-        arte->queue_redraw();
+        arte->set_texture(classe ? _portrait(*classe) : std::string());
     }
     if (auto* legenda = _chosen_label.get()) {
         legenda->set_text(classe ? UiLocale::class_name_for(classe->id) : std::string());

@@ -220,7 +220,7 @@ private:
     std::map<std::string, engine::WeakRef<engine::Button>> _cards;
     engine::WeakRef<engine::HBoxContainer> _class_row;
     engine::WeakRef<engine::HBoxContainer> _chosen;
-    engine::WeakRef<LoginPortrait> _chosen_art;
+    engine::WeakRef<engine::TextureRect> _chosen_art;
     engine::WeakRef<engine::Label> _chosen_label;
     engine::WeakRef<engine::VBoxContainer> _name_section;
     engine::WeakRef<engine::LineEdit> _name_field;
