@@ -58,7 +58,11 @@ bool InputEvent::matches(const InputEvent& b) const {
     }
     switch (type) {
     case Type::KEY:
-        return scancode == b.scancode;
+        // A binding that names a modifier needs it held on the press; a
+        // release lets go whatever is held, so letting go of the modifier
+        // first cannot leave the action stuck.
+        return scancode == b.scancode &&
+               (!pressed || ((shift || !b.shift) && (ctrl || !b.ctrl) && (alt || !b.alt)));
     case Type::MOUSE_BUTTON:
         return button == b.button;
     case Type::JOYPAD_BUTTON:

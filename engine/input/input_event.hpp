@@ -66,7 +66,8 @@ struct InputEvent {
 
     // Whether this event is of the binding's device and key, button or axis
     // (any motion of a bound axis matches; the binding's direction, the sign
-    // of its `axis_value`, decides the strength).
+    // of its `axis_value`, decides the strength). A key binding with `shift`,
+    // `ctrl` or `alt` set is pressed only with those held.
     bool matches(const InputEvent& binding) const;
     // How far a matching event presses the binding: 1 or 0 for buttons, the
     // axis travel in the binding's direction for axes.

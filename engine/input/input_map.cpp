@@ -11,7 +11,10 @@ bool mesma_ligacao(const InputEvent& a, const InputEvent& b) {
     if (!a.matches(b)) {
         return false;
     }
-    // Two bindings of one axis differ by direction.
+    // Two bindings of one axis differ by direction, two of one key by modifiers.
+    if (a.type == InputEvent::Type::KEY) {
+        return a.shift == b.shift && a.ctrl == b.ctrl && a.alt == b.alt;
+    }
     return a.type != InputEvent::Type::JOYPAD_MOTION || ((a.axis_value < 0.0) == (b.axis_value < 0.0));
 }
 

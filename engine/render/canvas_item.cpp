@@ -159,6 +159,15 @@ void CanvasItem::draw_texture_rect_region_recolored(const std::string& texture, 
     }
 }
 
+void CanvasItem::draw_pixels(const std::string& key, std::shared_ptr<const PixelBuffer> pixels, const Rect2& dest,
+                             Color modulate) {
+    if (!pixels) {
+        return;
+    }
+    draw_texture_rect_region(key, dest, {}, modulate);
+    _commands.back().pixels = std::move(pixels);
+}
+
 void CanvasItem::draw_arc(Vector2 center, double radius, double start_angle, double end_angle, int points,
                           Color color, double width) {
     points = std::max(points, 2);
@@ -180,6 +189,7 @@ void CanvasItem::draw_string(Vector2 position, const std::string& text, int font
     c.outline_size = outline_size;
     c.outline_color = outline_color;
     c.font_face = _font_face;
+    c.linear_filter = _filter == TextureFilter::LINEAR;
 }
 
 void CanvasItem::draw_string_aligned(Vector2 position, const std::string& text, int font_size, Color color,

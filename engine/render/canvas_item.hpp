@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,7 +53,8 @@ public:
     bool is_z_relative() const { return _z_relative; }
     int get_effective_z_index() const;
 
-    // Crisp pixels (the default, for pixel art) or smooth scaling of pictures.
+    // Crisp pixels (the default, for pixel art) or smooth scaling of the
+    // pictures and texts this item draws.
     void set_texture_filter(TextureFilter f) { _filter = f; queue_redraw(); }
     TextureFilter get_texture_filter() const { return _filter; }
 
@@ -91,6 +93,10 @@ public:
     void draw_texture_rect_region_recolored(const std::string& texture, const Rect2& dest, const Rect2& source,
                                             const Recolor& recolor, Color modulate = {}, bool flip_h = false,
                                             bool flip_v = false);
+    // Pixels made in code, cached by the renderer under `key`: the same key
+    // must always come with the same pixels.
+    void draw_pixels(const std::string& key, std::shared_ptr<const PixelBuffer> pixels, const Rect2& dest,
+                     Color modulate = {});
     void draw_string(Vector2 position, const std::string& text, int font_size, Color color, double max_width = -1.0,
                      int outline_size = 0, Color outline_color = {0, 0, 0, 1});
     // The face of the texts drawn after it: 0 regular, 1 bold, 2 monospace.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "engine/core/vector2.hpp"
 
 namespace engine {
+
+struct PixelBuffer;
 
 // The outfit recolour of a picture: `mask` is a picture of the same layout
 // whose pixels name a region by colour (red 1, green 2, blue 3, yellow 4, any
@@ -49,6 +52,7 @@ struct DrawCommand {
     Rect2 rect;                // RECT, TEXTURE (destination), TEXT (position and max width in size.x)
     Rect2 source;              // TEXTURE: the region of the picture; empty means the whole picture
     std::string texture;       // TEXTURE: a game path of a picture, resolved by the renderer
+    std::shared_ptr<const PixelBuffer> pixels;  // TEXTURE: pixels made in code, cached under `texture`
     std::string text;          // TEXT
     std::vector<Vector2> points;  // LINE (two), POLYLINE, POLYGON; CIRCLE: the centre
     double width = 1.0;        // line width; RECT outline width when not filled
@@ -61,7 +65,7 @@ struct DrawCommand {
     bool filled = true;        // RECT, CIRCLE
     bool flip_h = false;       // TEXTURE
     bool flip_v = false;       // TEXTURE
-    bool linear_filter = false;  // TEXTURE: smooth scaling instead of crisp pixels
+    bool linear_filter = false;  // TEXTURE, TEXT: smooth scaling instead of crisp pixels
     Recolor recolor;           // TEXTURE
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "engine/core/log.hpp"
@@ -15,7 +16,8 @@ namespace engine {
 namespace {
 
 constexpr int MAX_SIZE = 512;
-constexpr const char* FACE_FILES[Fonts::FACES] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf"};
+constexpr const char* FACE_FILES[Fonts::FACES] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf",
+                                                   "DejaVuSerif-Bold.ttf"};
 constexpr const char* GAME_FONTS = "assets/fonts/";
 constexpr const char* SYSTEM_FONTS = "/usr/share/fonts";
 
@@ -36,7 +38,7 @@ std::filesystem::path achar_fonte_do_sistema(const char* nome) {
 
 }  // namespace
 
-Fonts::Fonts(const GameFs& fs) {
+Fonts::Fonts(const GameFs& fs) : _fs(fs) {
     for (int face = 0; face < FACES; ++face) {
         const char* nome = FACE_FILES[face];
         if (auto bytes = fs.read(std::string(GAME_FONTS) + nome)) {
@@ -55,6 +57,47 @@ Fonts::Fonts(const GameFs& fs) {
         return;
     }
     _ttf_started = true;
+}
+
+bool Fonts::load_face(int face, std::string_view game_path) {
+    if (face < 0 || face >= FACES) {
+        return false;
+    }
+    std::string erro;
+    std::optional<std::string> bytes = _fs.read(game_path, &erro);
+    if (!bytes || bytes->empty()) {
+        Log::warning("Render: font " + std::string(game_path) + " not read: " + erro);
+        return false;
+    }
+    if (!_ttf_started) {
+        if (TTF_Init() != 0) {
+            Log::warning(std::string("Render: cannot start the font library: ") + TTF_GetError());
+            return false;
+        }
+        _ttf_started = true;
+    }
+    {
+        // A quick open proves the file is a font before the face is given up.
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        TTF_Font* prova = rw ? TTF_OpenFontRW(rw, 1, 12) : nullptr;
+        if (!prova) {
+            Log::warning("Render: font " + std::string(game_path) + " is not a font: " + TTF_GetError());
+            return false;
+        }
+        TTF_CloseFont(prova);
+    }
+    for (auto it = _fonts.begin(); it != _fonts.end();) {
+        if (std::get<0>(it->first) == face) {
+            if (it->second) {
+                TTF_CloseFont(it->second);
+            }
+            it = _fonts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    _bytes[face] = std::move(*bytes);
+    return true;
 }
 
 Fonts::~Fonts() {

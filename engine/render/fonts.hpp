@@ -14,16 +14,17 @@ namespace engine {
 
 class GameFs;
 
-// The game's fonts in three faces (0 regular, 1 bold, 2 monospace) at every
-// size they are asked for, with and without an outline. Each face's file is
-// under "assets/fonts/" in the game files when present, else the same DejaVu
-// file from the system's fonts (fonts-dejavu-core); a face that is missing
+// The game's fonts in four faces (0 regular, 1 bold, 2 monospace, 3 title) at
+// every size they are asked for, with and without an outline. Each face
+// starts as its DejaVu file under "assets/fonts/" in the game files when
+// present, else from the system's fonts (fonts-dejavu-core); `load_face`
+// replaces a face by any font file of the game files. A face that is missing
 // falls back to the regular one.
 // Measuring needs no window, so layout code can size text in tests; the
 // dedicated server never makes one.
 class Fonts final {
 public:
-    static constexpr int FACES = 3;
+    static constexpr int FACES = 4;
 
     explicit Fonts(const GameFs& fs);
     ~Fonts();
@@ -31,6 +32,10 @@ public:
     Fonts& operator=(const Fonts&) = delete;
 
     bool is_loaded() const { return !_bytes[0].empty(); }
+    // False, and the face as it was, when the file cannot be read or is no
+    // font. Meant for start-up: texts already drawn keep their pictures until
+    // the text cache drops them.
+    bool load_face(int face, std::string_view game_path);
     // Null without a font file; sizes are clamped to 1..512 pixels.
     TTF_Font* get(int size, int outline = 0, int face = 0);
     // The natural size of one line of text; zero without a font.
@@ -39,6 +44,7 @@ public:
     int line_height(int size, int face = 0);
 
 private:
+    const GameFs& _fs;
     std::string _bytes[FACES];
     std::map<std::tuple<int, int, int>, TTF_Font*> _fonts;  // face, size, outline
     bool _ttf_started = false;

@@ -364,8 +364,9 @@ void Renderer::_draw_command(const DrawCommand& c, const Transform2D& t, Color m
 }
 
 void Renderer::_draw_texture(const DrawCommand& c, const Transform2D& t, Color cor) {
-    const TextureCache::Entry& e = c.recolor.is_active() ? _textures.get_recolored(c.texture, c.recolor)
-                                                         : _textures.get(c.texture);
+    const TextureCache::Entry& e = c.pixels             ? _textures.get_or_put(c.texture, *c.pixels)
+                                   : c.recolor.is_active() ? _textures.get_recolored(c.texture, c.recolor)
+                                                           : _textures.get(c.texture);
     if (!e.texture) {
         return;
     }
@@ -408,6 +409,11 @@ void Renderer::_draw_text(const DrawCommand& c, const Transform2D& t, Color modu
     const TextCache::Entry* e = _texts.get(c.text, c.font_size, c.outline_size, c.font_face);
     if (!e) {
         return;
+    }
+    const SDL_ScaleMode modo = c.linear_filter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    SDL_SetTextureScaleMode(e->fill, modo);
+    if (e->outline) {
+        SDL_SetTextureScaleMode(e->outline, modo);
     }
     // Text stays upright: the transform places and scales it, the baseline at the point.
     const Vector2 s = t.scale();

@@ -96,6 +96,13 @@ const TextureCache::Entry& TextureCache::get_recolored(std::string_view game_pat
     return _entries.emplace(chave, _make(&pintada)).first->second;
 }
 
+const TextureCache::Entry& TextureCache::get_or_put(const std::string& key, const PixelBuffer& pixels) {
+    if (auto it = _entries.find(key); it != _entries.end()) {
+        return it->second;
+    }
+    return _entries.emplace(key, _make(&pixels)).first->second;
+}
+
 const TextureCache::Entry& TextureCache::put(const std::string& key, const PixelBuffer& pixels) {
     if (auto it = _entries.find(key); it != _entries.end()) {
         if (it->second.texture) {

@@ -37,6 +37,8 @@ public:
     const Entry& get_recolored(std::string_view game_path, const Recolor& recolor);
     // A texture made from pixels in memory, kept under `key` (generated content, text).
     const Entry& put(const std::string& key, const PixelBuffer& pixels);
+    // As `put` the first time a key is seen; later the texture made then.
+    const Entry& get_or_put(const std::string& key, const PixelBuffer& pixels);
 
     uint64_t created_count() const { return _created; }
     ImageStore& images() { return _images; }

@@ -30,6 +30,12 @@ void CheckBox::_draw() {
         draw_texture_rect_region(figura, caixa, {});
         return;
     }
+    const char* marca = is_pressed() ? (is_disabled() ? "checked_disabled" : "checked")
+                                     : (is_disabled() ? "unchecked_disabled" : "unchecked");
+    if (const ThemeIcon* icone = get_theme_icon(marca)) {
+        draw_pixels(icone->key, icone->pixels, caixa);
+        return;
+    }
     draw_rect(caixa, get_theme_color("check_box_color"));
     draw_rect(caixa, get_state_font_color(), false, 1.0);
     if (is_pressed()) {

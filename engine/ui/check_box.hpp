@@ -8,8 +8,10 @@
 namespace engine {
 
 // A toggle button with a box at its left: ticked while pressed. The box is
-// drawn from the theme ("check_box_color", "check_color") or, when given,
-// from two pictures (ticked and clear).
+// drawn from two pictures when given (ticked and clear), else from the
+// theme's icons "checked", "unchecked", "checked_disabled" and
+// "unchecked_disabled" when it has them, else from its colours
+// ("check_box_color", "check_color").
 class CheckBox final : public Button {
 public:
     explicit CheckBox(std::string_view name = {}, std::string text = {});

@@ -436,6 +436,12 @@ bool Control::has_theme_stylebox(std::string_view name, std::string_view kind) c
            }) != nullptr;
 }
 
+const ThemeIcon* Control::get_theme_icon(std::string_view name, std::string_view kind) const {
+    static const std::map<std::string, ThemeIcon, std::less<>> SEM_OVERRIDES;
+    return _lookup<ThemeIcon>(name, kind, SEM_OVERRIDES,
+                              [](const Theme& t, std::string_view n, std::string_view k) { return t.find_icon(n, k); });
+}
+
 double Control::get_theme_constant(std::string_view name, std::string_view kind) const {
     const double* v = _lookup<double>(
         name, kind, _constant_overrides, [](const Theme& t, std::string_view n, std::string_view k) { return t.find_constant(n, k); });

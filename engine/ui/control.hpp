@@ -158,12 +158,15 @@ public:
     int get_theme_font_size(std::string_view name = "font_size", std::string_view kind = {}) const;
     FontFace get_theme_font(std::string_view name = "font", std::string_view kind = {}) const;
     bool has_theme_stylebox(std::string_view name, std::string_view kind = {}) const;
+    // Null when no theme above the control has the icon.
+    const ThemeIcon* get_theme_icon(std::string_view name, std::string_view kind = {}) const;
     void add_theme_color_override(std::string_view name, Color c);
     void add_theme_stylebox_override(std::string_view name, StyleBox s);
     void add_theme_constant_override(std::string_view name, double v);
     void add_theme_font_size_override(std::string_view name, int size);
     void add_theme_font_override(std::string_view name, FontFace face);
     void remove_theme_overrides();
+    bool has_theme_stylebox_override(std::string_view name) const { return _style_overrides.contains(name); }
 
     // Translation: while on (the default), texts shown are looked up as
     // messages of the current language and shown again when it changes.

@@ -16,4 +16,8 @@ double FontTextMeasure::ascent(FontFace face, int size) {
     return _fonts.ascent(size, static_cast<int>(face));
 }
 
+bool FontTextMeasure::load_face(FontFace face, std::string_view game_path) {
+    return _fonts.load_face(static_cast<int>(face), game_path);
+}
+
 }  // namespace engine

@@ -17,6 +17,7 @@ public:
     double width(std::string_view text, FontFace face, int size) override;
     double line_height(FontFace face, int size) override;
     double ascent(FontFace face, int size) override;
+    bool load_face(FontFace face, std::string_view game_path) override;
 
 private:
     Fonts& _fonts;

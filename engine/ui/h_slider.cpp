@@ -27,6 +27,14 @@ void HSlider::_draw() {
     trilho.draw(*this, faixa);
     const double x = (get_size().x - pegador) * get_as_ratio();
     get_theme_stylebox("grabber_area").draw(*this, {faixa.position, {x + pegador / 2.0, alto}});
+    const char* nome = !_editable ? "grabber_disabled" : (is_hovered() || _dragging ? "grabber_highlight" : "grabber");
+    if (const ThemeIcon* icone = get_theme_icon(nome); icone && icone->pixels) {
+        const double w = icone->pixels->width;
+        const double h = icone->pixels->height;
+        draw_pixels(icone->key, icone->pixels,
+                    {{std::floor(x + (pegador - w) / 2.0), std::floor(meio - h / 2.0)}, {w, h}});
+        return;
+    }
     Color cor = get_theme_color("grabber_color");
     if (!_editable) {
         cor.a *= 0.5f;

@@ -7,7 +7,9 @@
 namespace engine {
 
 // A horizontal track with a grabber: dragged or clicked with the mouse,
-// stepped with the wheel or the arrow keys while focused.
+// stepped with the wheel or the arrow keys while focused. The grabber is the
+// theme's icon "grabber" ("grabber_highlight" while hovered or dragged,
+// "grabber_disabled" when not editable) when it has one, else a disc.
 class HSlider final : public Range {
 public:
     explicit HSlider(std::string_view name = {});

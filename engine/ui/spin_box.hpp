@@ -19,6 +19,8 @@ public:
     explicit SpinBox(std::string_view name = {});
 
     LineEdit& get_line_edit() const { return *_field; }
+    // Reads what was typed now, as submitting the field would.
+    void apply_text() { _read_field(); }
     std::string_view get_theme_kind() const override { return "SpinBox"; }
 
 protected:

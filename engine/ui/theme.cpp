@@ -200,4 +200,12 @@ const FontFace* Theme::find_font(std::string_view name, std::string_view kind) c
     return achar<FontFace>(_fonts, name, kind);
 }
 
+void Theme::set_icon(std::string_view name, std::string_view kind, ThemeIcon icon) {
+    _icons[{std::string(kind), std::string(name)}] = std::move(icon);
+}
+
+const ThemeIcon* Theme::find_icon(std::string_view name, std::string_view kind) const {
+    return achar<ThemeIcon>(_icons, name, kind);
+}
+
 }  // namespace engine

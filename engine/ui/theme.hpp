@@ -8,10 +8,19 @@
 #include <utility>
 
 #include "engine/core/color.hpp"
+#include "engine/render/pixel_buffer.hpp"
 #include "engine/ui/style_box.hpp"
 #include "engine/ui/text_measure.hpp"
 
 namespace engine {
+
+// A picture made in code rather than read from the game files (check marks,
+// a slider's grabber). `key` names its pixels for the renderer's texture
+// cache, so two icons with the same key must hold the same pixels.
+struct ThemeIcon {
+    std::string key;
+    std::shared_ptr<const PixelBuffer> pixels;
+};
 
 // Named looks per control kind ("Button", "Label", ...): colours, style
 // boxes, numbers (separations, margins), font faces and sizes, plus a
@@ -32,12 +41,14 @@ public:
     void set_constant(std::string_view name, std::string_view kind, double v);
     void set_font_size(std::string_view name, std::string_view kind, int size);
     void set_font(std::string_view name, std::string_view kind, FontFace face);
+    void set_icon(std::string_view name, std::string_view kind, ThemeIcon icon);
 
     const Color* find_color(std::string_view name, std::string_view kind) const;
     const StyleBox* find_stylebox(std::string_view name, std::string_view kind) const;
     const double* find_constant(std::string_view name, std::string_view kind) const;
     const int* find_font_size(std::string_view name, std::string_view kind) const;
     const FontFace* find_font(std::string_view name, std::string_view kind) const;
+    const ThemeIcon* find_icon(std::string_view name, std::string_view kind) const;
 
 private:
     using Key = std::pair<std::string, std::string>;  // kind, name
@@ -50,6 +61,7 @@ private:
     Table<double> _constants;
     Table<int> _font_sizes;
     Table<FontFace> _fonts;
+    Table<ThemeIcon> _icons;
 };
 
 }  // namespace engine

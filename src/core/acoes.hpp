@@ -23,6 +23,19 @@ struct Acoes final {
     static constexpr std::string_view ABILITY_SLOT_2 = "ability_slot_2";
     static constexpr std::string_view UI_CANCEL = "ui_cancel";
     static constexpr std::string_view ADMIN_PANEL = "admin_panel";
+    // The two potion slots of the HUD.
+    static constexpr std::string_view QUICK_SLOT_1 = "quick_slot_1";
+    static constexpr std::string_view QUICK_SLOT_2 = "quick_slot_2";
+    static constexpr std::string_view TOGGLE_INVENTORY = "toggle_inventory";
+    static constexpr std::string_view TOGGLE_MAP = "toggle_map";
+    // Opens the character window on its settings page.
+    static constexpr std::string_view TOGGLE_CONFIG = "toggle_config";
+    // Shows or hides the developer overlay: Shift+F1.
+    static constexpr std::string_view DEBUG_TOGGLE = "debug_toggle";
+    // Confirming and moving a selection in the screens before the game.
+    static constexpr std::string_view UI_ACCEPT = "ui_accept";
+    static constexpr std::string_view UI_LEFT = "ui_left";
+    static constexpr std::string_view UI_RIGHT = "ui_right";
 
     // Adds every action missing from `mapa`, with its default bindings.
     static void instalar(engine::InputMap& mapa);

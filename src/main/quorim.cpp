@@ -11,6 +11,8 @@
 #include "engine/os/system_os.hpp"
 #include "engine/render/client_loop.hpp"
 #include "engine/render/window.hpp"
+#include "engine/ui/gui.hpp"
+#include "engine/ui/sdl_gui.hpp"
 #include "engine/world2d/camera_2d.hpp"
 #include "engine/world2d/scene_services.hpp"
 #include "src/admin/admin_audit.hpp"
@@ -22,6 +24,8 @@
 #include "src/main/singletons.hpp"
 #include "src/rede/rede.hpp"
 #include "src/rede/servidor/servidor.hpp"
+#include "src/ui/text_rendering.hpp"
+#include "src/ui/ui_kit.hpp"
 #include "src/ui/ui_locale.hpp"
 
 namespace {
@@ -80,13 +84,21 @@ int jogar(engine::SceneTree& tree, engine::Os& os, Estrada estrada) {
         [&renderer](std::string_view caminho) { return renderer.images().get(caminho); }));
     auto* hub = tree.add_singleton(std::make_unique<engine::InputHub>());
     Acoes::instalar(hub->map());
+    engine::ClientLoop loop(*janela, hub->input(), hub->router());
+    // The interface: pointer and keys, real text measures in the kit's faces,
+    // the kit's theme under every window, and smooth text from the first screen on.
+    auto* gui = tree.add_singleton(std::make_unique<engine::Gui>());
+    gui->attach(hub->router());
+    engine::attach_sdl_platform(*gui, renderer, &loop);
+    UiKit::load_fonts(gui->text_measure());
+    gui->set_theme(UiKit::game_theme());
+    tree.add_singleton(std::make_unique<TextRendering>());
     // The return to the character list builds the main scene anew, on the
     // road the arguments choose.
     tree.set_current_scene(std::make_unique<Main>(estrada), [&os] {
         return std::make_unique<Main>(escolher_estrada(os.user_args(), os.has_feature("dev_run")));
     });
-    engine::ClientLoop loop(*janela, hub->input(), hub->router());
-    return engine::run_main_loop(tree, 0, [&] {
+    const int saida = engine::run_main_loop(tree, 0, [&] {
         loop.poll_events(tree);
         auto* main = dynamic_cast<Main*>(tree.get_current_scene());
         if (engine::Camera2D* camera = main ? main->camera() : nullptr) {
@@ -97,6 +109,9 @@ int jogar(engine::SceneTree& tree, engine::Os& os, Estrada estrada) {
         loop.draw(tree);
         os.reap_children();
     });
+    // The window's fonts go with it; the tree outlives them.
+    gui->set_text_measure(std::make_shared<engine::ApproxTextMeasure>());
+    return saida;
 }
 
 }  // namespace

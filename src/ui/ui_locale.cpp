@@ -236,6 +236,16 @@ const Variant& UiLocale::manifest() {
     return estado().manifest;
 }
 
+const UiLocale::Catalogos& UiLocale::catalogs() {
+    install();
+    return estado().catalogs;
+}
+
+const Variant& UiLocale::aliases() {
+    install();
+    return estado().aliases;
+}
+
 std::string UiLocale::locale() {
     return normalize_locale(engine::TranslationServer::get_locale());
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/variant.hpp"
 
@@ -38,9 +40,17 @@ public:
     // Forgets everything read, so the next use installs again (tests only).
     static void reset();
 
-    static std::string locale();
-    // The manifest as read: "locales" in its file order, "aliases", ...
+    // One catalogue (key → text) per locale of the manifest, in the file
+    // order of its "locales"; a language is supported when it has one here.
+    using Catalogos = std::vector<std::pair<std::string, engine::Variant>>;
+
+    // What `install` read (it runs first): the parsed manifest (an empty
+    // object when unreadable), the catalogues, and the manifest's aliases
+    // (alias source text → key).
     static const engine::Variant& manifest();
+    static const Catalogos& catalogs();
+    static const engine::Variant& aliases();
+    static std::string locale();
     static std::string normalize_locale(std::string_view language);
 
     // Digits in groups of three from the right, "," between them in English

@@ -31,6 +31,7 @@
 #include "src/settings/settings.hpp"
 #include "src/ui/entrar/login_activity.hpp"
 #include "src/ui/entrar/login_portrait.hpp"
+#include "src/ui/ui_kit.hpp"
 #include "src/ui/ui_locale.hpp"
 
 using engine::Variant;
@@ -562,7 +563,7 @@ void TelaDeEntrada::_criar_tela() {
     auto* secao = coluna->add_child(std::make_unique<engine::VBoxContainer>("NameSection"));
     secao->add_theme_constant_override("separation", 6);
     _name_section = secao;
-    _label(*secao, "LOGIN_CHARACTER_NAME", 13, _ouro());
+    _label(*secao, "LOGIN_CHARACTER_NAME", 13, UiKit::GOLD);
     auto* campo = secao->add_child(std::make_unique<engine::LineEdit>("NameField"));
     campo->set_placeholder("TEXT_WHAT_WILL_YOU_BE_KNOWN_AS");
     campo->set_max_length(MAIOR_NOME);

@@ -178,7 +178,6 @@ private:
     void _vestir_carta(engine::Button& carta);
     void _vestir_campo(engine::LineEdit& campo);
     void _vestir_dialogo(engine::ConfirmationDialog& dialogo);
-    static engine::Color _ouro();
     void _selecionar_idioma();
     void _abrir_pagina(const std::string& endereco);
     void _ao_sair();

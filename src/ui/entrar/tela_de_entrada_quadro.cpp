@@ -21,7 +21,6 @@
 #include "engine/ui/popup_menu.hpp"
 #include "engine/ui/panel_container.hpp"
 #include "engine/ui/scroll_container.hpp"
-#include "engine/ui/separator.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "src/core/character_class.hpp"
 #include "src/rede/cliente/entrada.hpp"
@@ -32,6 +31,7 @@
 #include "src/ui/entrar/login_backdrop.hpp"
 #include "src/ui/entrar/login_portrait.hpp"
 #include "src/ui/entrar/tela_de_entrada.hpp"
+#include "src/ui/ui_kit.hpp"
 #include "src/ui/ui_locale.hpp"
 
 using engine::Color;
@@ -39,17 +39,15 @@ using engine::StyleBox;
 
 namespace {
 
-// TODO: the interface kit's palette, theme, fonts and rule replace these
-// once it lands; the values are the kit's own.
-constexpr Color GOLD = Color::rgba8(0xc2, 0x9a, 0x55);
-constexpr Color OK = Color::rgba8(0x5e, 0xa3, 0x5a);
-constexpr Color PANEL = Color::rgba8(0x17, 0x11, 0x12);
-constexpr Color PANEL_DARK = Color::rgba8(0x0f, 0x0a, 0x0b);
-constexpr Color PANEL_SECONDARY = Color::rgba8(0x21, 0x18, 0x19);
-constexpr Color BORDER = Color::rgba8(0x3b, 0x2b, 0x2c);
-constexpr Color BORDER_FORTE = Color::rgba8(0x5a, 0x3f, 0x40);
-constexpr Color TEXT_SECONDARY = Color::rgba8(0xc2, 0xb8, 0xad);
-constexpr engine::FontFace TITLE = engine::FontFace::BOLD;
+constexpr Color GOLD = UiKit::GOLD;
+constexpr Color OK = UiKit::OK;
+constexpr Color PANEL = UiKit::PANEL;
+constexpr Color PANEL_DARK = UiKit::PANEL_DARK;
+constexpr Color PANEL_SECONDARY = UiKit::PANEL_SECONDARY;
+constexpr Color BORDER = UiKit::BORDER;
+constexpr Color BORDER_FORTE = UiKit::BORDER_FORTE;
+constexpr Color TEXT_SECONDARY = UiKit::TEXT_SECONDARY;
+constexpr engine::FontFace TITLE = UiKit::TITLE;
 
 constexpr const char* VINHETA = "assets/ui/login/vignette.png";
 constexpr const char* MARCA_GOOGLE = "assets/ui/login/google-g.png";
@@ -140,10 +138,6 @@ std::string rotulo_do_idioma(const std::string& locale) {
 
 }  // namespace
 
-Color TelaDeEntrada::_ouro() {
-    return GOLD;
-}
-
 engine::ConfigFile TelaDeEntrada::_implantacao() const {
     engine::ConfigFile cfg;
     engine::SceneTree* tree = get_tree();
@@ -190,9 +184,9 @@ void TelaDeEntrada::_frame(const std::string& step, const std::string& heading) 
     _name_field.reset();
     _character_buttons.clear();
 
-    auto tema = std::make_shared<engine::Theme>(*engine::Theme::get_default());
+    auto tema = std::make_shared<engine::Theme>(*UiKit::game_theme());
     tema->set_default_font_size(18);
-    tema->set_font("font", "", engine::FontFace::SANS);
+    tema->set_font("font", "", UiKit::BODY);
     tema->set_color("font_color", "Label", BONE);
     tema->set_color("font_color", "LineEdit", BONE);
     auto* raiz = add_child(std::make_unique<engine::Control>("LoginRoot"));
@@ -324,8 +318,7 @@ void TelaDeEntrada::_frame(const std::string& step, const std::string& heading) 
     _heading = _label(*coluna, heading, _phase == CRIAR ? 28 : 32, BONE);
     _heading->set_name("Heading");
     _heading->add_theme_font_override("font", TITLE);
-    auto* regua = coluna->add_child(std::make_unique<engine::HSeparator>());
-    regua->add_theme_color_override("color", BORDER);
+    coluna->add_child(UiKit::rule());
 
     // The footer.
     auto* rodape = raiz->add_child(std::make_unique<engine::HBoxContainer>("Footer"));
@@ -500,9 +493,7 @@ void TelaDeEntrada::_vestir_campo(engine::LineEdit& campo) {
 }
 
 void TelaDeEntrada::_vestir_dialogo(engine::ConfirmationDialog& dialogo) {
-    if (engine::Control* raiz = _root.get()) {
-        dialogo.set_theme(raiz->get_theme());
-    }
+    dialogo.set_theme(UiKit::game_theme());
     dialogo.get_ok_button().add_theme_stylebox_override("normal", caixa(BLOOD, BLOOD));
 }
 

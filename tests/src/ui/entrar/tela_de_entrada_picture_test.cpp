@@ -20,6 +20,7 @@
 #include "src/ui/entrar/login_activity.hpp"
 #include "src/ui/entrar/login_backdrop.hpp"
 #include "src/ui/entrar/login_portrait.hpp"
+#include "src/ui/ui_kit.hpp"
 #include "tests/engine/render/janela_de_teste.hpp"
 #include "tests/src/ui/entrar/tela_de_entrada_fixture.hpp"
 
@@ -54,6 +55,8 @@ protected:
         gui_ = tree.get_root()->add_child(std::make_unique<engine::Gui>());
         gui_no = gui_;
         engine::attach_sdl_platform(*gui_, tela_->renderer());
+        UiKit::load_fonts(gui_->text_measure());
+        gui_->set_theme(UiKit::game_theme());
         gui_->set_viewport_size({static_cast<double>(tamanho.x), static_cast<double>(tamanho.y)});
         passo();
     }
