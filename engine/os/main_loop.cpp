@@ -19,12 +19,16 @@ constexpr double MAX_FRAME_SECONDS = 0.25;
 
 int run_main_loop(SceneTree& tree, int max_fps, const std::function<void()>& between,
                   const std::function<void(int)>& on_stop) {
+    return run_main_loop(tree, [max_fps] { return max_fps; }, between, on_stop);
+}
+
+int run_main_loop(SceneTree& tree, const std::function<int()>& max_fps, const std::function<void()>& between,
+                  const std::function<void(int)>& on_stop) {
     if (on_stop) {
         install_stop_signals();
     }
     bool parando = false;
     Clock& relogio = tree.os().clock();
-    const int64_t quadro_us = max_fps > 0 ? 1'000'000 / max_fps : 0;
     int64_t anterior = relogio.monotonic_us();
     while (!tree.is_quitting()) {
         if (const int sinal = on_stop && !parando ? stop_signal_received() : 0) {
@@ -41,6 +45,8 @@ int run_main_loop(SceneTree& tree, int max_fps, const std::function<void()>& bet
         const double delta = std::min(static_cast<double>(agora - anterior) / 1e6, MAX_FRAME_SECONDS);
         anterior = agora;
         tree.step(delta);
+        const int cap = max_fps ? max_fps() : 0;
+        const int64_t quadro_us = cap > 0 ? 1'000'000 / cap : 0;
         if (quadro_us > 0) {
             const int64_t gasto = relogio.monotonic_us() - agora;
             if (gasto < quadro_us) {

@@ -18,5 +18,9 @@ class SceneTree;
 // the tree quits, which `on_stop` decides.
 int run_main_loop(SceneTree& tree, int max_fps, const std::function<void()>& between = {},
                   const std::function<void(int)>& on_stop = {});
+// The same with the cap asked before every frame, so a setting can change it
+// while the game runs.
+int run_main_loop(SceneTree& tree, const std::function<int()>& max_fps, const std::function<void()>& between = {},
+                  const std::function<void(int)>& on_stop = {});
 
 }  // namespace engine

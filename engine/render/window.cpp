@@ -80,6 +80,12 @@ Vector2i Window::get_size() const {
     return {w, h};
 }
 
+void Window::set_size(Vector2i size) {
+    if (size.x > 0 && size.y > 0) {
+        SDL_SetWindowSize(_window, size.x, size.y);
+    }
+}
+
 void Window::set_logical_size(Vector2i size) {
     if (size.x > 0 && size.y > 0) {
         SDL_RenderSetLogicalSize(_sdl_renderer, size.x, size.y);

@@ -43,6 +43,8 @@ public:
     bool is_software() const { return _software; }
 
     Vector2i get_size() const;
+    // The windowed size; ignored unless both sides are positive.
+    void set_size(Vector2i size);
     void set_logical_size(Vector2i size);
     Vector2i get_logical_size() const;
     void set_title(const std::string& title);

@@ -51,16 +51,29 @@ int PvpIcons::coluna(int kind) {
     }
 }
 
+PvpIcons::Figura PvpIcons::_cortar(const char* caminho, int c, int colunas, engine::Vector2i icone,
+                                   const engine::PixelBuffer* folha) {
+    const engine::Vector2 tamanho{static_cast<double>(icone.x), static_cast<double>(icone.y)};
+    engine::Rect2 regiao{{c * tamanho.x, 0.0}, tamanho};
+    if (folha && folha->width >= colunas && folha->height > 0) {
+        const int x0 = folha->width * c / colunas;
+        const int x1 = folha->width * (c + 1) / colunas;
+        regiao = aparar(*folha, {{static_cast<double>(x0), 0.0},
+                                 {static_cast<double>(x1 - x0), static_cast<double>(folha->height)}});
+    }
+    return Figura{caminho, regiao, {tamanho.x / regiao.size.x, tamanho.y / regiao.size.y}};
+}
+
 std::optional<PvpIcons::Figura> PvpIcons::skull(int kind, const engine::PixelBuffer* folha) {
     if (kind == PvpState::NONE) {
         return std::nullopt;
     }
-    const engine::Vector2 tamanho{static_cast<double>(SKULL_SIZE.x), static_cast<double>(SKULL_SIZE.y)};
-    engine::Rect2 regiao{{coluna(kind) * tamanho.x, 0.0}, tamanho};
-    if (folha && folha->width >= COLUNAS * SKULL_SIZE.x && folha->height >= SKULL_SIZE.y) {
-        regiao = aparar(*folha, regiao);
-    }
-    return Figura{FOLHA, regiao, {tamanho.x / regiao.size.x, tamanho.y / regiao.size.y}};
+    return _cortar(FOLHA, coluna(kind), COLUNAS, SKULL_SIZE, folha);
+}
+
+PvpIcons::Figura PvpIcons::sword(int mode, const engine::PixelBuffer* folha) {
+    return _cortar(FOLHA_DAS_ESPADAS, std::clamp(mode, 0, COLUNAS_DAS_ESPADAS - 1), COLUNAS_DAS_ESPADAS, SWORD_SIZE,
+                   folha);
 }
 
 bool PvpIcons::aplicar(engine::Sprite2D& sprite, int kind) {

@@ -11,16 +11,23 @@ class Sprite2D;
 struct PixelBuffer;
 }  // namespace engine
 
-// The skull pictures of the PvP marks, cut from a five-column sheet (white,
-// yellow, red, green, black). Each is its column trimmed to its pixels of
-// opacity 0.5 or more, scaled to `SKULL_SIZE` nearest-pixel. Trimming needs
-// the decoded sheet; without it (the dedicated server) the whole column is
-// the picture, which is already `SKULL_SIZE`.
+// The PvP pictures: the skulls of the marks, cut from a five-column sheet
+// (white, yellow, red, green, black), and the swords of the PvP button, one
+// per mode, from a three-column sheet (off, PK only, on). A column spans
+// floor(width × c / n) to floor(width × (c + 1) / n); its picture is the
+// column trimmed to its pixels of opacity 0.5 or more (the whole column when
+// it has none), scaled to the icon size nearest-pixel. Trimming needs the
+// decoded sheet; without it (the dedicated server) the column is taken at
+// the icon size, which is what the sheets are drawn at. The answer for a
+// kind is the same every time, so callers may keep it.
 class PvpIcons final {
 public:
     static constexpr engine::Vector2i SKULL_SIZE{18, 22};
     static constexpr const char* FOLHA = "assets/pksystem.png";
     static constexpr int COLUNAS = 5;
+    static constexpr engine::Vector2i SWORD_SIZE{28, 28};
+    static constexpr const char* FOLHA_DAS_ESPADAS = "assets/swordpvp.png";
+    static constexpr int COLUNAS_DAS_ESPADAS = 3;
 
     struct Figura {
         std::string textura;
@@ -34,6 +41,12 @@ public:
     static int coluna(int kind);
     // None for NONE; `folha` is the decoded sheet, when there is one.
     static std::optional<Figura> skull(int kind, const engine::PixelBuffer* folha = nullptr);
+    // The sword of a PvP mode; a mode outside 0..2 is clamped into it.
+    static Figura sword(int mode, const engine::PixelBuffer* folha = nullptr);
     // Shows the picture on a sprite (nearest-pixel); false, and hidden, for NONE.
     static bool aplicar(engine::Sprite2D& sprite, int kind);
+
+private:
+    static Figura _cortar(const char* caminho, int coluna, int colunas, engine::Vector2i tamanho,
+                          const engine::PixelBuffer* folha);
 };

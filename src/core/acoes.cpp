@@ -68,6 +68,7 @@ void Acoes::instalar(engine::InputMap& mapa) {
     acao(mapa, QUICK_SLOT_2, {InputEvent::key(tecla::QUATRO)});
     acao(mapa, TOGGLE_INVENTORY, {InputEvent::key(tecla::I)});
     acao(mapa, TOGGLE_MAP, {InputEvent::key(tecla::M)});
+    acao(mapa, CONVERSAR, {InputEvent::key(tecla::ENTER)});
     acao(mapa, TOGGLE_CONFIG, {InputEvent::key(tecla::O)});
     acao(mapa, DEBUG_TOGGLE, {com_shift(InputEvent::key(tecla::F1))});
     acao(mapa, UI_ACCEPT,

@@ -28,6 +28,8 @@ struct Acoes final {
     static constexpr std::string_view QUICK_SLOT_2 = "quick_slot_2";
     static constexpr std::string_view TOGGLE_INVENTORY = "toggle_inventory";
     static constexpr std::string_view TOGGLE_MAP = "toggle_map";
+    // Starts typing in the HUD's chat.
+    static constexpr std::string_view CONVERSAR = "conversar";
     // Opens the character window on its settings page.
     static constexpr std::string_view TOGGLE_CONFIG = "toggle_config";
     // Shows or hides the developer overlay: Shift+F1.

@@ -13,6 +13,8 @@
 #include "src/admin/admin_permissions.hpp"
 #include "src/core/character_class.hpp"
 #include "src/core/definitions.hpp"
+#include "src/debug/debug_overlay.hpp"
+#include "src/debug/olho_da_rede.hpp"
 #include "src/core/grid.hpp"
 #include "src/core/npc_data.hpp"
 #include "src/entities/npc/npc.hpp"
@@ -31,6 +33,7 @@
 #include "src/settings/settings.hpp"
 #include "src/main/viagem_de_mapa.hpp"
 #include "src/scene_director/scene_director.hpp"
+#include "src/ui/hud/hud.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "src/world/game_map/game_map.hpp"
 #include "src/world/gates/viagem.hpp"
@@ -58,6 +61,9 @@ Main::Main(Estrada estrada, Cenas cenas) : engine::Node(NOME), _estrada(estrada)
     add_child(std::move(mundo));
     add_child(std::make_unique<engine::CanvasLayer>(UI));
     add_child(std::make_unique<ViagemDeMapa>());
+    if (estrada != Estrada::SERVIDOR) {
+        add_child(std::make_unique<DebugOverlay>());
+    }
 }
 
 Main::~Main() = default;
@@ -316,12 +322,32 @@ Player* Main::_criar_jogador(GameMap& mapa) {
     }
     jogador->assentar_em(mapa.get_spawn_position());
     jogador->apply_camera_limits(mapa.get_camera_bounds());
-    // TODO: the HUD, the character window, the shop and bank panels and the
-    // "--olhar" probe come with the interface; the start goes on without them.
+    _criar_hud(*jogador);
+    // TODO: the character window, the shop and bank panels come with the
+    // interface; the start goes on without them.
+    if (tree && tree->os().has_user_arg(Argumentos::OLHAR) && !has_node(OlhoDaRede::NOME)) {
+        add_child(std::make_unique<OlhoDaRede>());
+    }
     if (auto* luz = mapa.get_node_as<MapLighting>(MapLighting::NOME)) {
         luz->seguir(jogador);
     }
     return jogador;
+}
+
+void Main::_criar_hud(Player& jogador) {
+    engine::SceneTree* tree = get_tree();
+    engine::CanvasLayer* camada = ui();
+    if (_cenas.hud_scene.empty() || !tree || !camada) {
+        engine::Log::error(SEM_HUD_SCENE);
+        return;
+    }
+    std::string erro;
+    std::unique_ptr<Hud> hud = tree->scene_registry().instantiate_as<Hud>(_cenas.hud_scene, "Hud", &erro);
+    if (!hud) {
+        engine::Log::error("Main: hud_scene: " + erro);
+        return;
+    }
+    camada->add_child(std::move(hud))->bind(&jogador);
 }
 
 void Main::_ligar_a_rede() {

@@ -47,6 +47,7 @@ public:
     static constexpr int SAIDA_SEM_HOSPEDAR = 1;
     static constexpr const char* SEM_PLAYER_SCENE = "Main: player_scene nao atribuido.";
     static constexpr const char* NAO_E_PLAYER = "Main: player_scene nao instancia um Player.";
+    static constexpr const char* SEM_HUD_SCENE = "Main: hud_scene nao atribuido.";
     // The user argument that names the server the login screen signs in on,
     // unless QUORIM_GAME_SERVER names one.
     static constexpr std::string_view ARGUMENTO_ENTRAR = TelaDeEntrada::ARGUMENTO_ENTRAR;
@@ -56,7 +57,7 @@ public:
     struct Cenas {
         std::string starting_map = "src/world/maps/mundo/mundo";
         std::string player_scene = "src/entities/player/player";
-        std::string hud_scene;
+        std::string hud_scene = "src/ui/hud/hud";
         std::string inventory_scene;
         std::string shop_scene;
         std::string bank_scene;
@@ -108,6 +109,8 @@ private:
     // The local player at the spawn point with the chosen class; null when
     // the player scene is missing.
     Player* _criar_jogador(GameMap& mapa);
+    // The HUD over the interface, bound to the local player.
+    void _criar_hud(Player& jogador);
     void _ao_carregar_mapa(GameMap* mapa);
     // A new map: the player's actions dropped, its cell given up, and the
     // player seated at the new map's spawn point.

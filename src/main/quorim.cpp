@@ -5,8 +5,11 @@
 #include <string>
 
 #include "engine/core/log.hpp"
+#include "engine/audio/audio_server.hpp"
+#include "engine/audio/mixer_audio.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_hub.hpp"
+#include "engine/input/sdl_input.hpp"
 #include "engine/os/main_loop.hpp"
 #include "engine/os/system_os.hpp"
 #include "engine/render/client_loop.hpp"
@@ -17,13 +20,13 @@
 #include "engine/world2d/scene_services.hpp"
 #include "src/admin/admin_audit.hpp"
 #include "src/core/control_audit.hpp"
-#include "src/core/acoes.hpp"
 #include "src/entities/components/imagens.hpp"
 #include "src/main/estrada.hpp"
 #include "src/main/main.hpp"
 #include "src/main/singletons.hpp"
 #include "src/rede/rede.hpp"
 #include "src/rede/servidor/servidor.hpp"
+#include "src/settings/settings.hpp"
 #include "src/ui/text_rendering.hpp"
 #include "src/ui/ui_kit.hpp"
 #include "src/ui/ui_locale.hpp"
@@ -65,8 +68,10 @@ int servir(engine::SceneTree& tree, engine::Os& os) {
 }
 
 // The client and the solo game: a window showing the world through the main
-// scene's camera, the named actions on the keyboard and mouse, and the
-// decoded pictures for the rules that read pixels.
+// scene's camera, the named actions on the keyboard and mouse, the decoded
+// pictures for the rules that read pixels, and the sound device; then the
+// settings' start, which lays the saved keys over the actions and applies
+// the volumes and the window.
 int jogar(engine::SceneTree& tree, engine::Os& os, Estrada estrada) {
     engine::Window::Settings ajustes;
     ajustes.title = "Quorim";
@@ -76,19 +81,28 @@ int jogar(engine::SceneTree& tree, engine::Os& os, Estrada estrada) {
         engine::Log::error("Main: nao foi possivel abrir a janela: " + erro);
         return 1;
     }
-    if (os.has_user_arg(TELA_CHEIA)) {
-        janela->set_fullscreen(true);
-    }
     engine::Renderer& renderer = janela->renderer();
     tree.add_singleton(std::make_unique<Imagens>(
         [&renderer](std::string_view caminho) { return renderer.images().get(caminho); }));
-    auto* hub = tree.add_singleton(std::make_unique<engine::InputHub>());
-    Acoes::instalar(hub->map());
-    engine::ClientLoop loop(*janela, hub->input(), hub->router());
+    tree.add_singleton(std::make_unique<engine::AudioServer>(engine::MixerAudio::open(), tree.game_fs()));
+    int limite_fps = 0;
+    Settings::Plataforma plataforma;
+    engine::Window& w = *janela;
+    plataforma.video.tela_cheia = [&w](bool cheia) { w.set_fullscreen(cheia); };
+    plataforma.video.tamanho = [&w](engine::Vector2i tamanho) { w.set_size(tamanho); };
+    plataforma.video.vsync = [&w](bool ligado) { w.set_vsync(ligado); };
+    plataforma.video.limite_fps = [&limite_fps](int fps) { limite_fps = fps; };
+    plataforma.nome_da_tecla = engine::scancode_name;
+    engine::InputHub& hub = Singletons::criar_entrada(tree, true, std::move(plataforma));
+    if (os.has_user_arg(TELA_CHEIA)) {
+        // For this run, as if the switch were thrown; it reaches the file only with the next save.
+        Settings::de(*tree.get_root())->definir_tela_cheia(true);
+    }
+    engine::ClientLoop loop(*janela, hub.input(), hub.router());
     // The interface: pointer and keys, real text measures in the kit's faces,
     // the kit's theme under every window, and smooth text from the first screen on.
     auto* gui = tree.add_singleton(std::make_unique<engine::Gui>());
-    gui->attach(hub->router());
+    gui->attach(hub.router());
     engine::attach_sdl_platform(*gui, renderer, &loop);
     UiKit::load_fonts(gui->text_measure());
     gui->set_theme(UiKit::game_theme());
@@ -98,7 +112,7 @@ int jogar(engine::SceneTree& tree, engine::Os& os, Estrada estrada) {
     tree.set_current_scene(std::make_unique<Main>(estrada), [&os] {
         return std::make_unique<Main>(escolher_estrada(os.user_args(), os.has_feature("dev_run")));
     });
-    const int saida = engine::run_main_loop(tree, 0, [&] {
+    const int saida = engine::run_main_loop(tree, [&limite_fps] { return limite_fps; }, [&] {
         loop.poll_events(tree);
         auto* main = dynamic_cast<Main*>(tree.get_current_scene());
         if (engine::Camera2D* camera = main ? main->camera() : nullptr) {
@@ -133,7 +147,7 @@ int main(int argc, char** argv) {
     // Localisation reads through the game's one file system, packs and all.
     UiLocale::set_game_fs(&tree.game_fs());
     Singletons::registrar_cenas(tree.scene_registry());
-    // The server writes no client settings.
-    Singletons::criar(tree, estrada != Estrada::SERVIDOR);
+    // The server writes no client settings: only the client roads start them.
+    Singletons::criar(tree);
     return estrada == Estrada::SERVIDOR ? servir(tree, os) : jogar(tree, os, estrada);
 }

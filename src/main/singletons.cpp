@@ -3,8 +3,11 @@
 #include <memory>
 
 #include "engine/core/scene_tree.hpp"
+#include "engine/input/input_hub.hpp"
 #include "engine/world2d/scene_registry.hpp"
+#include "src/audio_director/audio_director.hpp"
 #include "src/combat/combat_scenes.hpp"
+#include "src/core/acoes.hpp"
 #include "src/core/definitions.hpp"
 #include "src/entities/player/player.hpp"
 #include "src/event_bus/event_bus.hpp"
@@ -17,6 +20,7 @@
 #include "src/settings/settings.hpp"
 #include "src/time_of_day/time_of_day.hpp"
 #include "src/ui/entrar/tela_de_entrada.hpp"
+#include "src/ui/hud/hud.hpp"
 #include "src/world/world_classes.hpp"
 
 namespace Singletons {
@@ -26,15 +30,13 @@ void registrar_cenas(engine::SceneRegistry& registro) {
     CombatScenes::registrar(registro);
     Player::registrar_cena(registro);
     registro.register_scene(TelaDeEntrada::CENA, [] { return std::make_unique<TelaDeEntrada>(); });
+    Hud::registrar_cena(registro);
 }
 
-void criar(engine::SceneTree& tree, bool iniciar_settings) {
+void criar(engine::SceneTree& tree) {
     // The definitions first: the clock and the parties take the world rules from them.
     Definitions::of(tree);
-    Settings* settings = tree.add_singleton(std::make_unique<Settings>());
-    if (iniciar_settings) {
-        settings->iniciar(tree.os());
-    }
+    tree.add_singleton(std::make_unique<Settings>());
     tree.add_singleton(std::make_unique<Rede>());
     tree.add_singleton(std::make_unique<TimeOfDay>());
     Parties* parties = tree.add_singleton(std::make_unique<Parties>());
@@ -43,6 +45,17 @@ void criar(engine::SceneTree& tree, bool iniciar_settings) {
     tree.add_singleton(std::make_unique<GameState>());
     tree.add_singleton(std::make_unique<SceneDirector>());
     tree.add_singleton(std::make_unique<SaveSystem>());
+    // After the event bus, whose signals it plays.
+    tree.add_singleton(std::make_unique<AudioDirector>());
+}
+
+engine::InputHub& criar_entrada(engine::SceneTree& tree, bool iniciar_settings, Settings::Plataforma plataforma) {
+    auto* hub = tree.add_singleton(std::make_unique<engine::InputHub>());
+    Acoes::instalar(hub->map());
+    if (iniciar_settings) {
+        Settings::de(*tree.get_root())->iniciar(tree.os(), std::move(plataforma));
+    }
+    return *hub;
 }
 
 }  // namespace Singletons

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "src/settings/settings.hpp"
+
 namespace engine {
-class Os;
+class InputHub;
 class SceneRegistry;
 class SceneTree;
 }  // namespace engine
@@ -16,10 +18,16 @@ namespace Singletons {
 void registrar_cenas(engine::SceneRegistry& registro);
 
 // Definitions, Settings, Rede, TimeOfDay, Parties, EventBus, GameState,
-// SceneDirector and SaveSystem, added to `tree` (which must already carry
-// its platform and game files). `iniciar_settings` runs the settings'
-// start-up (localisation, the system language, the settings file), which
-// the dedicated server and tests that leave files alone skip.
-void criar(engine::SceneTree& tree, bool iniciar_settings);
+// SceneDirector, SaveSystem and AudioDirector, added to `tree` (which must
+// already carry its platform and game files).
+void criar(engine::SceneTree& tree);
+
+// The input hub with the game's actions; then, with `iniciar_settings`, the
+// settings' start over them (localisation, the system language, the file,
+// the saved bindings, audio on the tree's audio server, video through
+// `plataforma`). The dedicated server, which reads no input and writes no
+// client settings, calls neither; tests that leave files alone skip the start.
+engine::InputHub& criar_entrada(engine::SceneTree& tree, bool iniciar_settings,
+                                Settings::Plataforma plataforma = {});
 
 }  // namespace Singletons

@@ -60,6 +60,8 @@ public:
 
     // The time of one orthogonal step now.
     double tempo_do_passo() const;
+    // How long the step under way (or the last one) takes.
+    double duracao_deste_passo() const { return _duracao; }
     static double speed_equivalent(double speed);
     static double fator_de_speed(double speed);
 

@@ -51,6 +51,8 @@ public:
     void cancel_click_target();
     bool is_following_click() const { return _seguindo_clique; }
     int casas_no_caminho() const { return static_cast<int>(_caminho.size()); }
+    // The cells left on the click route, next first.
+    const std::deque<Celula>& caminho() const { return _caminho; }
     // True when there is no route or it was planned on `mapa`.
     bool caminho_e_deste_mapa(const engine::Node* mapa) const;
 

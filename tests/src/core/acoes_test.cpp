@@ -33,6 +33,7 @@ TEST(Acoes, every_action_has_its_default_physical_key) {
         {Acoes::TOGGLE_MAP, SDL_SCANCODE_M},     {Acoes::TOGGLE_CONFIG, SDL_SCANCODE_O},
         {Acoes::DEBUG_TOGGLE, SDL_SCANCODE_F1},  {Acoes::UI_ACCEPT, SDL_SCANCODE_RETURN},
         {Acoes::UI_LEFT, SDL_SCANCODE_LEFT},     {Acoes::UI_RIGHT, SDL_SCANCODE_RIGHT},
+        {Acoes::CONVERSAR, SDL_SCANCODE_RETURN},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.acao);

@@ -40,9 +40,8 @@ struct Partida {
         UiLocale::set_game_fs(&fs);
         UiLocale::reset();
         Singletons::registrar_cenas(tree.scene_registry());
-        Singletons::criar(tree, false);
-        hub = tree.add_singleton(std::make_unique<engine::InputHub>());
-        Acoes::instalar(hub->map());
+        Singletons::criar(tree);
+        hub = &Singletons::criar_entrada(tree, false);
         engine::Log::set_sink([this](engine::LogLevel nivel, std::string_view m) {
             if (nivel != engine::LogLevel::INFO) {
                 log.emplace_back(m);

@@ -45,9 +45,8 @@ inline void preparar(engine::FakeOs& os, engine::GameFs& fs, engine::SceneTree& 
     tree.set_os(os);
     tree.set_game_fs(fs);
     Singletons::registrar_cenas(tree.scene_registry());
-    Singletons::criar(tree, false);
-    auto* hub = tree.add_singleton(std::make_unique<engine::InputHub>());
-    Acoes::instalar(hub->map());
+    Singletons::criar(tree);
+    Singletons::criar_entrada(tree, false);
 }
 
 // Beside other clients and tests, the browser's return comes to a port of

@@ -23,7 +23,7 @@ const fs::path PASTA = RAIZ / "data/localization";
 
 // Key families; upper snake case texts outside them (role names, modes) are not keys.
 const std::regex CHAVE(
-    R"(^(TEXT|UI|GUILD|HUD|PVP|PK|LOGIN|UPDATER|CLASS|ITEM|SKILL|SPELL|STANCE|MONSTER|NPC|SHOP|TRADE|PARTY|CHAT|MAP|REGION|OUTFIT|BANK|STAT|DAY|RARITY|SLOT|BOSS|PROP|ADMIN_UI)_[A-Z0-9_]+$)");
+    R"(^(TEXT|TEST|UI|GUILD|HUD|PVP|PK|LOGIN|UPDATER|CLASS|ITEM|SKILL|SPELL|STANCE|MONSTER|NPC|SHOP|TRADE|PARTY|CHAT|MAP|REGION|OUTFIT|BANK|STAT|DAY|RARITY|SLOT|BOSS|PROP|ADMIN_UI)_[A-Z0-9_]+$)");
 
 Variant ler(const fs::path& p) {
     auto texto = engine::files::read(p);

@@ -30,7 +30,7 @@ public:
         tree.set_os(os);
         tree.set_game_fs(fs);
         Singletons::registrar_cenas(tree.scene_registry());
-        Singletons::criar(tree, false);
+        Singletons::criar(tree);
         bus = EventBus::de(*tree.get_root());
         estado = GameState::de(*tree.get_root());
         diretor = SceneDirector::de(*tree.get_root());

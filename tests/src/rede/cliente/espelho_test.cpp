@@ -121,7 +121,7 @@ protected:
         UiLocale::reset();
         engine::Log::set_sink([this](engine::LogLevel, std::string_view m) { log.emplace_back(m); });
         Singletons::registrar_cenas(tree.scene_registry());
-        Singletons::criar(tree, false);
+        Singletons::criar(tree);
         tree.scene_registry().register_scene(CAMPO, [] { return campo(); });
         Node* raiz = tree.get_root();
         auto* container = raiz->add_child(std::make_unique<engine::Node2D>("MapContainer"));

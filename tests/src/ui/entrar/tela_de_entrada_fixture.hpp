@@ -41,7 +41,7 @@ protected:
         UiLocale::set_game_fs(&fs);
         UiLocale::reset();
         engine::TranslationServer::set_locale("en");
-        Singletons::criar(tree, false);
+        Singletons::criar(tree);
         engine::Log::set_sink([this](engine::LogLevel, std::string_view m) { log.emplace_back(m); });
     }
     ~TelaDeEntradaTest() override {

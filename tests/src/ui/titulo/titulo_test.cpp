@@ -51,7 +51,7 @@ protected:
         UiLocale::reset();
         UiLocale::install();
         engine::TranslationServer::set_locale("en");
-        Singletons::criar(tree, false);
+        Singletons::criar(tree);
         hub = tree.add_singleton(std::make_unique<engine::InputHub>());
         Acoes::instalar(hub->map());
         gui = tree.add_singleton(std::make_unique<engine::Gui>());
