@@ -115,7 +115,8 @@ engine::Theme fazer_tema() {
         t.set_color("font_color", kind, UiKit::TEXT);
         t.set_color("font_hover_color", kind, UiKit::GOLD);
         t.set_color("font_focus_color", kind, UiKit::GOLD);
-        t.set_color("font_pressed_color", kind, UiKit::GOLD);
+        // A ticked check box stays "pressed": its text keeps the plain colour.
+        t.set_color("font_pressed_color", kind, std::string_view(kind) == "CheckBox" ? UiKit::TEXT : UiKit::GOLD);
         t.set_color("font_disabled_color", kind, UiKit::DIM);
     }
     for (const char* kind : KINDS_DE_CAIXA) {
@@ -182,14 +183,18 @@ StyleBox visual_do_slot(bool cheio, bool equipado, bool sob_o_ponteiro) {
                               UiKit::RADIUS_SLOT);
 }
 
-// The heading of a section or a title: its text comes from the binding.
+// The heading of a section or a title: its text comes from the binding,
+// written at once when `agora`, else once the heading enters a tree.
 std::unique_ptr<engine::Label> titulo_ligado(std::string_view chave, engine::FontFace face, int tamanho,
-                                             bool centrado) {
+                                             bool centrado, bool agora) {
     auto l = UiKit::label({}, tamanho, UiKit::GOLD, centrado);
     l->add_theme_font_override("font", face);
     l->set_h_size_flags(Control::SIZE_EXPAND_FILL);
     l->set_auto_translate(false);  // the binding writes the translation itself
-    UiLocale::bind(*l, "text", chave, engine::Variant::array(), true);
+    LocalizedBinding* ligacao = UiLocale::bind(*l, "text", chave, engine::Variant::array(), true);
+    if (agora && ligacao) {
+        ligacao->refresh();
+    }
     return l;
 }
 
@@ -257,12 +262,8 @@ std::unique_ptr<Control> UiKit::rule(double largura) {
 std::unique_ptr<engine::VBoxContainer> UiKit::section(std::string_view titulo, bool centrado) {
     auto caixa = std::make_unique<engine::VBoxContainer>("Section");
     caixa->add_theme_constant_override("separation", 3);
-    auto cabeca = titulo_ligado(titulo, BOLD, 13, centrado);
     // Shown before the section is in any window, and kept on every change of language.
-    if (auto* ligacao = dynamic_cast<LocalizedBinding*>(cabeca->get_child(0))) {
-        ligacao->refresh();
-    }
-    caixa->add_child(std::move(cabeca));
+    caixa->add_child(titulo_ligado(titulo, BOLD, 13, centrado, true));
     caixa->add_child(rule());
     return caixa;
 }
@@ -270,7 +271,7 @@ std::unique_ptr<engine::VBoxContainer> UiKit::section(std::string_view titulo, b
 std::unique_ptr<engine::VBoxContainer> UiKit::title(std::string_view texto) {
     auto caixa = std::make_unique<engine::VBoxContainer>("Title");
     caixa->add_theme_constant_override("separation", 4);
-    caixa->add_child(titulo_ligado(texto, BODY, 15, true));
+    caixa->add_child(titulo_ligado(texto, BODY, 15, true, false));
     caixa->add_child(rule());
     return caixa;
 }
@@ -507,6 +508,9 @@ std::unique_ptr<engine::PanelContainer> UiKit::bar(Color cor, Color fundo, doubl
     auto rotulo = label({}, fonte, BRANCO, true);
     rotulo->set_vertical_alignment(engine::Label::VAlign::CENTER);
     rotulo->set_anchors_preset(Control::LayoutPreset::FULL_RECT);
+    // Text taller than a thin bar overflows it evenly, so it stays centred on the bar.
+    rotulo->set_h_grow_direction(Control::GrowDirection::BOTH);
+    rotulo->set_v_grow_direction(Control::GrowDirection::BOTH);
     rotulo->add_theme_constant_override("outline_size", 4);
     rotulo->add_theme_color_override("font_outline_color", {0.0f, 0.0f, 0.0f, 1.0f});
     rotulo->set_mouse_filter(Control::MouseFilter::IGNORE);

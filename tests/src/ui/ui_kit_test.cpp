@@ -107,6 +107,7 @@ TEST_F(UiKitTest, theme_styles_every_state_of_buttons_lists_and_fields) {
         EXPECT_EQ(*tema->find_color("font_hover_color", kind), UiKit::GOLD);
         EXPECT_EQ(*tema->find_color("font_focus_color", kind), UiKit::GOLD);
     }
+    EXPECT_EQ(*tema->find_color("font_pressed_color", "CheckBox"), UiKit::TEXT) << "a ticked box is no hover";
     EXPECT_EQ(*tema->find_color("font_color", "Label"), UiKit::TEXT);
     confere(*tema->find_stylebox("panel", "PopupMenu"), {UiKit::PANEL, UiKit::BORDER_FORTE, UM, 1.0, 4.0, NADA});
     confere(*tema->find_stylebox("hover", "PopupMenu"), {UiKit::PANEL_SECONDARY, UiKit::GOLD, UM, 1.0, 0.0, NADA});

@@ -195,6 +195,29 @@ TEST_F(UiLocaleTest, a_missing_manifest_counts_as_empty) {
     EXPECT_TRUE(UiLocale::packet("UI_CONFIRM").empty());
 }
 
+TEST_F(UiLocaleTest, what_was_read_is_there_to_read_in_file_order) {
+    // "es" has a catalogue of its own; the order is the manifest's, not alphabetical.
+    std::vector<std::string> locales;
+    for (const auto& [locale, catalogo] : UiLocale::catalogs()) {
+        locales.push_back(locale);
+        EXPECT_TRUE(catalogo.is_object());
+    }
+    EXPECT_EQ(locales, (std::vector<std::string>{"pt_BR", "en", "es"}));
+    EXPECT_EQ(engine::read_text(UiLocale::catalogs()[2].second, "UI_CONFIRM"), "Confirmar");
+    EXPECT_EQ(engine::read_text(UiLocale::aliases(), "Confirmar"), "UI_CONFIRM");
+    const Variant* recursos = engine::field(UiLocale::manifest(), "resources");
+    ASSERT_NE(recursos, nullptr);
+    EXPECT_EQ(engine::read_text(engine::read_dict(*recursos, "data/items/hp_potion"), "display_name"),
+              "ITEM_HP_POTION_NAME");
+
+    UiLocale::reset();
+    engine::files::remove(pasta / "data/localization/manifest.json");
+    EXPECT_TRUE(UiLocale::manifest().is_object());
+    EXPECT_TRUE(UiLocale::manifest().empty());
+    EXPECT_TRUE(UiLocale::catalogs().empty());
+    EXPECT_TRUE(UiLocale::aliases().empty());
+}
+
 // A control-like node that takes its text from a binding.
 class Rotulo final : public engine::Node {
 public:
