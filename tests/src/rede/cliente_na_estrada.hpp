@@ -1,8 +1,12 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +25,7 @@
 #include "src/ui/entrar/tela_de_entrada.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "tests/engine/render/janela_de_teste.hpp"
+#include "tests/support/tcp_cliente.hpp"
 
 // What every end-to-end test of a whole client needs around the game's own
 // client road: the tree as the program prepares it for "--entrar=", the
@@ -106,6 +111,56 @@ inline void fotografar(engine::SceneTree& tree, engine::GameFs& fs, Main& main, 
     ASSERT_TRUE(quadro) << erro;
     std::filesystem::create_directories(arquivo.parent_path());
     EXPECT_TRUE(engine::save_png(*quadro, arquivo, &erro)) << erro;
+}
+
+// One HTTP request to 127.0.0.1; the whole answer.
+inline std::string http_get(uint16_t porta, const std::string& alvo) {
+    engine::testing::TcpCliente c(porta);
+    if (!c.conectado() || !c.enviar("GET " + alvo + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")) {
+        return {};
+    }
+    return c.ler_ate_fechar();
+}
+
+// Plays the browser of a client whose platform is `os`, calling `passo` to
+// step it: the sign-in address it opened, the verifier stand-in's redirect
+// back to the client's loopback port, and that return. False when any of
+// it fails or takes longer than `prazo`.
+inline bool navegar(engine::FakeOs& os, uint16_t porta_do_verificador, const std::function<void()>& passo,
+                    std::chrono::seconds prazo) {
+    const std::size_t antes = os.opened_urls.size();
+    const auto esperar = [&](const std::function<bool()>& pronto) {
+        const auto fim = std::chrono::steady_clock::now() + prazo;
+        while (std::chrono::steady_clock::now() < fim) {
+            passo();
+            if (pronto()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!esperar([&] { return os.opened_urls.size() > antes; })) {
+        return false;
+    }
+    const std::string url = os.opened_urls.back();
+    const std::string prefixo = "http://127.0.0.1:" + std::to_string(porta_do_verificador);
+    if (!url.starts_with(prefixo)) {
+        return false;
+    }
+    const std::string resposta = http_get(porta_do_verificador, url.substr(prefixo.size()));
+    const std::size_t onde = resposta.find("Location: http://127.0.0.1:");
+    if (onde == std::string::npos) {
+        return false;
+    }
+    const std::size_t porta_em = onde + std::string("Location: http://127.0.0.1:").size();
+    const std::size_t barra = resposta.find('/', porta_em);
+    const std::size_t fim = resposta.find("\r\n", porta_em);
+    const int porta = std::stoi(resposta.substr(porta_em, barra - porta_em));
+    std::string volta;
+    std::thread navegador([&] { volta = http_get(static_cast<uint16_t>(porta), resposta.substr(barra, fim - barra)); });
+    const bool ok = esperar([&] { return os.opened_urls.size() > antes + 1 || !volta.empty(); });
+    navegador.join();
+    return ok && volta.starts_with("HTTP/1.1 200");
 }
 
 // The loaded catalogues of the game data, for the clients' texts, for as
