@@ -207,6 +207,7 @@ void Control::_apply_rect(Vector2 position, Vector2 size) {
     if (!mudou) {
         return;
     }
+    _minimo_em_dia = false;  // wrapped and flowing contents take their height from the width
     if (_in_layout) {
         _layout_again = true;  // resized again by what the last size set off
         return;
@@ -238,12 +239,19 @@ void Control::set_custom_minimum_size(Vector2 size) {
 }
 
 Vector2 Control::get_combined_minimum_size() const {
-    const Vector2 proprio = _get_minimum_size();
-    return {std::max(proprio.x, _custom_minimum.x), std::max(proprio.y, _custom_minimum.y)};
+    // Kept until `update_minimum_size` says it changed: a container asks its
+    // children at every sort, and asking afresh walks the whole subtree.
+    if (!_minimo_em_dia) {
+        const Vector2 proprio = _get_minimum_size();
+        _minimo_guardado = {std::max(proprio.x, _custom_minimum.x), std::max(proprio.y, _custom_minimum.y)};
+        _minimo_em_dia = true;
+    }
+    return _minimo_guardado;
 }
 
 void Control::update_minimum_size() {
     queue_redraw();
+    _minimo_em_dia = false;
     const Vector2 minimo = get_combined_minimum_size();
     const bool mudou = minimo != _cached_minimum;
     _cached_minimum = minimo;
@@ -567,6 +575,7 @@ void Control::draw_text_line(Vector2 baseline, const std::string& text, FontFace
 }
 
 void Control::_enter_tree() {
+    _minimo_em_dia = false;  // texts measure with the tree's fonts from now on
     _locale_connection = TranslationServer::locale_changed().connect([this] { _on_locale_changed(); }, this);
     _update_layout();
     if (auto* c = dynamic_cast<Container*>(get_parent())) {

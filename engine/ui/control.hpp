@@ -225,6 +225,8 @@ private:
     Vector2 _size;
     Vector2 _custom_minimum;
     Vector2 _cached_minimum;
+    mutable Vector2 _minimo_guardado;  // the combined minimum, while `_minimo_em_dia`
+    mutable bool _minimo_em_dia = false;
     std::array<int, 2> _size_flags{SIZE_FILL, SIZE_FILL};
     double _stretch_ratio = 1.0;
     bool _clip_contents = false;

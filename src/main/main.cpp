@@ -10,7 +10,9 @@
 #include "engine/render/node2d.hpp"
 #include "engine/world2d/camera_2d.hpp"
 #include "engine/world2d/scene_registry.hpp"
+#include "engine/input/input_hub.hpp"
 #include "src/admin/admin_permissions.hpp"
+#include "src/core/acoes.hpp"
 #include "src/core/character_class.hpp"
 #include "src/core/definitions.hpp"
 #include "src/debug/debug_overlay.hpp"
@@ -47,6 +49,17 @@ bool id_valido(std::string_view id) {
     return !id.empty() && id.size() <= MAIOR_ID_DE_CLASSE && std::all_of(id.begin(), id.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     });
+}
+
+// A window made from `cena` in the interface layer; null when no scene is
+// named or registered.
+template <class T>
+T* janela_de(engine::SceneTree& tree, engine::CanvasLayer& interface, const std::string& cena, std::string_view tipo) {
+    if (cena.empty() || !tree.scene_registry().has_scene(cena)) {
+        return nullptr;
+    }
+    std::unique_ptr<T> janela = tree.scene_registry().instantiate_as<T>(cena, tipo);
+    return janela ? interface.add_child(std::move(janela)) : nullptr;
 }
 
 }  // namespace
@@ -281,6 +294,7 @@ bool Main::_iniciar_jogo() {
         bus->player_moved.connect([this](engine::Node* corpo, engine::Vector2 p) { _on_event_bus_player_moved(corpo, p); },
                                   this);
     }
+    _ligar_janelas();
     if (GameState* estado = GameState::de(*this)) {
         estado->mode = GameState::Mode::PLAYING;
     }
@@ -323,8 +337,7 @@ Player* Main::_criar_jogador(GameMap& mapa) {
     jogador->assentar_em(mapa.get_spawn_position());
     jogador->apply_camera_limits(mapa.get_camera_bounds());
     _criar_hud(*jogador);
-    // TODO: the character window, the shop and bank panels come with the
-    // interface; the start goes on without them.
+    _criar_janelas(*jogador);
     if (tree && tree->os().has_user_arg(Argumentos::OLHAR) && !has_node(OlhoDaRede::NOME)) {
         add_child(std::make_unique<OlhoDaRede>());
     }
@@ -348,6 +361,54 @@ void Main::_criar_hud(Player& jogador) {
         return;
     }
     camada->add_child(std::move(hud))->bind(&jogador);
+}
+
+void Main::_criar_janelas(Player& jogador) {
+    engine::SceneTree* tree = get_tree();
+    engine::CanvasLayer* interface = ui();
+    if (!tree || !interface) {
+        return;
+    }
+    if (auto* painel = janela_de<CharacterPanel>(*tree, *interface, _cenas.inventory_scene, "CharacterPanel")) {
+        _painel = painel;
+        painel->bind(&jogador);
+    }
+    if (auto* loja = janela_de<ShopPanel>(*tree, *interface, _cenas.shop_scene, "ShopPanel")) {
+        _loja = loja;
+        loja->bind(&jogador);
+    }
+    if (auto* banco = janela_de<BankPanel>(*tree, *interface, _cenas.bank_scene, "BankPanel")) {
+        _banco = banco;
+        banco->bind(&jogador);
+    }
+}
+
+void Main::_ligar_janelas() {
+    const auto abrir = [this](std::string_view aba) {
+        if (CharacterPanel* painel = _painel.get()) {
+            painel->abrir_em(aba);
+        }
+    };
+    if (EventBus* bus = EventBus::de(*this)) {
+        bus->config_pedida.connect([abrir] { abrir(CharacterPanel::ABA_CONFIG); }, this);
+        bus->amigos_pedidos.connect([abrir] { abrir(CharacterPanel::ABA_AMIGOS); }, this);
+        bus->habilidades_pedidas.connect([abrir] { abrir(CharacterPanel::ABA_HABILIDADES); }, this);
+    }
+    engine::InputHub* hub = engine::InputHub::of(*this);
+    if (!hub || _tecla_de_config) {
+        return;
+    }
+    // The open window takes the settings key itself and closes; one that is
+    // hidden leaves it here, and it opens on its settings page.
+    _tecla_de_config = hub->router().connect(
+        engine::InputRouter::Stage::UNHANDLED,
+        [this, hub, abrir](const engine::InputEvent& e) {
+            if (hub->input().is_action_event_pressed(e, Acoes::TOGGLE_CONFIG) && _painel.get()) {
+                abrir(CharacterPanel::ABA_CONFIG);
+                hub->router().set_input_as_handled();
+            }
+        },
+        this);
 }
 
 void Main::_ligar_a_rede() {
@@ -419,9 +480,28 @@ void Main::_on_event_bus_npc_interacted(engine::Node* no, engine::Node* quem) {
         return;
     }
     const NpcData& dados = *npc->data;
-    // TODO: a merchant opens the shop panel and a banker the bank panel (both
-    // closed first) once the interface has them; until then nothing shows.
-    if (dados.is_merchant() || dados.is_banker() || dados.greeting.empty()) {
+    // One town panel at a time: whatever was open closes first.
+    ShopPanel* loja = _loja.get();
+    BankPanel* banco = _banco.get();
+    if (loja) {
+        loja->close();
+    }
+    if (banco) {
+        banco->close();
+    }
+    if (dados.is_merchant()) {
+        if (loja) {
+            loja->open(dados.shop);
+        }
+        return;
+    }
+    if (dados.is_banker()) {
+        if (banco) {
+            banco->open();
+        }
+        return;
+    }
+    if (dados.greeting.empty()) {
         return;
     }
     if (EventBus* bus = EventBus::de(*this)) {

@@ -10,6 +10,9 @@
 #include "engine/core/weak_ref.hpp"
 #include "src/main/estrada.hpp"
 #include "src/ui/entrar/tela_de_entrada.hpp"
+#include "src/ui/character/character_panel.hpp"
+#include "src/ui/town/bank_panel.hpp"
+#include "src/ui/town/shop_panel.hpp"
 
 namespace engine {
 class Camera2D;
@@ -28,9 +31,9 @@ class ViagemDeMapa;
 // role, so its monsters stay; the client opens its first screen; the solo
 // game loads the starting map and starts playing at once. A piece of the
 // start that this build does not have yet is skipped; the messages below are
-// for real failures of the pieces that are there. Talking to a character
-// in town shows its greeting (the shop and bank panels come with the
-// interface).
+// for real failures of the pieces that are there. Talking to a merchant
+// opens the shop panel, to the banker the bank panel, and to anyone else
+// shows their greeting.
 class Main final : public engine::Node {
 public:
     static constexpr const char* NOME = "Main";
@@ -58,9 +61,9 @@ public:
         std::string starting_map = "src/world/maps/mundo/mundo";
         std::string player_scene = "src/entities/player/player";
         std::string hud_scene = "src/ui/hud/hud";
-        std::string inventory_scene;
-        std::string shop_scene;
-        std::string bank_scene;
+        std::string inventory_scene{CharacterPanel::CENA};
+        std::string shop_scene{ShopPanel::CENA};
+        std::string bank_scene{BankPanel::CENA};
         std::string entrada_scene = TelaDeEntrada::CENA;
     };
 
@@ -86,6 +89,11 @@ public:
     ViagemDeMapa* viagem() const;
     // The client's copy of the server's world, "World/Espelho"; null before a game starts.
     Espelho* espelho() const;
+    // The windows bound to the local player; null before a game starts and
+    // where their scenes are not named.
+    CharacterPanel* painel_do_personagem() const { return _painel.get(); }
+    ShopPanel* loja() const { return _loja.get(); }
+    BankPanel* banco() const { return _banco.get(); }
 
 private:
     void _ready() override;
@@ -119,6 +127,12 @@ private:
     // health and mana.
     void _renascer();
     void _iluminar(GameMap& mapa);
+    // The character window and the town panels, made from their scenes in
+    // the interface layer and bound to `jogador`.
+    void _criar_janelas(Player& jogador);
+    // The HUD's requests for the character window on a page, and the
+    // settings key when no window took it.
+    void _ligar_janelas();
     // The network nodes of a game: the server core "Servidor" (no sessions,
     // no files outside the dedicated server) and the mirror, cleared when the
     // server is lost.
@@ -131,6 +145,10 @@ private:
     Estrada _estrada;
     Cenas _cenas;
     engine::WeakRef<Player> _jogador;
+    engine::WeakRef<CharacterPanel> _painel;
+    engine::WeakRef<ShopPanel> _loja;
+    engine::WeakRef<BankPanel> _banco;
+    uint64_t _tecla_de_config = 0;
     bool _voltando = false;
     int64_t _andar_do_setor = 0;  // the sector last applied: its floor and its region's corner cell
     engine::Vector2i _canto_do_setor{-1, -1};

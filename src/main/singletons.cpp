@@ -21,6 +21,9 @@
 #include "src/time_of_day/time_of_day.hpp"
 #include "src/ui/entrar/tela_de_entrada.hpp"
 #include "src/ui/hud/hud.hpp"
+#include "src/ui/character/character_panel.hpp"
+#include "src/ui/town/bank_panel.hpp"
+#include "src/ui/town/shop_panel.hpp"
 #include "src/world/world_classes.hpp"
 
 namespace Singletons {
@@ -31,6 +34,9 @@ void registrar_cenas(engine::SceneRegistry& registro) {
     Player::registrar_cena(registro);
     registro.register_scene(TelaDeEntrada::CENA, [] { return std::make_unique<TelaDeEntrada>(); });
     Hud::registrar_cena(registro);
+    CharacterPanel::registrar_cena(registro);
+    ShopPanel::registrar_cena(registro);
+    BankPanel::registrar_cena(registro);
 }
 
 void criar(engine::SceneTree& tree) {

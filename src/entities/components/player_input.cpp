@@ -6,6 +6,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_hub.hpp"
 #include "engine/render/canvas_item.hpp"
+#include "engine/render/canvas_layer.hpp"
 #include "engine/ui/gui.hpp"
 #include "engine/world2d/camera_2d.hpp"
 #include "src/core/acoes.hpp"
@@ -24,10 +25,14 @@ using engine::Vector2;
 namespace {
 
 // Whether a node in the tree shows: a canvas item when visible in the tree,
-// anything else while it is in the tree at all.
+// a screen layer while it is shown (a window on a layer of its own hides the
+// layer), anything else while it is in the tree at all.
 bool visivel(const Node& n) {
     if (!n.is_inside_tree() || n.is_queued_for_deletion()) {
         return false;
+    }
+    if (const auto* camada = dynamic_cast<const engine::CanvasLayer*>(&n)) {
+        return camada->is_visible();
     }
     const auto* item = dynamic_cast<const engine::CanvasItem*>(&n);
     return !item || item->is_visible_in_tree();

@@ -6,7 +6,6 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/os/os.hpp"
-#include "engine/render/image_store.hpp"
 #include "engine/render/pixel_buffer.hpp"
 #include "engine/world2d/tile_map_layer.hpp"
 #include "engine/world2d/tile_set.hpp"
@@ -54,12 +53,6 @@ engine::Color media_do_tile(const engine::PixelBuffer& atlas, const engine::Rect
     return {static_cast<float>(r / n), static_cast<float>(g / n), static_cast<float>(b / n), 1.0f};
 }
 
-// The layers that paint, the one drawn on top first.
-std::vector<engine::TileMapLayer*> camadas_de_cima(const engine::Node* mapa) {
-    std::vector<engine::TileMapLayer*> camadas = Grid::camadas_de(mapa);
-    std::reverse(camadas.begin(), camadas.end());
-    return camadas;
-}
 
 void pixel(engine::PixelBuffer& imagem, int x, int y, engine::Color c) {
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(imagem.width) +
@@ -95,6 +88,15 @@ void MiniMap::_ready() {
     if (Settings* s = Settings::de(*this)) {
         s->idioma_mudou.connect([this] { _atualizar_nomes(); }, this);
     }
+}
+
+std::vector<MiniMap::Camada> MiniMap::camadas_de(const engine::Node* mapa) {
+    std::vector<Camada> camadas;
+    for (const engine::TileMapLayer* layer : Grid::camadas_de(mapa)) {
+        camadas.push_back({layer, deslocamento_de(*layer)});
+    }
+    std::reverse(camadas.begin(), camadas.end());
+    return camadas;
 }
 
 void MiniMap::usar_mapa(engine::Node* mapa, engine::Node* jogador) {
@@ -150,12 +152,11 @@ void MiniMap::_publicar(std::shared_ptr<const engine::PixelBuffer> imagem) {
     _chave = "minimapa/" + std::to_string(get_instance_id()) + "/" + std::to_string(_geracao);
 }
 
-std::shared_ptr<const engine::PixelBuffer> MiniMap::pre_pintada(std::string_view bytes, engine::Rect2i area) {
-    std::optional<engine::PixelBuffer> pronta = engine::decode_image(bytes);
+std::shared_ptr<const engine::PixelBuffer> MiniMap::pre_pintada(const engine::PixelBuffer* pronta, engine::Rect2i area) {
     if (!pronta || pronta->width != area.size.x || pronta->height != area.size.y) {
         return nullptr;
     }
-    return std::make_shared<engine::PixelBuffer>(std::move(*pronta));
+    return std::make_shared<engine::PixelBuffer>(*pronta);
 }
 
 void MiniMap::_fazer_imagem() {
@@ -163,12 +164,12 @@ void MiniMap::_fazer_imagem() {
     engine::Node* mapa = _mapa.get();
     engine::Rect2i area;
     bool alguma = false;
-    for (const engine::TileMapLayer* layer : camadas_de_cima(mapa)) {
-        const engine::Rect2i usadas = layer->get_used_rect();
+    for (const Camada& c : camadas_de(mapa)) {
+        const engine::Rect2i usadas = c.layer->get_used_rect();
         if (!usadas.has_area()) {
             continue;
         }
-        const engine::Rect2i global{usadas.position + deslocamento_de(*layer), usadas.size};
+        const engine::Rect2i global{usadas.position + c.deslocamento, usadas.size};
         area = alguma ? area.merge(global) : global;
         alguma = true;
     }
@@ -179,12 +180,12 @@ void MiniMap::_fazer_imagem() {
     if (const std::string caminho = caminho_pre_pintado(mapa); !caminho.empty()) {
         // Read through the game files directly: the picture is data the
         // interface only looks at, on a client and in a solo game alike.
-        if (engine::SceneTree* tree = get_tree()) {
-            if (std::optional<std::string> bytes = tree->game_fs().read(caminho)) {
-                if (auto pronta = pre_pintada(*bytes, area)) {
-                    _publicar(std::move(pronta));
-                    return;
-                }
+        // Asked only when the file is there: a missing picture is no fault.
+        engine::SceneTree* tree = get_tree();
+        if (tree && tree->game_fs().exists(caminho)) {
+            if (auto pronta = pre_pintada(Imagens::de(mapa, caminho), area)) {
+                _publicar(std::move(pronta));
+                return;
             }
         }
     }
@@ -207,7 +208,7 @@ bool MiniMap::_pintar_linhas(Pintura& p, bool sem_limite) {
     if (!mapa) {
         return false;
     }
-    const std::vector<engine::TileMapLayer*> camadas = camadas_de_cima(mapa);
+    const std::vector<Camada> camadas = camadas_de(mapa);
     const Grid::Vista vista(mapa);
     engine::SceneTree* tree = get_tree();
     engine::Clock* relogio = tree ? &tree->os().clock() : nullptr;
@@ -226,10 +227,11 @@ bool MiniMap::_pintar_linhas(Pintura& p, bool sem_limite) {
     return p.linha >= p.area.size.y;
 }
 
-engine::Color MiniMap::cor_da_celula(const Grid::Vista& vista, const std::vector<engine::TileMapLayer*>& camadas,
-                                     Celula celula, Cache& cache) {
-    for (const engine::TileMapLayer* layer : camadas) {
-        const engine::Vector2i casa = celula - deslocamento_de(*layer);
+engine::Color MiniMap::cor_da_celula(const Grid::Vista& vista, const std::vector<Camada>& camadas, Celula celula,
+                                     Cache& cache) {
+    for (const Camada& camada : camadas) {
+        const engine::TileMapLayer* layer = camada.layer;
+        const engine::Vector2i casa = celula - camada.deslocamento;
         const int fonte = layer->get_cell_source_id(casa);
         const engine::TileSet* ts = layer->get_tile_set();
         const engine::TileSetAtlasSource* atlas = fonte >= 0 && ts ? ts->get_source(fonte) : nullptr;

@@ -88,9 +88,11 @@ public:
     // Where the art tool puts the map's prepared picture; "" when the map is
     // not the one the scene director loaded by path.
     static std::string caminho_pre_pintado(const engine::Node* mapa);
-    // A prepared picture's file, taken only when it decodes to exactly one
-    // pixel per cell of `area`; none otherwise.
-    static std::shared_ptr<const engine::PixelBuffer> pre_pintada(std::string_view bytes, engine::Rect2i area);
+    // A prepared picture, taken only when it has exactly one pixel per cell
+    // of `area`; none otherwise. It is read through `Imagens`, so a process
+    // without decoded pictures paints instead.
+    static std::shared_ptr<const engine::PixelBuffer> pre_pintada(const engine::PixelBuffer* pronta,
+                                                                  engine::Rect2i area);
     // Whether a painting is still under way.
     bool pintando() const { return _pintura != nullptr; }
     int64_t geracao() const { return _geracao; }
@@ -100,8 +102,15 @@ public:
     // The colour of one cell of the viewed map by the rule above, with the tile
     // colours cached in `cache`; transparent when no layer colours it.
     using Cache = std::map<std::pair<const void*, std::pair<int, int>>, engine::Color>;
-    static engine::Color cor_da_celula(const Grid::Vista& vista, const std::vector<engine::TileMapLayer*>& camadas,
-                                       Celula celula, Cache& cache);
+    // A layer that paints, with the global cell its cell (0, 0) lies on.
+    struct Camada {
+        const engine::TileMapLayer* layer = nullptr;
+        engine::Vector2i deslocamento;
+    };
+    // The map's tile layers, the one drawn on top first.
+    static std::vector<Camada> camadas_de(const engine::Node* mapa);
+    static engine::Color cor_da_celula(const Grid::Vista& vista, const std::vector<Camada>& camadas, Celula celula,
+                                       Cache& cache);
 
     std::vector<Ponto> pontos_de_interesse;
     engine::Variant zonas = engine::Variant::array();

@@ -184,6 +184,15 @@ TEST_F(Comando, windows_text_fields_and_the_hud_editor_stop_the_walk) {
     janela->hide();
     EXPECT_EQ(in->passo_desejado(mv->celula()), (Celula{1, 0}));
     tecla(D, false);
+    // A window that is a screen layer of its own blocks while the layer shows.
+    auto* modal = m.tree.get_root()->add_child(std::make_unique<engine::CanvasLayer>("Modal", 30));
+    modal->add_to_group(PlayerInput::GRUPO_QUE_BLOQUEIA);
+    modal->set_visible(false);
+    ASSERT_TRUE(in->andar_ate(Grid::centro_de({8, 2})));
+    EXPECT_EQ(in->passo_desejado(mv->celula()), (Celula{1, 0}));
+    modal->set_visible(true);
+    EXPECT_EQ(in->passo_desejado(mv->celula()), (Celula{0, 0}));
+    modal->set_visible(false);
 
     auto* gui = m.tree.get_root()->add_child(std::make_unique<engine::Gui>());
     auto* camada = m.tree.get_root()->add_child(std::make_unique<engine::CanvasLayer>("Janelas", 10));

@@ -22,6 +22,7 @@
 #include "src/entities/components/combat_component.hpp"
 #include "src/entities/components/equipment_component.hpp"
 #include "src/entities/components/inventory_component.hpp"
+#include "src/entities/components/movement_component.hpp"
 #include "src/entities/components/player_input.hpp"
 #include "src/entities/player/player.hpp"
 #include "src/ui/ui_locale.hpp"
@@ -196,6 +197,32 @@ TEST_F(PortaDaAutoridade, dropping_puts_a_pile_on_the_bodys_cell_that_it_does_no
     EXPECT_EQ(chao[0]->quantity, 2);
     EXPECT_EQ(chao[1]->item->id, "gold");
     EXPECT_EQ(chao[1]->quantity, 20);
+}
+
+// Nothing leaves the backpack or the purse for a pile that cannot land: a
+// body outside any map, or a world that makes no piles, drops nothing.
+TEST_F(PortaDaAutoridade, a_drop_with_nowhere_to_land_takes_nothing) {
+    mochila().add(item("osso"), 3);
+    mochila().add_gold(50);
+    std::unique_ptr<engine::Node> fora = m.mapa->remove_child(p);
+    tree.get_root()->add_child(std::move(fora));
+    p->movement()->usar_mapa(nullptr);
+    const std::string antes = posses();
+    EXPECT_EQ(porta->largar(0, 2), "Invalid item.");
+    EXPECT_EQ(porta->largar_ouro(20), "Invalid item.");
+    EXPECT_EQ(posses(), antes);
+    EXPECT_EQ(mochila().gold, 50);
+
+    teste::MapaDeTeste sem_pilhas{4, 4};
+    sem_pilhas.tree.set_os(os);
+    sem_pilhas.tree.set_game_fs(data.fs);
+    Player* outro = sem_pilhas.mapa->add_child(Player::criar(true));
+    outro->inventory()->add(Definitions::of(sem_pilhas.tree).items().item("osso"), 3);
+    outro->inventory()->add_gold(50);
+    EXPECT_EQ(outro->pedidos()->largar(0, 1), "Invalid item.");
+    EXPECT_EQ(outro->pedidos()->largar_ouro(5), "Invalid item.");
+    EXPECT_EQ(outro->inventory()->slot_at(0)->quantity, 3);
+    EXPECT_EQ(outro->inventory()->gold, 50);
 }
 
 TEST_F(PortaDaAutoridade, the_bank_moves_gold_and_items_or_gives_its_one_refusal) {

@@ -3,6 +3,7 @@
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@
 #include "src/time_of_day/time_of_day.hpp"
 #include "src/ui/hud/faixa_global.hpp"
 #include "src/ui/hud/hud.hpp"
+#include "src/ui/hud/mini_map.hpp"
+#include "src/entities/components/imagens.hpp"
+#include "src/core/grid.hpp"
 #include "src/ui/hud/pvp_button.hpp"
 #include "src/ui/hud/world_map.hpp"
 #include "tests/src/ui/hud/jogo_com_hud.hpp"
@@ -113,6 +117,28 @@ TEST_P(HudPicture, o_mapa_do_mundo_ajustado_e_de_perto) {
     FotoDoHud f(GetParam());
     ASSERT_TRUE(f.comecar()) << f.p.erro;
     f.foto("hud_minimapa");
+    // The art tool's prepared picture is taken, and it is what painting
+    // would give: the two painters keep one rule.
+    const MiniMap& mini = *f.hud->minimapa();
+    const engine::Node* cena = mini.mapa();
+    const engine::PixelBuffer* pronta = Imagens::de(cena, MiniMap::caminho_pre_pintado(cena));
+    ASSERT_TRUE(pronta && mini.textura_do_mapa());
+    EXPECT_EQ(mini.textura_do_mapa()->rgba, pronta->rgba);
+    const auto camadas = MiniMap::camadas_de(cena);
+    const Grid::Vista vista(cena);
+    MiniMap::Cache cache;
+    int diferentes = 0;
+    for (int y = 0; y < pronta->height; y += 3) {
+        for (int x = 0; x < pronta->width; x += 3) {
+            engine::Color c = MiniMap::cor_da_celula(vista, camadas, mini.area_do_mapa().position + engine::Vector2i{x, y}, cache);
+            if (c.a <= 0) {
+                c = MiniMap::COR_VAZIO;
+            }
+            const engine::Color q = pronta->get_pixel(x, y);
+            diferentes += std::abs(c.r - q.r) + std::abs(c.g - q.g) + std::abs(c.b - q.b) > 3.5f / 255 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(diferentes, 0);
     WorldMap& mapa = *f.hud->mapa_do_mundo();
     mapa.alternar();
     f.p.passos(3);

@@ -275,6 +275,20 @@ TEST_F(NoJogo, o_clique_na_arma_equipa_a_mais_forte_da_mochila) {
     EXPECT_NE(hud->aviso()->get_text(), UiLocale::render("TEXT_YOU_DON_T_HAVE_A_WEAPON_OF_THIS_TYPE"));
 }
 
+TEST_F(NoJogo, o_rotulo_da_tecla_segue_a_nova_ligacao) {
+    comecar();
+    segundos(0.2);
+    Settings* s = Settings::de(*hud);
+    const std::string z = "tecla:" + std::to_string(SDL_SCANCODE_Z);
+    EXPECT_EQ(hud->rotulo_da_tecla(Acoes::QUICK_SLOT_1)->get_text(),
+              s->nome_do_atalho("tecla:" + std::to_string(SDL_SCANCODE_3)));
+    ASSERT_EQ(s->definir_atalho(std::string(Acoes::QUICK_SLOT_1), z), "");
+    segundos(0.2);
+    EXPECT_EQ(hud->rotulo_da_tecla(Acoes::QUICK_SLOT_1)->get_text(), s->nome_do_atalho(z));
+    EXPECT_EQ(hud->rotulo_da_tecla(Acoes::ABILITY_SLOT_1)->get_text(),
+              s->nome_do_atalho("tecla:" + std::to_string(SDL_SCANCODE_1)));
+}
+
 TEST_F(NoJogo, dois_avisos_um_segundo_apartados) {
     comecar();
     EventBus& bus = *EventBus::de(*hud);

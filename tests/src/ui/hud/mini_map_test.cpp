@@ -4,8 +4,6 @@
 
 #include <memory>
 
-#include "engine/os/files.hpp"
-#include "engine/render/image_store.hpp"
 #include "engine/render/pixel_buffer.hpp"
 #include "src/core/npc_data.hpp"
 #include "src/entities/components/imagens.hpp"
@@ -13,7 +11,6 @@
 #include "src/world/gates/map_gate.hpp"
 #include "src/world/props/alavanca.hpp"
 #include "tests/src/core/mapa_de_teste.hpp"
-#include "tests/support/temp_folder.hpp"
 
 namespace {
 
@@ -201,16 +198,15 @@ TEST_F(Minimapa, zoom_nos_limites_e_a_celula_sob_o_ponteiro) {
     EXPECT_FALSE(mini->andar_ate_o_pixel({66, 66 + 40}));
 }
 
-TEST(MinimapaPrePintado, so_uma_imagem_do_tamanho_exato_da_area_serve) {
-    engine::testing::TempFolder pasta;
-    const auto arquivo = pasta.path() / "mapa.png";
-    ASSERT_TRUE(engine::save_png(engine::PixelBuffer(8, 6), arquivo));
-    const std::string bytes = *engine::files::read(arquivo);
-    EXPECT_TRUE(MiniMap::pre_pintada(bytes, {{0, 0}, {8, 6}}));
-    EXPECT_TRUE(MiniMap::pre_pintada(bytes, {{-3, 4}, {8, 6}}));
-    EXPECT_FALSE(MiniMap::pre_pintada(bytes, {{0, 0}, {8, 7}}));
-    EXPECT_FALSE(MiniMap::pre_pintada(bytes, {{0, 0}, {7, 6}}));
-    EXPECT_FALSE(MiniMap::pre_pintada("nao e uma imagem", {{0, 0}, {8, 6}}));
+TEST_F(Minimapa, so_uma_imagem_pronta_do_tamanho_exato_da_area_serve) {
+    const engine::PixelBuffer pronta(8, 6);
+    EXPECT_TRUE(MiniMap::pre_pintada(&pronta, {{0, 0}, {8, 6}}));
+    EXPECT_TRUE(MiniMap::pre_pintada(&pronta, {{-3, 4}, {8, 6}}));
+    EXPECT_FALSE(MiniMap::pre_pintada(&pronta, {{0, 0}, {8, 7}}));
+    EXPECT_FALSE(MiniMap::pre_pintada(&pronta, {{0, 0}, {7, 6}}));
+    EXPECT_FALSE(MiniMap::pre_pintada(nullptr, {{0, 0}, {8, 6}}));
+    // A map the scene director did not load by path has no prepared picture.
+    EXPECT_EQ(MiniMap::caminho_pre_pintado(m.mapa), "");
 }
 
 }  // namespace

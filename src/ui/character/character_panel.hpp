@@ -1,0 +1,247 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/rect2.hpp"
+#include "engine/core/variant.hpp"
+#include "engine/core/vector2.hpp"
+#include "engine/core/weak_ref.hpp"
+#include "engine/input/input_event.hpp"
+#include "engine/input/input_router.hpp"
+#include "engine/render/canvas_layer.hpp"
+
+namespace engine {
+class Button;
+class Control;
+class GridContainer;
+class HBoxContainer;
+class Label;
+class ScrollContainer;
+class SceneRegistry;
+class TextureRect;
+class VBoxContainer;
+}  // namespace engine
+class AbilityData;
+class AbilitySlot;
+class EquipmentComponent;
+class InventoryComponent;
+class ItemData;
+class Player;
+
+// The character window of a client and of the solo game: one modal window
+// over the world, with the pages status, inventory, abilities, outfit,
+// settings and social. The frame holds the pages, switches between them,
+// keeps one message line and closes on Escape, the inventory key or the
+// settings key. Every page asks the game through the player's door and
+// redraws from the player's components, so on a client the window shows what
+// the server last sent and changes nothing itself.
+//
+// It is made hidden, bound once to the local player by `bind` and lives as
+// long as the main scene. A language change rebuilds every widget; the
+// current page, the shown off-hand cell and the chosen ability are kept, and
+// every dialog of the window goes with the old widgets. The outfit, settings
+// and social pages are empty until their contents exist.
+class CharacterPanel final : public engine::CanvasLayer {
+public:
+    static constexpr std::string_view CENA = "src/ui/character/character_panel";
+    static constexpr int CAMADA = 20;
+    static constexpr const char* JOGADOR_INVALIDO = "Painel do personagem: jogador invalido.";
+
+    static constexpr std::string_view ABA_STATUS = "status";
+    static constexpr std::string_view ABA_INVENTARIO = "inventario";
+    static constexpr std::string_view ABA_HABILIDADES = "habilidades";
+    static constexpr std::string_view ABA_OUTFIT = "outfit";
+    static constexpr std::string_view ABA_CONFIG = "config";
+    static constexpr std::string_view ABA_AMIGOS = "amigos";
+
+    // The abilities page follows cooldowns at this pace, not every frame.
+    static constexpr double INTERVALO_DAS_HABILIDADES = 0.25;
+    static constexpr double SLOT_GRANDE = 48.0;
+    static constexpr int COLUNAS_CORPO = 3;
+    static constexpr int COLUNAS_BOLSA = 7;
+    static constexpr int VAZIO = -1;
+    static constexpr std::array<int, 12> SLOT_ORDER = {7, 0, 11, 4, 1, 5, 8, 2, 9, 6, 3, VAZIO};
+    static constexpr int ESCUDO = 5;
+    static constexpr int ALJAVA = 10;
+
+    // An entry of an item's actions: its key and what choosing it does.
+    using Acao = std::pair<std::string, std::function<void()>>;
+
+    CharacterPanel();
+    ~CharacterPanel() override;
+
+    static void registrar_cena(engine::SceneRegistry& registry);
+
+    // --- rules the window follows, for any screen and any data
+    // The window's rectangle on a screen of `tela`: the social page is larger.
+    static engine::Rect2 retangulo_da_janela(engine::Vector2 tela, bool social);
+    // The whole per cent of `parte` over `total` (at least 1), cut toward zero.
+    static int64_t por_cento(int64_t parte, int64_t total);
+    // Columns of the backpack grid in an area `largura` wide whose vertical
+    // scroll bar takes `barra`.
+    static int colunas_da_bolsa(double largura, double barra);
+    // The details dialog's column width and list height on a screen of `tela`
+    // for an item whose tooltip has `linhas` lines.
+    static engine::Vector2 tamanho_dos_detalhes(engine::Vector2 tela, int64_t linhas);
+    static std::string _slot_label(int slot);
+    static std::string _dica_item(const ItemData& item);
+    static std::string _resumo_da_habilidade(const AbilityData* ability);
+    std::string _estado_do_slot(const AbilityData* ability) const;
+    // Whether a drag that carries `dados` may end on the backpack cell or the
+    // equipment slot `indice`.
+    bool _can_drop_item(const engine::Variant& dados, bool alvo_equipado, int64_t indice) const;
+    // The actions of backpack slot `indice`, in the order the dialog shows them.
+    std::vector<Acao> _acoes_do_item(int64_t indice);
+
+    // --- what Main calls
+    void bind(Player* player);
+    void abrir_em(std::string_view aba);
+
+    // --- what the pages and their tests use
+    const std::string& aba() const { return _aba; }
+    bool built() const { return _built; }
+    engine::Control* janela() const;
+    engine::Control* pagina(std::string_view aba) const;
+    engine::Button* botao_da_aba(std::string_view aba) const;
+    // The message line's text as shown; "" when empty.
+    std::string mensagem() const;
+    engine::Label* valor_do_status(std::string_view chave) const;
+    int offhand_slot() const { return _offhand_slot; }
+    const AbilityData* escolhida() const { return _escolhida.get(); }
+    engine::Control* celula_da_bolsa(int64_t indice) const;
+    engine::Control* celula_do_corpo(int slot) const;
+    engine::GridContainer* grade_bolsa() const { return _grade_bolsa; }
+    engine::Control* caixa_do_slot(int indice) const;
+    engine::Label* linha_de_tecla(int indice) const;
+    engine::Label* linha_de_estado(int indice) const;
+    engine::Label* detalhe() const { return _detalhe; }
+    const std::vector<engine::Control*>& cartoes() const { return _cardapio_linhas; }
+    // How many times the abilities list was built since the window was made.
+    int listas_feitas() const { return _listas_feitas; }
+
+    void _trocar_aba(std::string_view nome);
+    void _refresh();
+    void _show_message(const std::string& text);
+    void _estilizar_aba(engine::Button& botao, bool ativa);
+    void _popup_acoes(const std::string& titulo, std::vector<Acao> acoes, const engine::Vector2* anchor);
+    void _request_close();
+    void _layout_window();
+    void _rebuild_language();
+    void _mostrar_detalhes_item(const std::shared_ptr<const ItemData>& item, std::vector<Acao> acoes);
+    void _menu_item(int64_t indice);
+    void _equip_bag_item(int64_t indice);
+    void _on_habilidade_escolhida(const std::shared_ptr<const AbilityData>& ability);
+    void _on_slot_clicado(const engine::InputEvent& event, int indice);
+    void _on_trocar_slots();
+    // Drops `n` of backpack slot `indice`, expected to hold `item`.
+    void _largar(int64_t indice, const std::shared_ptr<const ItemData>& item, int64_t n);
+    // Shows the off-hand cell of `slot` in the position the shield and the quiver share.
+    void _mostrar_mao(int slot);
+
+private:
+    void _enter_tree() override;
+    void _exit_tree() override;
+    void _process(double delta) override;
+
+    // The input callbacks: before any control, and what no control took.
+    void _on_input(const engine::InputEvent& event);
+    void _on_unhandled_input(const engine::InputEvent& event);
+    void _on_visibility_changed();
+    void _on_settings_idioma_mudou();
+    void _ligar_jogador();
+    void _mostrar(bool visivel);
+
+    void _build();
+    std::unique_ptr<engine::Control> _build_cabecalho();
+    std::unique_ptr<engine::Control> _build_rodape();
+    std::unique_ptr<engine::Control> _build_tabs();
+    std::unique_ptr<engine::Control> _build_status();
+    std::unique_ptr<engine::Control> _build_inventario();
+    std::unique_ptr<engine::Control> _build_habilidades();
+    std::unique_ptr<engine::Control> _pagina_vazia(std::string_view nome);
+    void _refresh_status();
+    void _refresh_inventario();
+    void _refresh_habilidades();
+
+    // --- inventory page
+    std::unique_ptr<engine::Control> _equipment_box(int slot);
+    std::unique_ptr<engine::Control> _offhand_holder();
+    void _adicionar_slot_bolsa();
+    void _reflow_bolsa();
+    void _setup_drag(engine::Control& celula, bool equipada, int64_t indice);
+    void _on_bag_clicked(const engine::InputEvent& event, int64_t indice);
+    void _on_equip_clicked(const engine::InputEvent& event, int slot);
+    void _remover(int slot);
+    void _largar_ouro();
+    void _soltar_depois();
+    // Shows a door's refusal; nothing for "".
+    void _avisar(const std::string& recusa);
+    void _pedir_quantidade(int64_t indice, const std::shared_ptr<const ItemData>& item, int64_t q);
+    void _esquecer_inventario();
+
+    // --- abilities page
+    std::unique_ptr<engine::Control> _build_slot_de_habilidade(int indice);
+    std::unique_ptr<engine::Control> _build_linha_do_cardapio(const std::shared_ptr<const AbilityData>& ability,
+                                                              int slot);
+    std::string _assinatura() const;
+    void _esquecer_habilidades();
+
+    // The text of `chave` with its placeholders filled in order.
+    static std::string _texto(std::string_view chave, std::initializer_list<engine::Variant> args);
+
+    engine::WeakRef<Player> _player;
+    InventoryComponent* _inventory = nullptr;
+    EquipmentComponent* _equipment = nullptr;
+    bool _built = false;
+    std::string _aba{ABA_INVENTARIO};
+    std::map<std::string, engine::Control*, std::less<>> _abas;
+    std::map<std::string, engine::Button*, std::less<>> _botoes;
+    engine::Control* _shade = nullptr;
+    engine::Control* _window = nullptr;
+    engine::VBoxContainer* _main_column = nullptr;
+    engine::Control* _main_tab_bar = nullptr;
+    std::unique_ptr<engine::Control> _tab_bar_fora;  // the tab bar while the social page shows
+    engine::Label* _identity = nullptr;
+    engine::Label* _message = nullptr;
+    double _message_left = 0.0;
+    double _ui_tick = 0.0;
+    bool _visivel_antes = false;
+    std::map<std::string, engine::Control*, std::less<>> _status;
+    engine::InputRouter::Connection _entrada = 0;
+    engine::InputRouter::Connection _sem_dono = 0;
+
+    // inventory page
+    engine::GridContainer* _grade_bolsa = nullptr;
+    engine::ScrollContainer* _rolagem_bolsa = nullptr;
+    std::vector<engine::TextureRect*> _bag_icons;
+    std::vector<engine::Label*> _bag_counts;
+    std::array<engine::TextureRect*, 12> _equip_icons{};
+    std::array<engine::Control*, 12> _equip_cells{};
+    std::array<engine::Control*, 12> _equip_vazios{};
+    engine::Label* _gold_label = nullptr;
+    engine::Label* _usage_label = nullptr;
+    int _offhand_slot = -1;
+    bool _ignore_release = false;
+
+    // abilities page
+    std::array<AbilitySlot*, 2> _slot_caixas{};
+    std::array<engine::TextureRect*, 2> _slot_icones{};
+    std::array<engine::Label*, 2> _slot_keys{};
+    std::array<engine::Label*, 2> _slot_titulos{};
+    std::array<engine::Label*, 2> _slot_estados{};
+    engine::VBoxContainer* _cardapio = nullptr;
+    std::vector<engine::Control*> _cardapio_linhas;
+    std::shared_ptr<const AbilityData> _escolhida;
+    engine::Label* _detalhe = nullptr;
+    std::string _ability_signature;
+    int _listas_feitas = 0;
+};
