@@ -7,7 +7,9 @@
 // - one look-up by name (goal < 0.1 ms);
 // - the background rewrite of the table file, snapshot to rename;
 // - the start-up read of the table with a journal of 10,000 changes;
-// - the bytes of row text the store holds ("bytes" counter).
+// - the bytes of row text the store holds ("bytes" counter);
+// - a Google sign-in that changes its account, among as many accounts
+//   (goal < 1 ms, as a save).
 // Each row's label carries its goal. Before the store kept its tables in
 // memory, a save read, parsed and wrote the whole table: about 70 ms of CPU
 // at 1,000 characters and 0.85 s at 10,000, and a look-up 40 ms and 0.6 s.
@@ -46,11 +48,15 @@ engine::Variant corpo_de(int64_t id) {
 }
 
 std::string nome_de(int64_t id) { return "Heroi " + std::to_string(id); }
+std::string email_de(int64_t id, int64_t volta) {
+    return "jogador" + std::to_string(id) + "." + std::to_string(volta) + "@example.com";
+}
 
 // A store over a fresh temporary user data folder holding `quantos` characters.
 class Mundo {
 public:
-    explicit Mundo(int64_t quantos) : _definicoes(_dados) {
+    // `contas`: Google accounts written to the accounts table beside them.
+    explicit Mundo(int64_t quantos, int64_t contas = 0) : _definicoes(_dados) {
         std::string modelo = (std::filesystem::temp_directory_path() / "quorim-persistencia-XXXXXX").string();
         if (::mkdtemp(modelo.data()) == nullptr) {
             throw std::runtime_error("no temporary folder");
@@ -66,6 +72,21 @@ public:
             arquivo << "{";
             for (int64_t id = 1; id <= quantos; ++id) {
                 arquivo << (id == 1 ? "\n" : ",\n") << '"' << id << "\": " << linha_de(id).dump();
+            }
+            arquivo << "\n}";
+        }
+        if (contas > 0) {
+            std::ofstream arquivo(pasta() / "contas.json", std::ios::binary);
+            arquivo << "{";
+            for (int64_t id = 1; id <= contas; ++id) {
+                const Persistencia::Tabela conta = {{"id", id},
+                                                    {"provider", "google"},
+                                                    {"google_sub", "sub-" + std::to_string(id)},
+                                                    {"nome", email_de(id, 0)},
+                                                    {"email", email_de(id, 0)},
+                                                    {"criada_em", 1'700'000'000},
+                                                    {"amigos", Persistencia::Tabela::array({nome_de(id + 1)})}};
+                arquivo << (id == 1 ? "\n" : ",\n") << '"' << id << "\": " << conta.dump();
             }
             arquivo << "\n}";
         }
@@ -144,6 +165,28 @@ void BM_PersonagemPorNome(benchmark::State& state) {
     state.SetLabel("goal < 0.1 ms");
 }
 BENCHMARK(BM_PersonagemPorNome)->Arg(MIL)->Arg(DEZ_MIL)->Arg(CEM_MIL)->Unit(benchmark::kMicrosecond);
+
+// A Google sign-in whose e-mail changed, among 1,000, 10,000 and 100,000
+// accounts: the account found by its subject and its change saved.
+void BM_EntrarComGoogle(benchmark::State& state) {
+    const int64_t quantos = state.range(0);
+    Mundo mundo(MIL, quantos);
+    const int64_t id = quantos / 2;
+    const std::string sujeito = "sub-" + std::to_string(id);
+    if (mundo.loja->email_da_conta(id).empty()) {
+        state.SkipWithError("the accounts table could not be read");
+        return;
+    }
+    int64_t volta = 0;
+    for (auto _ : state) {
+        if (mundo.loja->entrar_google(sujeito, email_de(id, ++volta)) != id) {
+            state.SkipWithError("the sign-in failed");
+            break;
+        }
+    }
+    state.SetLabel("goal < 1 ms");
+}
+BENCHMARK(BM_EntrarComGoogle)->Arg(MIL)->Arg(DEZ_MIL)->Arg(CEM_MIL)->Unit(benchmark::kMicrosecond);
 
 // One save, then the whole table rewritten from memory: off the tick, this
 // is how long a journal waits before it is folded into the table.

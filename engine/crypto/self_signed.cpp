@@ -7,6 +7,7 @@
 #include <openssl/rand.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <memory>
 
@@ -40,7 +41,8 @@ bool random_serial(X509* cert) {
 }  // namespace
 
 std::optional<KeyAndCertificate> make_self_signed(const std::vector<std::pair<std::string, std::string>>& subject,
-                                                  int rsa_bits, int64_t valid_days) {
+                                                  int rsa_bits, int64_t valid_days,
+                                                  const std::vector<std::string>& alt_names) {
     std::unique_ptr<EVP_PKEY, Libera> chave(EVP_RSA_gen(static_cast<unsigned int>(rsa_bits)));
     std::unique_ptr<X509, Libera> cert(X509_new());
     if (!chave || !cert || X509_set_version(cert.get(), 2) != 1 || !random_serial(cert.get())) {
@@ -59,8 +61,25 @@ std::optional<KeyAndCertificate> make_self_signed(const std::vector<std::pair<st
             return std::nullopt;
         }
     }
-    if (X509_set_issuer_name(cert.get(), nome) != 1 || X509_set_pubkey(cert.get(), chave.get()) != 1 ||
-        X509_sign(cert.get(), chave.get(), EVP_sha256()) == 0) {
+    if (X509_set_issuer_name(cert.get(), nome) != 1 || X509_set_pubkey(cert.get(), chave.get()) != 1) {
+        return std::nullopt;
+    }
+    if (!alt_names.empty()) {
+        std::string lista;
+        for (const std::string& n : alt_names) {
+            lista += (lista.empty() ? "" : ",") + n;
+        }
+        X509V3_CTX ctx;
+        X509V3_set_ctx_nodb(&ctx);
+        X509V3_set_ctx(&ctx, cert.get(), cert.get(), nullptr, nullptr, 0);
+        X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, lista.c_str());
+        const bool posta = ext && X509_add_ext(cert.get(), ext, -1) == 1;
+        X509_EXTENSION_free(ext);
+        if (!posta) {
+            return std::nullopt;
+        }
+    }
+    if (X509_sign(cert.get(), chave.get(), EVP_sha256()) == 0) {
         return std::nullopt;
     }
     std::unique_ptr<BIO, Libera> kb(BIO_new(BIO_s_mem()));

@@ -76,6 +76,11 @@ struct GameFs::Pack {
 
     zip_t* arquivo;
     std::filesystem::path origem;
+    // What the file was when mounted: the same path and file again is the
+    // same layer; a file replaced under the same path is a new one.
+    std::filesystem::path canonico;
+    std::uintmax_t tamanho = 0;
+    std::filesystem::file_time_type quando{};
     std::map<std::string, zip_uint64_t, std::less<>> arquivos;
     std::set<std::string, std::less<>> pastas;
 };
@@ -193,6 +198,13 @@ bool GameFs::mount_pack(const std::filesystem::path& zip, std::string* erro) {
     }
     auto pack = std::make_unique<Pack>(arquivo);
     pack->origem = zip;
+    std::error_code falha;
+    pack->canonico = std::filesystem::weakly_canonical(zip, falha);
+    if (falha) {
+        pack->canonico = zip;
+    }
+    pack->tamanho = std::filesystem::file_size(zip, falha);
+    pack->quando = std::filesystem::last_write_time(zip, falha);
     const zip_int64_t total = zip_get_num_entries(arquivo, 0);
     for (zip_int64_t i = 0; i < total; ++i) {
         const auto indice = static_cast<zip_uint64_t>(i);
@@ -216,6 +228,16 @@ bool GameFs::mount_pack(const std::filesystem::path& zip, std::string* erro) {
         }
     }
     const std::lock_guard trava(_trava);
+    // A pack mounted again adds no second layer; one whose file changed
+    // under the same path takes its old layer's place at the top.
+    auto mesmo = std::find_if(_packs.begin(), _packs.end(),
+                              [&pack](const std::unique_ptr<Pack>& p) { return p->canonico == pack->canonico; });
+    if (mesmo != _packs.end()) {
+        if ((*mesmo)->tamanho == pack->tamanho && (*mesmo)->quando == pack->quando) {
+            return true;
+        }
+        _packs.erase(mesmo);
+    }
     _packs.push_back(std::move(pack));
     return true;
 }

@@ -30,7 +30,9 @@ public:
     bool add_base(const std::filesystem::path& folder, std::string* erro = nullptr);
     // Opens the archive and indexes its entries; a damaged or missing archive
     // is false with the reason, and the layers stay as they were. Entries with
-    // names a game path could not have are ignored.
+    // names a game path could not have are ignored. Mounting a file that is
+    // already mounted adds no second layer; a file replaced under the same
+    // path since its mount takes the top layer in place of the old one.
     bool mount_pack(const std::filesystem::path& zip, std::string* erro = nullptr);
     void unmount_all();
     std::size_t pack_count() const;

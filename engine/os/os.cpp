@@ -51,16 +51,6 @@ std::optional<std::string> Os::user_arg_value(std::string_view prefix) const {
     return std::nullopt;
 }
 
-bool Os::restart_with(const std::vector<std::string>& extra_args) {
-    const std::string programa = executable_path();
-    if (programa.empty()) {
-        return false;
-    }
-    std::vector<std::string> args = cmdline_args();
-    args.insert(args.end(), extra_args.begin(), extra_args.end());
-    return spawn(programa, args) >= 0;
-}
-
 bool Os::is_web_address(std::string_view url) {
     std::size_t inicio_host = 0;
     if (starts_with_nocase(url, "https://")) {

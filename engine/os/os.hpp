@@ -51,8 +51,6 @@ public:
     // Collects the exit status of finished children so none lingers as a
     // zombie; a long-running loop calls it now and then.
     virtual void reap_children() {}
-    // A new process of this program with the current arguments plus `extra_args`.
-    bool restart_with(const std::vector<std::string>& extra_args);
 
     virtual Clock& clock() = 0;
     virtual Rng& rng() = 0;

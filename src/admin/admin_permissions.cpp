@@ -53,7 +53,7 @@ std::string AdminPermissions::role(Persistencia& store, int64_t account) {
     if (!Papel::manda()) {
         return std::string(ROLES[0]);
     }
-    return role_do_registro(registro_de(store._ler(Persistencia::CONTAS), account));
+    return role_do_registro(store.conta(account));
 }
 
 bool AdminPermissions::allows(Persistencia& store, int64_t account, std::string_view action) {

@@ -1,5 +1,6 @@
 #include "src/audio_director/audio_director.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 

@@ -459,23 +459,31 @@ bool Grid::Vista::bloqueada_por_tile(Celula c) const {
         return true;
     }
     for (const Camada& camada : _camadas) {
-        if (camada.fisicas_world != 0 && _bloqueia(camada, camada.layer->get_cell_tile_data(_casa(camada, c)))) {
+        if (camada.fisicas_world == 0) {
+            continue;
+        }
+        const TileData* data = camada.layer->get_cell_tile_data(_casa(camada, c));
+        if (data != camada.ultimo) {
+            camada.ultimo = data;
+            camada.ultimo_bloqueia = _bloqueia(camada, data);
+        }
+        if (camada.ultimo_bloqueia) {
             return true;
         }
     }
     return false;
 }
 
-void Grid::Vista::bloqueadas_por_tile(Celula canto, int lado, int8_t* saida) const {
-    const std::size_t n = static_cast<std::size_t>(lado) * static_cast<std::size_t>(lado);
+void Grid::Vista::bloqueadas_por_tile(Celula canto, int largura, int altura, int8_t* saida) const {
+    const std::size_t n = static_cast<std::size_t>(std::max(largura, 0)) * static_cast<std::size_t>(std::max(altura, 0));
     if (!_mapa || !_chao.layer) {
         std::fill(saida, saida + n, static_cast<int8_t>(_mapa ? 1 : 0));
         return;
     }
     auto cada = [&](auto&& fazer) {
         std::size_t i = 0;
-        for (int dy = 0; dy < lado; ++dy) {
-            for (int dx = 0; dx < lado; ++dx, ++i) {
+        for (int dy = 0; dy < altura; ++dy) {
+            for (int dx = 0; dx < largura; ++dx, ++i) {
                 fazer(i, Celula{canto.x + dx, canto.y + dy});
             }
         }

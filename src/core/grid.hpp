@@ -38,10 +38,11 @@ public:
 
         const engine::Node* mapa() const { return _mapa; }
         bool bloqueada_por_tile(Celula c) const;
-        // The terrain test of the `lado` × `lado` cells from `canto`, row by
-        // row into `saida`: 1 blocked, 0 free. Reads each layer in one pass,
-        // where its cells lie together, and tests each painted tile once.
-        void bloqueadas_por_tile(Celula canto, int lado, int8_t* saida) const;
+        // The terrain test of the `largura` × `altura` cells from `canto`,
+        // row by row into `saida`: 1 blocked, 0 free. Reads each layer in one
+        // pass, where its cells lie together, and tests each run of one
+        // painted tile once.
+        void bloqueadas_por_tile(Celula canto, int largura, int altura, int8_t* saida) const;
         bool bloqueada_por_objeto(Celula c, const engine::Node* exceto = nullptr) const;
         engine::Node* ocupante(Celula c) const;
         bool dentro_do_mapa(Celula c) const;
@@ -57,6 +58,10 @@ public:
             // by this offset, without the transform.
             bool direta = false;
             engine::Vector2i deslocamento;
+            // Neighbouring cells mostly repeat a tile: the answer for the
+            // last one asked is kept.
+            mutable const engine::TileData* ultimo = nullptr;
+            mutable bool ultimo_bloqueia = false;
         };
         static Camada _resolver(const engine::TileMapLayer& layer);
         static engine::Vector2i _casa(const Camada& c, Celula celula);

@@ -1,20 +1,27 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/node.hpp"
 #include "src/core/grid.hpp"
 
+namespace engine {
+class SceneTree;
+}  // namespace engine
+
 // Walking routes between two cells of one map: A* over the four orthogonal
 // neighbours with unit steps and a Manhattan estimate, with a fixed
 // neighbour order and a fixed tie order, so the same world gives the same
 // route every time. No search depends on an earlier one: only the memory of
-// its tables is kept, per thread, so that a search neither allocates nor
-// clears what it never meets.
+// its tables is kept, by the map's tree, so that a search neither allocates
+// nor clears what it never meets.
 class Rota final {
 public:
     using Celula = Grid::Celula;
+    class Bancada;
 
     // The default bound on the entries taken from the open list in one search.
     static constexpr int TETO_DE_BUSCA = 60000;
@@ -33,4 +40,25 @@ public:
     // A map unloaded or its solids or terrain changed: whoever remembers a
     // search's answer on it (`versao_dos_solidos` of Grid) searches again.
     static void esquecer(const engine::Node* mapa);
+};
+
+// The tables a tree's route searches work in, kept from one search to the
+// next. A singleton of the tree, made at its first search; a map outside any
+// tree searches in tables of its own. What it holds never changes an answer.
+class Rota::Bancada final : public engine::Node {
+public:
+    static constexpr std::string_view NAME = "BancadaDeRota";
+    struct Mesa;
+
+    Bancada();
+    ~Bancada() override;
+    Bancada(const Bancada&) = delete;
+    Bancada& operator=(const Bancada&) = delete;
+
+    static Bancada& of(engine::SceneTree& tree);
+
+    Mesa& mesa() { return *_mesa; }
+
+private:
+    std::unique_ptr<Mesa> _mesa;
 };

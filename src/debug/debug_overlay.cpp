@@ -1,6 +1,7 @@
 #include "src/debug/debug_overlay.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/core/scene_tree.hpp"

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/os/os.hpp"
 #include "engine/render/canvas_layer.hpp"
 #include "engine/render/node2d.hpp"
 #include "engine/world2d/camera_2d.hpp"
@@ -34,9 +35,11 @@
 #include "src/parties/parties.hpp"
 #include "src/settings/settings.hpp"
 #include "src/main/viagem_de_mapa.hpp"
+#include "src/quorim_updater/quorim_updater.hpp"
 #include "src/scene_director/scene_director.hpp"
 #include "src/ui/hud/hud.hpp"
 #include "src/ui/ui_locale.hpp"
+#include "src/ui/updates/update_gate.hpp"
 #include "src/world/game_map/game_map.hpp"
 #include "src/world/gates/viagem.hpp"
 #include "src/world/lighting/map_lighting.hpp"
@@ -168,18 +171,131 @@ void Main::_estrada_do_servidor() {
 }
 
 void Main::_estrada_do_cliente() {
+    // The update check comes first, unless this process already ran it or the
+    // user skipped it; its end opens the login screen.
+    engine::SceneTree* tree = get_tree();
+    EstadoDaAtualizacao estado;
+    if (const QuorimUpdater* updater = QuorimUpdater::de(*this)) {
+        estado.checked_this_process = updater->checked_this_process();
+        estado.pronto = updater->last_outcome() == QuorimUpdater::Outcome::READY;
+        estado.user_bypassed_check = updater->user_bypassed_check;
+    }
+    if (!tree || primeira_tela(tree->os().user_args(), estado) == TelaDoCliente::ENTRADA) {
+        _abrir_entrada();
+        return;
+    }
+    _verificar_atualizacao();
+}
+
+UpdateGate* Main::tela_de_atualizacao() const {
+    return _tela_de_atualizacao.get();
+}
+
+void Main::_verificar_atualizacao() {
+    engine::SceneTree* tree = get_tree();
+    QuorimUpdater* updater = QuorimUpdater::de(*this);
+    std::unique_ptr<UpdateGate> tela =
+        tree ? tree->scene_registry().instantiate_as<UpdateGate>(UpdateGate::CENA, "UpdateGate") : nullptr;
+    if (!tela || !updater || !ui()) {
+        engine::Log::error(SEM_TELA_DE_ATUALIZACAO);
+        return;
+    }
+    tela->retry_requested.connect([this] { _on_update_gate_retry_requested(); }, this);
+    tela->continue_requested.connect([this] { _on_update_gate_continue_requested(); }, this);
+    tela->app_download_requested.connect(
+        [this](const std::string& url) { _on_update_gate_app_download_requested(url); }, this);
+    UpdateGate* aberta = ui()->add_child(std::move(tela));
+    _tela_de_atualizacao = aberta;
+    _ao_status_da_atualizacao = updater->status_changed.connect(
+        [aberta](const std::string& key, int64_t baixado, int64_t total) { aberta->set_status(key, baixado, total); },
+        aberta);
+    _ao_fim_da_atualizacao = updater->update_finished.connect(
+        [this](QuorimUpdater::Outcome o, const std::string& key, bool may_continue, const std::string& url) {
+            _on_quorim_updater_update_finished(static_cast<int>(o), key, may_continue, url);
+        },
+        this);
+    updater->start_check();
+}
+
+void Main::_on_update_gate_retry_requested() {
+    UpdateGate* tela = _tela_de_atualizacao.get();
+    QuorimUpdater* updater = QuorimUpdater::de(*this);
+    if (!tela || !updater) {
+        return;
+    }
+    tela->set_status("UPDATER_CHECKING");
+    updater->retry_check();
+}
+
+void Main::_on_update_gate_continue_requested() {
+    if (QuorimUpdater* updater = QuorimUpdater::de(*this)) {
+        updater->user_bypassed_check = true;
+    }
+    _fechar_tela_de_atualizacao();
+    _abrir_entrada();
+}
+
+void Main::_on_update_gate_app_download_requested(const std::string& url) {
+    engine::SceneTree* tree = get_tree();
+    if (tree && endereco_de_download_valido(url)) {
+        tree->os().open_url(url);
+    }
+}
+
+void Main::_on_quorim_updater_update_finished(int outcome, const std::string& key, bool may_continue,
+                                              const std::string& app_url) {
+    UpdateGate* tela = _tela_de_atualizacao.get();
+    engine::SceneTree* tree = get_tree();
+    if (!tela || !tree) {
+        return;
+    }
+    if (outcome != static_cast<int>(QuorimUpdater::Outcome::READY)) {
+        tela->show_result(key, may_continue, app_url);
+        return;
+    }
+    tela->show_ready(key);
+    if (key == "UPDATER_UPDATE_COMPLETE" && _reiniciar_apos_atualizacao()) {
+        return;
+    }
+    tree->after(
+        ESPERA_ATE_A_ENTRADA,
+        [this] {
+            _fechar_tela_de_atualizacao();
+            _abrir_entrada();
+        },
+        this);
+}
+
+bool Main::_reiniciar_apos_atualizacao() {
+    engine::SceneTree* tree = get_tree();
+    engine::Os& os = tree->os();
+    if (!deve_reiniciar(os.user_args(), os.has_feature("desktop"))) {
+        return false;
+    }
+    const std::string programa = os.executable_path();
+    if (programa.empty() || os.spawn(programa, argumentos_do_reinicio(os.cmdline_args())) <= 0) {
+        engine::Log::warning(REINICIO_FALHOU);
+        return false;
+    }
+    tree->after(ESPERA_ATE_SAIR, [tree] { tree->quit(0); }, this);
+    return true;
+}
+
+void Main::_fechar_tela_de_atualizacao() {
+    _ao_status_da_atualizacao.disconnect();
+    _ao_fim_da_atualizacao.disconnect();
+    if (UpdateGate* tela = _tela_de_atualizacao.get()) {
+        tela->queue_free();
+    }
+    _tela_de_atualizacao.reset();
+}
+
+void Main::_abrir_entrada() {
     engine::SceneTree* tree = get_tree();
     if (_cenas.entrada_scene.empty() || !tree || !tree->scene_registry().has_scene(_cenas.entrada_scene)) {
         engine::Log::error(SEM_ENTRADA);
         return;
     }
-    // TODO: the update check runs before the login screen once its road
-    // lands; until then the client goes straight to the login screen.
-    _abrir_entrada();
-}
-
-void Main::_abrir_entrada() {
-    engine::SceneTree* tree = get_tree();
     std::string erro;
     std::unique_ptr<TelaDeEntrada> tela =
         tree->scene_registry().instantiate_as<TelaDeEntrada>(_cenas.entrada_scene, TelaDeEntrada::NOME, &erro);

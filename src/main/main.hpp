@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/node.hpp"
+#include "engine/core/signal.hpp"
 #include "engine/core/vector2.hpp"
 #include "engine/core/weak_ref.hpp"
 #include "src/main/estrada.hpp"
@@ -23,12 +24,15 @@ class CharacterClass;
 class Espelho;
 class GameMap;
 class Player;
+class UpdateGate;
 class ViagemDeMapa;
 
 // The main scene: "World" (the map container "MapContainer" and the bodies
 // above it) and the screen layer "UI", and the start of the road the
 // arguments chose. The server loads the starting map while still the solo
-// role, so its monsters stay; the client opens its first screen; the solo
+// role, so its monsters stay; the client opens its first screen (the update
+// screen, unless the check is skipped by argument or already passed or
+// bypassed in this process, then the login screen); the solo
 // game loads the starting map and starts playing at once. A piece of the
 // start that this build does not have yet is skipped; the messages below are
 // for real failures of the pieces that are there. Talking to a merchant
@@ -55,6 +59,13 @@ public:
     // unless QUORIM_GAME_SERVER names one.
     static constexpr std::string_view ARGUMENTO_ENTRAR = TelaDeEntrada::ARGUMENTO_ENTRAR;
     static constexpr const char* SEM_TELA_DE_ENTRADA = "Main: a tela de entrada nao abriu: ";
+    static constexpr const char* SEM_TELA_DE_ATUALIZACAO = "Main: não foi possível carregar a tela de atualização.";
+    static constexpr const char* REINICIO_FALHOU =
+        "Main: nao consegui reiniciar apos a atualizacao; seguindo sem reiniciar.";
+    // After a ready check the screen stays this long, so its last text is seen.
+    static constexpr double ESPERA_ATE_A_ENTRADA = 0.35;
+    // After an installed update the new process has started; this one ends.
+    static constexpr double ESPERA_ATE_SAIR = 0.8;
 
     // The scenes the main scene starts with, by path.
     struct Cenas {
@@ -94,6 +105,8 @@ public:
     CharacterPanel* painel_do_personagem() const { return _painel.get(); }
     ShopPanel* loja() const { return _loja.get(); }
     BankPanel* banco() const { return _banco.get(); }
+    // The update screen while it shows; null otherwise.
+    UpdateGate* tela_de_atualizacao() const;
 
 private:
     void _ready() override;
@@ -101,6 +114,17 @@ private:
     void _estrada_do_servidor();
     void _estrada_do_cliente();
     void _estrada_sozinho();
+    // The update screen wired to the updater, and the check started.
+    void _verificar_atualizacao();
+    void _on_update_gate_retry_requested();
+    void _on_update_gate_continue_requested();
+    void _on_update_gate_app_download_requested(const std::string& url);
+    void _on_quorim_updater_update_finished(int outcome, const std::string& key, bool may_continue,
+                                            const std::string& app_url);
+    // After an installed update a desktop process starts itself again once;
+    // true when the new process started and this one is on its way out.
+    bool _reiniciar_apos_atualizacao();
+    void _fechar_tela_de_atualizacao();
     // The login screen in "UI"; the game starts on its `entrou`.
     void _abrir_entrada();
     void _ao_entrar(const std::string& nome, const std::string& classe);
@@ -150,6 +174,9 @@ private:
     engine::WeakRef<BankPanel> _banco;
     uint64_t _tecla_de_config = 0;
     bool _voltando = false;
+    engine::WeakRef<UpdateGate> _tela_de_atualizacao;
+    engine::Connection _ao_status_da_atualizacao;
+    engine::Connection _ao_fim_da_atualizacao;
     int64_t _andar_do_setor = 0;  // the sector last applied: its floor and its region's corner cell
     engine::Vector2i _canto_do_setor{-1, -1};
 };

@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
     // Localisation reads through the game's one file system, packs and all.
     UiLocale::set_game_fs(&tree.game_fs());
     Singletons::registrar_cenas(tree.scene_registry());
-    // The server writes no client settings: only the client roads start them.
-    Singletons::criar(tree);
+    // The server writes no client settings and mounts no content pack; only
+    // the client roads start the settings.
+    Singletons::criar(tree, estrada != Estrada::SERVIDOR);
     return estrada == Estrada::SERVIDOR ? servir(tree, os) : jogar(tree, os, estrada);
 }

@@ -1,6 +1,7 @@
 #include "src/main/singletons.hpp"
 
 #include <memory>
+#include <utility>
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_hub.hpp"
@@ -13,6 +14,7 @@
 #include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
 #include "src/parties/parties.hpp"
+#include "src/quorim_updater/quorim_updater.hpp"
 #include "src/rede/rede.hpp"
 #include "src/rede/sala_da_rede.hpp"
 #include "src/save_system/save_system.hpp"
@@ -24,6 +26,7 @@
 #include "src/ui/character/character_panel.hpp"
 #include "src/ui/town/bank_panel.hpp"
 #include "src/ui/town/shop_panel.hpp"
+#include "src/ui/updates/update_gate.hpp"
 #include "src/world/world_classes.hpp"
 
 namespace Singletons {
@@ -37,10 +40,16 @@ void registrar_cenas(engine::SceneRegistry& registro) {
     CharacterPanel::registrar_cena(registro);
     ShopPanel::registrar_cena(registro);
     BankPanel::registrar_cena(registro);
+    UpdateGate::registrar_cena(registro);
 }
 
-void criar(engine::SceneTree& tree) {
-    // The definitions first: the clock and the parties take the world rules from them.
+void criar(engine::SceneTree& tree, bool montar_pacote) {
+    // The updater before anything reads the game's files, so that every
+    // reader (definitions, catalogues, fonts) sees the mounted pack.
+    QuorimUpdater::Options opcoes = QuorimUpdater::Options::deployment(tree.os());
+    opcoes.mount_cached_pack = montar_pacote;
+    tree.add_singleton(std::make_unique<QuorimUpdater>(std::move(opcoes), tree.game_fs()));
+    // The definitions next: the clock and the parties take the world rules from them.
     Definitions::of(tree);
     tree.add_singleton(std::make_unique<Settings>());
     tree.add_singleton(std::make_unique<Rede>());

@@ -14,13 +14,15 @@ class SceneTree;
 // world has what a running game has.
 namespace Singletons {
 
-// The map object classes, the combat scenes and the player scene.
+// The map object classes, the combat scenes, the player scene and the update screen.
 void registrar_cenas(engine::SceneRegistry& registro);
 
-// Definitions, Settings, Rede, TimeOfDay, Parties, EventBus, GameState,
-// SceneDirector, SaveSystem and AudioDirector, added to `tree` (which must
-// already carry its platform and game files).
-void criar(engine::SceneTree& tree);
+// QuorimUpdater, Definitions, Settings, Rede, TimeOfDay, Parties, EventBus,
+// GameState, SceneDirector, SaveSystem and AudioDirector, added to `tree`
+// (which must already carry its platform and game files). `montar_pacote`
+// lets the updater mount the installed content pack, which the dedicated
+// server never does.
+void criar(engine::SceneTree& tree, bool montar_pacote = false);
 
 // The input hub with the game's actions; then, with `iniciar_settings`, the
 // settings' start over them (localisation, the system language, the file,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/audio/audio_server.hpp"
 #include "engine/core/log.hpp"

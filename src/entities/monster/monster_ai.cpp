@@ -220,8 +220,8 @@ void MonsterAI::reset_to_home() {
     _atual = nullptr;
     _largar_caminho();
     _lembrar = 0.0;
-    if (const engine::SceneTree* tree = get_tree()) {
-        FilaDeBuscas::sair(*tree, *this);
+    if (engine::SceneTree* tree = get_tree()) {
+        FilaDeBuscas::of(*tree).sair(*this);
     }
     if (CombatComponent* c = combat.get()) {
         c->clear_target();
@@ -446,8 +446,8 @@ Celula MonsterAI::_passo_de_rota(Celula goal, const Node* alem) {
         }
         // Waiting for its turn the monster stands where it is, in its state,
         // facing its target; it asks again every step until served.
-        const engine::SceneTree* tree = get_tree();
-        if (tree && !FilaDeBuscas::vez(*tree, *this)) {
+        engine::SceneTree* tree = get_tree();
+        if (tree && !FilaDeBuscas::of(*tree).vez(*this)) {
             return PARADO;
         }
         const std::vector<Celula> rota = Rota::achar(m->mapa(), aqui, goal, get_parent(), TETO_DO_CAMINHO, alem);

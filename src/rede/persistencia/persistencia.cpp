@@ -254,9 +254,7 @@ void Persistencia::_carregar(const std::string& tabela, Estado& estado) {
         estado.linhas.emplace(chave_da_linha, std::make_shared<const std::string>(texto_da_linha(linha)));
     }
     estado.carregada = true;
-    if (tabela == PERSONAGENS) {
-        _indexar(estado.linhas);
-    }
+    _indexar(tabela, estado.linhas);
 }
 
 bool Persistencia::_repetir_diarios(const std::string& tabela, Tabela& dados, int64_t& linhas) {
@@ -437,9 +435,7 @@ bool Persistencia::_gravar(std::string_view tabela, const Tabela& dados) {
             // The change could not be taken back: it is in the journal, and
             // so it is the table's truth from now on.
             estado.linhas = std::move(novas);
-            if (tabela == PERSONAGENS) {
-                _indexar(estado.linhas);
-            }
+            _indexar(nome, estado.linhas);
         }
         return false;
     }
@@ -452,9 +448,7 @@ bool Persistencia::_gravar(std::string_view tabela, const Tabela& dados) {
     estado.geracoes.clear();
     estado.linhas = std::move(novas);
     _ultimas_escritas[nome] = escrita.digest;
-    if (tabela == PERSONAGENS) {
-        _indexar(estado.linhas);
-    }
+    _indexar(nome, estado.linhas);
     return true;
 }
 
@@ -502,9 +496,7 @@ bool Persistencia::_mudar(std::string_view tabela, const Mudancas& mudancas) {
         } else {
             estado.linhas.erase(chave_da_linha);
         }
-        if (tabela == PERSONAGENS) {
-            _indexar_linha(chave_da_linha, mudancas[i].second ? &*mudancas[i].second : nullptr);
-        }
+        _indexar_linha(nome, chave_da_linha, mudancas[i].second ? &*mudancas[i].second : nullptr);
     }
     if (estado.pendentes >= DIARIO_MAXIMO && !estado.escrita.valid()) {
         _iniciar_escrita(nome, estado);
@@ -615,40 +607,79 @@ bool Persistencia::email_serve(std::string_view texto) {
            dominio.front() != '.' && dominio.back() != '.';
 }
 
+void Persistencia::_indexar_conta(const std::string& chave_da_linha, const Tabela* linha) {
+    if (const auto antiga = _contas.find(chave_da_linha); antiga != _contas.end()) {
+        tirar_do_indice(_contas_por_nome, minusculas(antiga->second.nome), chave_da_linha);
+        if (!antiga->second.sujeito.empty()) {
+            tirar_do_indice(_contas_google, antiga->second.sujeito, chave_da_linha);
+        }
+        _contas.erase(antiga);
+    }
+    if (!linha || !linha->is_object()) {
+        return;
+    }
+    Conta c;
+    c.id = inteiro(*linha, "id", decimal(chave_da_linha).value_or(-1));
+    c.nome = texto(*linha, "nome");
+    if (texto(*linha, "provider") == "google") {
+        c.sujeito = texto(*linha, "google_sub");
+    }
+    c.email = email_da(*linha);
+    _contas_por_nome[minusculas(c.nome)].insert(chave_da_linha);
+    if (!c.sujeito.empty()) {
+        _contas_google[c.sujeito].insert(chave_da_linha);
+    }
+    _contas.emplace(chave_da_linha, std::move(c));
+}
+
+std::string Persistencia::_conta_por_nome(std::string_view nome) {
+    _estado(CONTAS);
+    const auto chaves = _contas_por_nome.find(minusculas(nome));
+    return chaves == _contas_por_nome.end() || chaves->second.empty() ? std::string() : *chaves->second.begin();
+}
+
+std::string Persistencia::_conta_google(std::string_view sujeito) {
+    _estado(CONTAS);
+    const auto chaves = _contas_google.find(sujeito);
+    return chaves == _contas_google.end() || chaves->second.empty() ? std::string() : *chaves->second.begin();
+}
+
+Persistencia::Tabela Persistencia::conta(int64_t conta_id) {
+    std::optional<Tabela> linha = _linha(CONTAS, chave(conta_id));
+    return linha && linha->is_object() ? std::move(*linha) : Tabela::object();
+}
+
 int64_t Persistencia::entrar_google(std::string_view sujeito, std::string_view email) {
     const std::lock_guard<std::mutex> trava(_google_lock);
     if (sujeito.empty() || caracteres(sujeito) > SUJEITO_MAXIMO || !email_serve(email)) {
         return -1;
     }
     const std::string normalizado = minusculas(aparado(email));
-    Tabela contas = _ler(CONTAS);
-    for (auto& [chave_da_conta, conta] : contas.items()) {
-        if (texto(conta, "provider") != "google" || texto(conta, "google_sub") != sujeito) {
-            continue;
-        }
+    const std::string chave_da_conta = _conta_google(sujeito);
+    if (std::optional<Tabela> achada = chave_da_conta.empty() ? std::nullopt : _linha(CONTAS, chave_da_conta);
+        achada && achada->is_object()) {
+        Tabela& conta = *achada;
         if (email_da(conta) != normalizado) {
             conta["email"] = normalizado;
             conta["nome"] = std::string(email);
             // The person is who the subject says; a lost e-mail update is
             // tried again at the next sign-in.
-            _gravar(CONTAS, contas);
+            _mudar(CONTAS, {{chave_da_conta, conta}});
         }
         return inteiro(conta, "id", decimal(chave_da_conta).value_or(-1));
     }
-    const int64_t id = _proximo_id(contas);
-    contas[chave(id)] = {{"id", id},
-                         {"provider", "google"},
-                         {"google_sub", std::string(sujeito)},
-                         {"nome", std::string(email)},
-                         {"email", normalizado},
-                         {"criada_em", _agora()}};
-    return _gravar(CONTAS, contas) ? id : -1;
+    const int64_t id = _proximo_id_de(CONTAS);
+    const Tabela conta = {{"id", id},
+                          {"provider", "google"},
+                          {"google_sub", std::string(sujeito)},
+                          {"nome", std::string(email)},
+                          {"email", normalizado},
+                          {"criada_em", _agora()}};
+    return _mudar(CONTAS, {{chave(id), conta}}) ? id : -1;
 }
 
 std::string Persistencia::email_da_conta(int64_t conta_id) {
-    const Tabela contas = _ler(CONTAS);
-    const Tabela* conta = campo(contas, chave(conta_id));
-    return conta ? email_da(*conta) : std::string();
+    return email_da(conta(conta_id));
 }
 
 std::string Persistencia::digest_da_senha(std::string_view senha, std::string_view sal, int64_t esquema) {
@@ -687,49 +718,44 @@ int64_t Persistencia::criar_conta(std::string_view nome, std::string_view senha)
     if (!email_serve(nome) || caracteres(senha) < static_cast<std::size_t>(SENHA_MINIMA) || !_garantir_pasta()) {
         return -1;
     }
-    Tabela contas = _ler(CONTAS);
-    for (const auto& [_, conta] : contas.items()) {
-        if (iguais_sem_caixa(texto(conta, "nome"), nome)) {
-            return -1;
-        }
+    if (!_conta_por_nome(nome).empty()) {
+        return -1;
     }
-    const int64_t id = _proximo_id(contas);
+    const int64_t id = _proximo_id_de(CONTAS);
     Tabela conta = {{"id", id}, {"nome", std::string(nome)}, {"criada_em", _agora()}};
     if (!senha_atual_em(conta, senha)) {
         engine::Log::error("Persistencia: sem bytes aleatorios para o sal da conta");
         return -1;
     }
-    contas[chave(id)] = std::move(conta);
-    return _gravar(CONTAS, contas) ? id : -1;
+    return _mudar(CONTAS, {{chave(id), conta}}) ? id : -1;
 }
 
 int64_t Persistencia::autenticar(std::string_view nome, std::string_view senha) {
-    Tabela contas = _ler(CONTAS);
-    for (auto& [chave_da_conta, conta] : contas.items()) {
-        if (!iguais_sem_caixa(texto(conta, "nome"), nome)) {
-            continue;
-        }
-        if (texto(conta, "provider") == "google") {
-            return -1;
-        }
-        const int64_t esquema = inteiro(conta, "senha_esquema", 0);
-        std::string sal;
-        if (esquema != 0) {
-            const std::optional<std::string> decodificado = engine::base64_decode(texto(conta, "senha_sal"));
-            if (!decodificado) {
-                return -1;
-            }
-            sal = *decodificado;
-        }
-        const std::string calculado = digest_da_senha(senha, sal, esquema);
-        if (calculado.empty() || !engine::constant_time_equal(calculado, texto(conta, "senha_hash"))) {
-            return -1;
-        }
-        if (esquema != ESQUEMA_ATUAL && senha_atual_em(conta, senha)) {
-            // A lost upgrade only means the old digest is checked next time.
-            _gravar(CONTAS, contas);
-        }
-        return inteiro(conta, "id", decimal(chave_da_conta).value_or(-1));
+    const std::string chave_da_conta = _conta_por_nome(nome);
+    std::optional<Tabela> achada = chave_da_conta.empty() ? std::nullopt : _linha(CONTAS, chave_da_conta);
+    if (!achada) {
+        return -1;
     }
-    return -1;
+    Tabela& conta = *achada;
+    if (texto(conta, "provider") == "google") {
+        return -1;
+    }
+    const int64_t esquema = inteiro(conta, "senha_esquema", 0);
+    std::string sal;
+    if (esquema != 0) {
+        const std::optional<std::string> decodificado = engine::base64_decode(texto(conta, "senha_sal"));
+        if (!decodificado) {
+            return -1;
+        }
+        sal = *decodificado;
+    }
+    const std::string calculado = digest_da_senha(senha, sal, esquema);
+    if (calculado.empty() || !engine::constant_time_equal(calculado, texto(conta, "senha_hash"))) {
+        return -1;
+    }
+    if (esquema != ESQUEMA_ATUAL && senha_atual_em(conta, senha)) {
+        // A lost upgrade only means the old digest is checked next time.
+        _mudar(CONTAS, {{chave_da_conta, conta}});
+    }
+    return inteiro(conta, "id", decimal(chave_da_conta).value_or(-1));
 }

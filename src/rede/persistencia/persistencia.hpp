@@ -30,7 +30,7 @@ class Definitions;
 // transfers, each a JSON table in the folder "mundo" of the per-user data
 // folder. Each table is read once and kept in memory, row by row in the text
 // its file holds; reads answer from there, the characters through an index by
-// id and by name. A table file changed by someone else since this store last
+// id and by name, the accounts through one by name and by Google subject. A table file changed by someone else since this store last
 // read or wrote it is read again (with its journal) at the next operation.
 //
 // A table is "<nome>.json"; a whole write goes to "<nome>.json.tmp", synced,
@@ -41,9 +41,9 @@ class Definitions;
 // Files are readable by their owner only. Failures are results (-1, false, an
 // empty dictionary or list), each reported on the console as "Persistencia: ...".
 //
-// Saving characters and guild records does not write their table: the changed
-// rows go as one line, synced, to the table's journal ("<nome>.diario.<n>"),
-// and the memory copy takes them. When a journal holds `DIARIO_MAXIMO` lines,
+// Saving accounts, characters and guild records does not write their table:
+// the changed rows go as one line, synced, to the table's journal
+// ("<nome>.diario.<n>"), and the memory copy takes them. When a journal holds `DIARIO_MAXIMO` lines,
 // a worker thread rewrites the table file from a snapshot taken on the main
 // thread, then removes the journals the snapshot holds; destruction (a clean
 // stop) writes every table that has a journal. Reading a table replays its
@@ -112,8 +112,10 @@ public:
     // Bytes of row text the store holds in memory.
     std::size_t bytes_em_memoria() const;
 
-    // Accounts.
+    // Accounts. Each change of an account is one journal line.
     static bool email_serve(std::string_view texto);
+    // The account's record; an empty object when there is none.
+    Tabela conta(int64_t conta_id);
     int64_t entrar_google(std::string_view sujeito, std::string_view email);
     std::string email_da_conta(int64_t conta_id);
     int64_t criar_conta(std::string_view nome, std::string_view senha);
@@ -128,6 +130,8 @@ public:
     engine::Variant personagens_de(int64_t conta_id);
     bool limite_personagens_atingido(int64_t conta_id);
     engine::Variant carregar_personagem(int64_t personagem_id);
+    // The character's row, a deleted one included; null when none.
+    Tabela registro_do_personagem(int64_t personagem_id);
     bool excluir_personagem(int64_t conta_id, int64_t personagem_id);
     bool salvar_personagem(int64_t personagem_id, const engine::Variant& corpo, std::string_view mapa,
                            engine::Vector2i casa, int64_t level, int64_t xp);
@@ -226,12 +230,20 @@ private:
     bool _mudar(std::string_view tabela, const Mudancas& mudancas);
     std::optional<Tabela> _linha(std::string_view tabela, std::string_view chave_da_linha);
     int64_t _proximo_id_de(std::string_view tabela);
-    void _indexar_linha(const std::string& chave_da_linha, const Tabela* linha);
-    void _indexar(const Linhas& linhas);
+    // The indexes of a table (the accounts', the characters'), kept with
+    // every version of it this store reads or writes and every row it changes.
+    void _indexar_linha(std::string_view tabela, const std::string& chave_da_linha, const Tabela* linha);
+    void _indexar(std::string_view tabela, const Linhas& linhas);
+    void _indexar_personagem(const std::string& chave_da_linha, const Tabela* linha);
+    void _indexar_conta(const std::string& chave_da_linha, const Tabela* linha);
+    // The key of the first account in table order under a name (ASCII case)
+    // or, among Google accounts, a subject; empty when none.
+    std::string _conta_por_nome(std::string_view nome);
+    std::string _conta_google(std::string_view sujeito);
     std::optional<Tabela> _ler_arquivo(const std::filesystem::path& caminho, bool* existe = nullptr);
     int64_t _agora() const;
 
-    static bool _contagem_atingida(const Tabela& contas, const std::vector<int64_t>& donos, int64_t conta_id);
+    bool _contagem_atingida(int64_t conta_id);
     std::vector<int64_t> _donos_vivos() const;
     static void _aplicar_salvamento(Tabela& linha, const engine::Variant& corpo, std::string_view mapa,
                                     engine::Vector2i casa, int64_t level, int64_t xp);
@@ -257,6 +269,17 @@ private:
     std::map<std::string, Cadastro, std::less<>> _cadastros;
     std::map<int64_t, std::set<std::string, std::less<>>> _por_id;
     std::map<std::string, std::set<std::string, std::less<>>, std::less<>> _por_nome;  // lower-cased, trimmed
+    // The account index, by table key, with the keys by name (lower-cased)
+    // and by Google subject.
+    struct Conta {
+        int64_t id = -1;
+        std::string nome;
+        std::string sujeito;  // Google accounts only
+        std::string email;    // as `email_da` reads it
+    };
+    std::map<std::string, Conta, std::less<>> _contas;
+    std::map<std::string, std::set<std::string, std::less<>>, std::less<>> _contas_por_nome;
+    std::map<std::string, std::set<std::string, std::less<>>, std::less<>> _contas_google;
     std::mutex _google_lock;
     std::mutex _nomes_lock;
     std::recursive_mutex _guild_lock;

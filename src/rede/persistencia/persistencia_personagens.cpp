@@ -40,17 +40,20 @@ bool Persistencia::nick_valido(std::string_view nome) {
     return NomeDePersonagem::valido(nome);
 }
 
-bool Persistencia::_contagem_atingida(const Tabela& contas, const std::vector<int64_t>& donos, int64_t conta_id) {
-    const Tabela* conta = campo(contas, chave(conta_id));
-    const std::string email = conta ? email_da(*conta) : std::string();
+bool Persistencia::_contagem_atingida(int64_t conta_id) {
+    _estado(CONTAS);
+    const auto conta = _contas.find(chave(conta_id));
+    const std::string email = conta == _contas.end() ? std::string() : conta->second.email;
     std::set<int64_t> contadas = {conta_id};
     if (!email.empty()) {
-        for (const auto& [chave_da_conta, outra] : contas.items()) {
-            if (email_da(outra) == email) {
-                contadas.insert(inteiro(outra, "id", decimal(chave_da_conta).value_or(-1)));
+        for (const auto& [_, outra] : _contas) {
+            if (outra.email == email) {
+                contadas.insert(outra.id);
             }
         }
     }
+    _estado(PERSONAGENS);
+    const std::vector<int64_t> donos = _donos_vivos();
     const auto vivas = std::count_if(donos.begin(), donos.end(), [&](int64_t dono) { return contadas.contains(dono); });
     return vivas >= MAX_PERSONAGENS_POR_CONTA;
 }
@@ -67,8 +70,7 @@ std::vector<int64_t> Persistencia::_donos_vivos() const {
 int64_t Persistencia::criar_personagem(int64_t conta_id, std::string_view nome, std::string_view classe) {
     const std::lock_guard<std::mutex> trava(_nomes_lock);
     const std::string_view limpo = aparado(nome);
-    const Tabela contas = _ler(CONTAS);
-    if (!nick_valido(limpo) || !campo(contas, chave(conta_id))) {
+    if (!nick_valido(limpo) || !_linha(CONTAS, chave(conta_id))) {
         return -1;
     }
     if (std::find(std::begin(CLASSES_JOGAVEIS), std::end(CLASSES_JOGAVEIS), classe) == std::end(CLASSES_JOGAVEIS)) {
@@ -78,8 +80,7 @@ int64_t Persistencia::criar_personagem(int64_t conta_id, std::string_view nome, 
     if (!definicao || !definicao->playable) {
         return -1;
     }
-    _estado(PERSONAGENS);
-    if (_contagem_atingida(contas, _donos_vivos(), conta_id) || _por_nome.contains(minusculas(limpo))) {
+    if (_contagem_atingida(conta_id) || _por_nome.contains(minusculas(limpo))) {
         return -1;
     }
     const int64_t id = _proximo_id_de(PERSONAGENS);
@@ -108,14 +109,16 @@ engine::Variant Persistencia::personagens_de(int64_t conta_id) {
 }
 
 bool Persistencia::limite_personagens_atingido(int64_t conta_id) {
-    const Tabela contas = _ler(CONTAS);
-    _estado(PERSONAGENS);
-    return _contagem_atingida(contas, _donos_vivos(), conta_id);
+    return _contagem_atingida(conta_id);
 }
 
 engine::Variant Persistencia::carregar_personagem(int64_t personagem_id) {
     const std::optional<Tabela> linha = _linha(PERSONAGENS, chave(personagem_id));
     return (linha && viva(*linha)) ? engine::Variant(*linha) : engine::Variant::object();
+}
+
+Persistencia::Tabela Persistencia::registro_do_personagem(int64_t personagem_id) {
+    return _linha(PERSONAGENS, chave(personagem_id)).value_or(Tabela());
 }
 
 bool Persistencia::excluir_personagem(int64_t conta_id, int64_t personagem_id) {
@@ -205,20 +208,18 @@ engine::Variant Persistencia::personagem_por_nome(std::string_view nome) {
     return engine::Variant::object();
 }
 
-void Persistencia::_indexar_linha(const std::string& chave_da_linha, const Tabela* linha) {
+void Persistencia::_indexar_linha(std::string_view tabela, const std::string& chave_da_linha, const Tabela* linha) {
+    if (tabela == CONTAS) {
+        _indexar_conta(chave_da_linha, linha);
+    } else if (tabela == PERSONAGENS) {
+        _indexar_personagem(chave_da_linha, linha);
+    }
+}
+
+void Persistencia::_indexar_personagem(const std::string& chave_da_linha, const Tabela* linha) {
     if (const auto antigo = _cadastros.find(chave_da_linha); antigo != _cadastros.end()) {
-        if (const auto ids = _por_id.find(antigo->second.id); ids != _por_id.end()) {
-            ids->second.erase(chave_da_linha);
-            if (ids->second.empty()) {
-                _por_id.erase(ids);
-            }
-        }
-        if (const auto nomes = _por_nome.find(minusculas(aparado(antigo->second.nome))); nomes != _por_nome.end()) {
-            nomes->second.erase(chave_da_linha);
-            if (nomes->second.empty()) {
-                _por_nome.erase(nomes);
-            }
-        }
+        tirar_do_indice(_por_id, antigo->second.id, chave_da_linha);
+        tirar_do_indice(_por_nome, minusculas(aparado(antigo->second.nome)), chave_da_linha);
         _cadastros.erase(antigo);
     }
     if (!linha || !viva(*linha)) {
@@ -238,13 +239,21 @@ void Persistencia::_indexar_linha(const std::string& chave_da_linha, const Tabel
     _cadastros.emplace(chave_da_linha, std::move(c));
 }
 
-void Persistencia::_indexar(const Linhas& linhas) {
-    _cadastros.clear();
-    _por_id.clear();
-    _por_nome.clear();
+void Persistencia::_indexar(std::string_view tabela, const Linhas& linhas) {
+    if (tabela == CONTAS) {
+        _contas.clear();
+        _contas_por_nome.clear();
+        _contas_google.clear();
+    } else if (tabela == PERSONAGENS) {
+        _cadastros.clear();
+        _por_id.clear();
+        _por_nome.clear();
+    } else {
+        return;
+    }
     for (const auto& [chave_da_linha, texto_da_linha] : linhas) {
         const Tabela linha = Tabela::parse(*texto_da_linha, nullptr, false);
-        _indexar_linha(chave_da_linha, &linha);
+        _indexar_linha(tabela, chave_da_linha, &linha);
     }
 }
 
@@ -319,15 +328,13 @@ engine::Variant amigos_da(const Persistencia::Tabela& conta) {
 }  // namespace
 
 engine::Variant Persistencia::amigos_de(int64_t conta_id) {
-    const Tabela contas = _ler(CONTAS);
-    const Tabela* conta = campo(contas, chave(conta_id));
+    const std::optional<Tabela> conta = _linha(CONTAS, chave(conta_id));
     return conta ? amigos_da(*conta) : engine::Variant::array();
 }
 
 engine::Variant Persistencia::mudar_amigo(int64_t conta_id, std::string_view nome, bool adicionar) {
-    Tabela contas = _ler(CONTAS);
-    const auto conta = contas.find(chave(conta_id));
-    if (conta == contas.end() || !conta->is_object()) {
+    std::optional<Tabela> conta = _linha(CONTAS, chave(conta_id));
+    if (!conta || !conta->is_object()) {
         return engine::Variant::array();
     }
     engine::Variant lista = amigos_da(*conta);
@@ -347,5 +354,5 @@ engine::Variant Persistencia::mudar_amigo(int64_t conta_id, std::string_view nom
         lista.erase(achado);
     }
     (*conta)["amigos"] = lista;
-    return _gravar(CONTAS, contas) ? lista : engine::Variant::array();
+    return _mudar(CONTAS, {{chave(conta_id), *conta}}) ? lista : engine::Variant::array();
 }

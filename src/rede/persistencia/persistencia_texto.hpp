@@ -139,4 +139,16 @@ bool viva(const J& linha) {
     return linha.is_object() && !booleano(linha, "deleted", false);
 }
 
+// Drops a row's key from an index entry (a name, a subject, an id) and the
+// entry once it holds no row.
+template <class Indice, class Chave>
+void tirar_do_indice(Indice& indice, const Chave& chave_do_indice, const std::string& chave_da_linha) {
+    if (const auto it = indice.find(chave_do_indice); it != indice.end()) {
+        it->second.erase(chave_da_linha);
+        if (it->second.empty()) {
+            indice.erase(it);
+        }
+    }
+}
+
 }  // namespace persistencia_texto

@@ -54,7 +54,9 @@ public:
                                int64_t quantia) override {
         return _persistencia.retirar_gold_guild(guild_id, personagem_id, registro_atual, quantia);
     }
-    Variant personagens() override { return Variant(_persistencia._ler(Persistencia::PERSONAGENS)); }
+    Variant personagem(int64_t personagem_id) override {
+        return Variant(_persistencia.registro_do_personagem(personagem_id));
+    }
     Variant ler(std::string_view tabela) override { return Variant(_persistencia._ler(tabela)); }
     bool gravar(std::string_view tabela, const Variant& dados) override {
         return _persistencia._gravar(tabela, Persistencia::Tabela(dados));
@@ -87,9 +89,8 @@ std::string papel_de(const Variant& guild, int64_t character_id) {
 }
 
 // A stored character that can act and be named: present and not deleted.
-const Variant* viva(const Variant& personagens, int64_t character_id) {
-    const Variant* linha = engine::field(personagens, chave(character_id));
-    return (linha && persistencia_texto::viva(*linha)) ? linha : nullptr;
+const Variant* viva(const Variant& linha) {
+    return persistencia_texto::viva(linha) ? &linha : nullptr;
 }
 
 std::string nome_de(const Variant* linha) {
@@ -355,8 +356,8 @@ Variant GuildService::create(int64_t character_id, std::string_view name, std::s
     if (!_chave_de(character_id).empty()) {
         return recusa("GUILD_ERROR_ALREADY_MEMBER");
     }
-    const Variant personagens = _store->personagens();
-    const Variant* linha = viva(personagens, character_id);
+    const Variant personagem = _store->personagem(character_id);
+    const Variant* linha = viva(personagem);
     if (!linha) {
         return recusa("GUILD_ERROR_CHARACTER_UNKNOWN");
     }
@@ -404,7 +405,7 @@ Variant GuildService::invite(int64_t actor_id, int64_t target_id) {
     if (!can_invite(papel_de(guild, actor_id))) {
         return recusa("GUILD_ERROR_PERMISSION");
     }
-    if (target_id <= 0 || !viva(_store->personagens(), target_id)) {
+    if (target_id <= 0 || !viva(_store->personagem(target_id))) {
         return recusa("GUILD_ERROR_CHARACTER_UNKNOWN");
     }
     if (!_chave_de(target_id).empty()) {
@@ -657,20 +658,16 @@ Variant GuildService::invitation_guilds(int64_t character_id) {
     const int64_t agora = _store->agora();
     const std::string quem = chave(character_id);
     Variant lista = Variant::array();
-    std::optional<Variant> personagens;
     for (const auto& [chave_da_guild, guild] : _guilds_cache.items()) {
         const Variant* convite = sob(guild, "invitations", quem);
         // A purge that could not be written still hides what expired.
         if (!convite || expirado(*convite, agora)) {
             continue;
         }
-        if (!personagens) {
-            personagens = _store->personagens();
-        }
         lista.push_back({{"guild_id", id_da(chave_da_guild, guild)},
                          {"name", engine::read_text(guild, "name")},
                          {"tag", engine::read_text(guild, "tag")},
-                         {"invited_by", nome_de(viva(*personagens, engine::read_int(*convite, "invited_by", 0)))}});
+                         {"invited_by", nome_de(viva(_store->personagem(engine::read_int(*convite, "invited_by", 0))))}});
     }
     return lista;
 }
@@ -690,7 +687,7 @@ Variant GuildService::recent_history(const Variant& guild) {
     return recentes;
 }
 
-Variant GuildService::_membros(const Variant& guild, const Variant& personagens, int64_t quem_ve,
+Variant GuildService::_membros(const Variant& guild, int64_t quem_ve,
                                const Variant& online) const {
     const std::string papel_de_quem_ve = papel_de(guild, quem_ve);
     struct Linha {
@@ -702,7 +699,8 @@ Variant GuildService::_membros(const Variant& guild, const Variant& personagens,
     const Variant membros = engine::read_dict(guild, "members");
     for (const auto& [chave_do_membro, membro] : membros.items()) {
         const std::optional<int64_t> id = decimal(chave_do_membro);
-        const Variant* linha = id ? viva(personagens, *id) : nullptr;
+        const Variant personagem = id ? _store->personagem(*id) : Variant();
+        const Variant* linha = viva(personagem);
         if (!linha) {
             continue;
         }
@@ -738,13 +736,12 @@ Variant GuildService::state_for(int64_t character_id, const Variant& online) {
     if (!guild) {
         return estado;
     }
-    const Variant personagens = _store->personagens();
     const std::string papel = papel_de(*guild, character_id);
     Variant historico = Variant::array();
     for (const Variant& movimento : recent_history(*guild)) {
         // A deleted character keeps its name in the history.
-        const Variant* linha = engine::field(personagens, chave(engine::read_int(movimento, "character_id", 0)));
-        historico.push_back({{"name", nome_de(linha)},
+        const Variant linha = _store->personagem(engine::read_int(movimento, "character_id", 0));
+        historico.push_back({{"name", nome_de(linha.is_object() ? &linha : nullptr)},
                              {"amount", engine::read_int(movimento, "amount", 0)},
                              {"created_at", engine::read_int(movimento, "created_at", 0)},
                              {"type", engine::read_text(movimento, "type", "deposit")}});
@@ -760,7 +757,7 @@ Variant GuildService::state_for(int64_t character_id, const Variant& online) {
                          {"bank", can_view_bank(papel)},
                          {"history", can_view_history(papel)},
                          {"transfer", papel == ROLE_LEADER}}},
-                       {"members", _membros(*guild, personagens, character_id, online)},
+                       {"members", _membros(*guild, character_id, online)},
                        {"history", std::move(historico)}};
     return estado;
 }

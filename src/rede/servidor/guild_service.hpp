@@ -54,8 +54,8 @@ public:
                                                 const engine::Variant& registro_atual, int64_t quantia) = 0;
         virtual engine::Variant retirar_gold_guild(int64_t guild_id, int64_t personagem_id,
                                                    const engine::Variant& registro_atual, int64_t quantia) = 0;
-        // The whole character table, deleted rows included.
-        virtual engine::Variant personagens() = 0;
+        // A stored character's row, a deleted one included; null when none.
+        virtual engine::Variant personagem(int64_t personagem_id) = 0;
         // The file layer: a table by name ({} when never written), a whole
         // write, and whether the table is locked against writes.
         virtual engine::Variant ler(std::string_view tabela) = 0;
@@ -174,7 +174,7 @@ private:
     // 0 when the mark cannot be trusted.
     int64_t _proximo_id(const engine::Variant& guilds);
     void _adotar(engine::Variant guilds);
-    engine::Variant _membros(const engine::Variant& guild, const engine::Variant& personagens, int64_t quem_ve,
+    engine::Variant _membros(const engine::Variant& guild, int64_t quem_ve,
                              const engine::Variant& online) const;
 
     std::unique_ptr<Store> _store;

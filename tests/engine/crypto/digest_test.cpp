@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "engine/os/files.hpp"
+#include "tests/support/temp_folder.hpp"
+
 namespace {
 
 std::string hex(const std::string& bytes) {
@@ -72,6 +75,25 @@ TEST(Digest, pbkdf2_refuses_what_it_cannot_derive) {
     EXPECT_FALSE(engine::pbkdf2_hmac_sha256("password", "salt", 1, 0));
     // An empty password or salt is legal input and still derives a key.
     EXPECT_TRUE(engine::pbkdf2_hmac_sha256("", "", 1, 32));
+}
+
+TEST(Digest, sha256_of_a_file_in_pieces_is_the_digest_of_its_bytes) {
+    const engine::testing::TempFolder temp;
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i) {
+        bytes += static_cast<char>(i * 7);
+    }
+    ASSERT_TRUE(engine::files::write(temp / "f.bin", bytes));
+    ASSERT_TRUE(engine::files::write(temp / "vazio.bin", ""));
+    // Pieces that divide the file, that do not, and one larger than it.
+    for (std::size_t pedaco : {std::size_t{1000}, std::size_t{4096}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(pedaco);
+        EXPECT_EQ(engine::sha256_file_hex(temp / "f.bin", pedaco), engine::sha256_hex(bytes));
+    }
+    EXPECT_EQ(engine::sha256_file_hex(temp / "vazio.bin"), engine::sha256_hex(""));
+    EXPECT_EQ(engine::sha256_file_hex(temp / "nao_existe.bin"), std::nullopt);
+    EXPECT_EQ(engine::sha256_file_hex(temp.path()), std::nullopt);  // a folder reads nothing
+    EXPECT_EQ(engine::sha256_file_hex(temp / "f.bin", 0), std::nullopt);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "engine/os/game_fs.hpp"
 
-#include <zip.h>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
 #include "engine/os/files.hpp"
 #include "tests/support/temp_folder.hpp"
+#include "tools/pack_builder/pack_builder.hpp"
 
 namespace engine {
 namespace {
@@ -13,35 +15,12 @@ namespace {
 using testing::TempFolder;
 using Names = std::vector<std::string>;
 
-struct Entry {
-    std::string name;
-    std::string content;
-};
+using Entry = PackBuilder::Entry;
 
-// Writes a zip with the given files (stored uncompressed, so a test can find
-// and damage their bytes) and explicit folder entries.
+// Packs as the publisher makes them: stored uncompressed, so a test can find
+// and damage their bytes.
 bool make_pack(const std::filesystem::path& path, const std::vector<Entry>& entries, const Names& dirs = {}) {
-    int codigo = 0;
-    zip_t* arquivo = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
-    if (arquivo == nullptr) {
-        return false;
-    }
-    bool ok = true;
-    for (const Entry& e : entries) {
-        zip_source_t* fonte = zip_source_buffer(arquivo, e.content.data(), e.content.size(), 0);
-        const zip_int64_t indice =
-            fonte ? zip_file_add(arquivo, e.name.c_str(), fonte, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
-        if (indice < 0) {
-            zip_source_free(fonte);
-            ok = false;
-            continue;
-        }
-        zip_set_file_compression(arquivo, static_cast<zip_uint64_t>(indice), ZIP_CM_STORE, 0);
-    }
-    for (const std::string& d : dirs) {
-        ok = zip_dir_add(arquivo, d.c_str(), ZIP_FL_ENC_UTF_8) >= 0 && ok;
-    }
-    return zip_close(arquivo) == 0 && ok;
+    return PackBuilder::write_pack(path, entries, dirs);
 }
 
 void put(const std::filesystem::path& path, std::string_view content) {
@@ -252,6 +231,30 @@ TEST(GameFsPack, entries_with_unsafe_names_are_ignored) {
     ASSERT_TRUE(fs.mount_pack(temp / "p.zip"));
     EXPECT_EQ(fs.list(""), Names{"ok/"});
     EXPECT_EQ(fs.read("ok/dentro.txt"), "ok");
+}
+
+TEST(GameFsPack, mounting_the_same_file_again_adds_no_layer) {
+    const TempFolder temp;
+    ASSERT_TRUE(make_pack(temp / "a.zip", {{"data/x.json", "a1"}}));
+    ASSERT_TRUE(make_pack(temp / "b.zip", {{"data/x.json", "b"}}));
+    GameFs fs;
+    ASSERT_TRUE(fs.mount_pack(temp / "a.zip"));
+    ASSERT_TRUE(fs.mount_pack(temp / "b.zip"));
+    // Again, and by another spelling of the same path: still two layers, b on top.
+    ASSERT_TRUE(fs.mount_pack(temp / "a.zip"));
+    std::filesystem::create_directories(temp / "sub");
+    ASSERT_TRUE(fs.mount_pack(temp.path() / "sub" / ".." / "a.zip"));
+    EXPECT_EQ(fs.pack_count(), 2u);
+    EXPECT_EQ(fs.read("data/x.json"), "b");
+
+    // A file replaced under the same path is the new content, on top, in the
+    // old layer's place.
+    ASSERT_TRUE(make_pack(temp / "a.zip", {{"data/x.json", "a2 is longer"}}));
+    std::filesystem::last_write_time(temp / "a.zip",
+                                     std::filesystem::last_write_time(temp / "a.zip") + std::chrono::seconds(5));
+    ASSERT_TRUE(fs.mount_pack(temp / "a.zip"));
+    EXPECT_EQ(fs.pack_count(), 2u);
+    EXPECT_EQ(fs.read("data/x.json"), "a2 is longer");
 }
 
 TEST(GameFsBase, only_existing_folders_become_bases) {

@@ -56,22 +56,6 @@ TEST(OsArgs, user_arg_value_takes_the_rest_after_the_prefix) {
     }
 }
 
-TEST(OsArgs, restart_spawns_the_executable_with_current_and_extra_args) {
-    FakeOs os(Args{"--", "--local-test"});
-    os.executable = "/opt/quorim/bin/quorim";
-    EXPECT_TRUE(os.restart_with({"--atualizado"}));
-    ASSERT_EQ(os.spawned.size(), 1u);
-    EXPECT_EQ(os.spawned[0].program, "/opt/quorim/bin/quorim");
-    EXPECT_EQ(os.spawned[0].args, (Args{"--", "--local-test", "--atualizado"}));
-
-    os.spawn_fails = true;
-    EXPECT_FALSE(os.restart_with({}));
-    os.spawn_fails = false;
-    os.executable.clear();
-    EXPECT_FALSE(os.restart_with({}));
-    EXPECT_EQ(os.spawned.size(), 2u);  // the unknown executable was never tried
-}
-
 TEST(OsLocale, normalizes_system_locale_names) {
     const struct {
         const char* raw;

@@ -292,7 +292,7 @@ TEST(Grid, terreno_de_um_bloco_de_uma_vez) {
     for (const Node* mapa : {static_cast<const Node*>(m.mapa), static_cast<const Node*>(nullptr)}) {
         const Grid::Vista v(mapa);
         std::vector<int8_t> bloco(LADO * LADO, -1);
-        v.bloqueadas_por_tile({-3, -2}, LADO, bloco.data());
+        v.bloqueadas_por_tile({-3, -2}, LADO, LADO, bloco.data());
         int bloqueadas = 0;
         for (int y = 0; y < LADO; ++y) {
             for (int x = 0; x < LADO; ++x) {

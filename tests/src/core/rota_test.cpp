@@ -116,4 +116,37 @@ TEST(Rota, obstaculos) {
     Rota::esquecer(m.mapa);
 }
 
+// How a search keeps its tables (the tree's, a detached map's own, kept from
+// an earlier search), how wide its open-list entries are (a bound above the
+// packed entries' reach) and how it reads the terrain (a long search reads
+// whole rows) never change a route.
+TEST(Rota, a_mesma_rota_por_qualquer_caminho_da_busca) {
+    MapaDeTeste m(160, 120);
+    for (int x = 20; x < 160; x += 20) {
+        for (int y = 0; y < 120; ++y) {
+            if (y != (x * 7) % 110 + 5) {
+                m.parede({x, y});
+            }
+        }
+    }
+    for (int y = 2; y < 120; y += 5) {
+        for (int x = 2 + y % 3; x < 160; x += 4) {
+            m.parede({x, y});
+        }
+    }
+    const Celula de{1, 60};
+    const Celula para{155, 3};
+    const Caminho rota = Rota::achar(m.mapa, de, para);
+    ASSERT_GT(rota.size(), 160u);
+    EXPECT_TRUE(passos_ortogonais(de, rota));
+    EXPECT_EQ(rota.back(), para);
+    EXPECT_EQ(Rota::achar(m.mapa, {5, 5}, {9, 9}).size(), 8u) << "a short search between two long ones";
+    EXPECT_EQ(Rota::achar(m.mapa, de, para), rota) << "tables kept from earlier searches";
+    EXPECT_EQ(Rota::achar(m.mapa, de, para, nullptr, 1 << 20), rota) << "wide entries";
+    std::unique_ptr<Node> solto = m.tree.get_root()->remove_child(m.mapa);
+    ASSERT_EQ(solto->get_tree(), nullptr);
+    EXPECT_EQ(Rota::achar(solto.get(), de, para), rota) << "a map outside any tree";
+    m.tree.get_root()->add_child(std::move(solto));
+}
+
 }  // namespace

@@ -115,12 +115,12 @@ TEST(DebugOverlay, function_keys_give_experience_and_damage_only_while_shown) {
     // Two experience needed: a quarter rounds down to nothing, so one is given.
     auto curta = std::make_shared<ProgressionData>();
     curta->base_experience = 2;
+    curta->faixas.clear();
     s->progression = curta;
+    ASSERT_EQ(s->experience_to_next(), 2);
     const int64_t antes = s->experience;
-    if (s->experience_to_next() < 4) {
-        EXPECT_TRUE(p.hub->feed(InputEvent::key(SDL_SCANCODE_F2)));
-        EXPECT_EQ(s->experience - antes, 1);
-    }
+    EXPECT_TRUE(p.hub->feed(InputEvent::key(SDL_SCANCODE_F2)));
+    EXPECT_EQ(s->experience - antes, 1);
 }
 
 TEST(PvpTestTools, the_shortcut_is_a_development_aid_of_the_authority) {
@@ -215,6 +215,19 @@ TEST(OlhoDaRede, prints_the_mirror_after_twelve_seconds_and_quits) {
         } else {
             EXPECT_EQ(linhas, std::vector<std::string>{"OLHO: nao achei o espelho"});
         }
+    }
+}
+
+TEST(OlhoDaRede, the_main_scene_adds_it_with_the_argument) {
+    for (const bool olhar : {false, true}) {
+        SCOPED_TRACE(olhar);
+        teste::Partida p;
+        if (olhar) {
+            p.os.args = {"--olhar"};
+        }
+        Main* m = p.comecar(Estrada::SOZINHO);
+        ASSERT_NE(m->jogador(), nullptr);
+        EXPECT_EQ(m->get_node_or_null(OlhoDaRede::NOME) != nullptr, olhar);
     }
 }
 

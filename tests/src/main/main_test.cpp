@@ -40,7 +40,7 @@
 #include "src/scene_director/scene_director.hpp"
 #include "src/ui/entrar/tela_de_entrada.hpp"
 #include "src/ui/ui_locale.hpp"
-#include "src/ui/ui_locale.hpp"
+#include "src/ui/updates/update_gate.hpp"
 #include "src/world/game_map/game_map.hpp"
 #include "src/world/gates/map_gate.hpp"
 #include "src/world/lighting/map_lighting.hpp"
@@ -398,10 +398,21 @@ TEST(Main, a_server_that_cannot_host_exits_with_1) {
 
 TEST(Main, client_road_without_a_login_screen_says_so) {
     Partida p;
+    p.os.args = {"--skip-update-check"};
     Main::Cenas cenas;
     cenas.entrada_scene.clear();
-    p.comecar(Estrada::CLIENTE, cenas);
+    Main* m = p.comecar(Estrada::CLIENTE, cenas);
     EXPECT_TRUE(p.disse(Main::SEM_ENTRADA));
+    EXPECT_EQ(m->tela_de_atualizacao(), nullptr);
+    EXPECT_EQ(p.mapa(), nullptr);
+}
+
+TEST(Main, client_road_opens_the_update_screen_first) {
+    Partida p;
+    Main* m = p.comecar(Estrada::CLIENTE);
+    ASSERT_NE(m->tela_de_atualizacao(), nullptr);
+    EXPECT_EQ(m->tela_de_atualizacao()->get_parent(), m->ui());
+    EXPECT_FALSE(p.disse(Main::SEM_ENTRADA));
     EXPECT_EQ(p.mapa(), nullptr);
 }
 
@@ -417,6 +428,7 @@ TEST(Main, client_road_opens_the_login_screen_and_enters_on_its_word) {
     for (const Caso& c : {Caso{"archer", "archer"}, Caso{"nada", "knight"}, Caso{"../x", "knight"}}) {
         SCOPED_TRACE(c.classe);
         Partida p;
+        p.os.args = {"--skip-update-check"};
         Main* m = p.comecar(Estrada::CLIENTE);
         TelaDeEntrada* tela = tela_de(*m);
         ASSERT_NE(tela, nullptr);
@@ -433,6 +445,7 @@ TEST(Main, client_road_opens_the_login_screen_and_enters_on_its_word) {
 
 TEST(Main, account_errors_at_logout_or_account_become_notices_and_others_do_not) {
     Partida p;
+    p.os.args = {"--skip-update-check"};
     Main* m = p.comecar(Estrada::CLIENTE);
     std::vector<std::string> avisos;
     EventBus::de(*m)->aviso_pedido.connect([&](const std::string& t) { avisos.push_back(t); });
@@ -446,6 +459,7 @@ TEST(Main, account_errors_at_logout_or_account_become_notices_and_others_do_not)
 
 TEST(Main, a_logout_returns_to_the_list_in_a_new_main_scene_twice_over) {
     Partida p;
+    p.os.args = {"--skip-update-check"};
     p.comecar(Estrada::CLIENTE);
     for (int vez = 0; vez < 2; ++vez) {
         SCOPED_TRACE(vez);

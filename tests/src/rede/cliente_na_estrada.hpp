@@ -36,14 +36,15 @@ namespace cliente_na_estrada {
 // Prepares `tree` as the program does before it adds its main scene: the
 // user folder `usuario`, the game data `jogo`, the server on 127.0.0.1 at
 // `porta`, and the sign-in through the verifier stand-in at `verificador`
-// (its address, "http://127.0.0.1:N").
+// (its address, "http://127.0.0.1:N"). No update service runs in the
+// tests, so the client skips the update check.
 inline void preparar(engine::FakeOs& os, engine::GameFs& fs, engine::SceneTree& tree,
                      const std::filesystem::path& jogo, const std::filesystem::path& usuario, int porta,
                      const std::string& verificador) {
     os.user_data = usuario;
     os.game_data = jogo;
     engine::files::make_dirs(usuario);
-    os.args = {"--entrar=127.0.0.1", "--porta=" + std::to_string(porta)};
+    os.args = {"--skip-update-check", "--entrar=127.0.0.1", "--porta=" + std::to_string(porta)};
     os.env_vars = {{"QUORIM_GOOGLE_CLIENT_ID", "test-client"},
                    {"QUORIM_GOOGLE_AUTH_URL", verificador + "/o/oauth2/v2/auth"}};
     fs.add_base(jogo);

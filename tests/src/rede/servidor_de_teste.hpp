@@ -19,6 +19,7 @@
 #include "src/rede/segredo.hpp"
 #include "tests/src/rede/cliente_de_teste.hpp"
 #include "tests/src/rede/google_de_teste.hpp"
+#include "tests/src/rede/mundo_de_teste.hpp"
 #include "tests/support/processo_filho.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/verificador_local/verificador_local.hpp"
@@ -79,10 +80,25 @@ struct Maquina {
 
     // A file of the server's user folder, "" when missing.
     std::string ler(const fs::path& relativo) const { return engine::files::read(usuario() / relativo).value_or(""); }
-    // A table of the server's world store.
+    // A table of the server's world store as the store reads it: the file
+    // "<table>.json" with the lines of its journals over it.
     engine::Variant tabela(const std::string& nome) const {
-        const engine::Variant t = engine::Variant::parse(ler(fs::path(Persistencia::PASTA) / nome), nullptr, false);
-        return t.is_discarded() ? engine::Variant() : t;
+        engine::Variant t = engine::Variant::parse(ler(fs::path(Persistencia::PASTA) / nome), nullptr, false);
+        if (t.is_discarded()) {
+            t = engine::Variant();
+        }
+        const std::string sem_extensao = nome.ends_with(".json") ? nome.substr(0, nome.size() - 5) : nome;
+        for (const engine::Variant& linha :
+             mundo_de_teste::linhas_do_diario(usuario() / Persistencia::PASTA, sem_extensao)) {
+            for (const auto& [chave, registro] : linha.items()) {
+                if (!registro.is_null()) {
+                    t[chave] = registro;
+                } else if (t.is_object()) {
+                    t.erase(chave);
+                }
+            }
+        }
+        return t;
     }
 
     engine::testing::TempFolder raiz;

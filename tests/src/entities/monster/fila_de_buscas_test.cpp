@@ -23,7 +23,7 @@ struct Fila : ::testing::Test {
     std::vector<int> pedir(const std::vector<int>& quem) {
         std::vector<int> servidos;
         for (int i : quem) {
-            if (FilaDeBuscas::vez(tree, *nos[static_cast<std::size_t>(i)])) {
+            if (FilaDeBuscas::of(tree).vez(*nos[static_cast<std::size_t>(i)])) {
                 servidos.push_back(i);
             }
         }
@@ -45,20 +45,20 @@ TEST_F(Fila, a_step_grants_its_share_and_the_rest_wait_in_the_order_they_asked) 
     ASSERT_EQ(FilaDeBuscas::POR_PASSO, 8);
     EXPECT_EQ(pedir(de_ate(0, 20)), de_ate(0, 8));
     EXPECT_EQ(pedir(de_ate(8, 20)), std::vector<int>{}) << "the share of a step is spent";
-    EXPECT_EQ(FilaDeBuscas::esperando(tree), 12);
+    EXPECT_EQ(FilaDeBuscas::of(tree).esperando(), 12);
     passo();
     // Asking in the reverse order changes nothing: the first in line go first.
     EXPECT_EQ(pedir(de_ate(19, 7, -1)), (std::vector<int>{15, 14, 13, 12, 11, 10, 9, 8}));
     passo();
     EXPECT_EQ(pedir(de_ate(16, 20)), de_ate(16, 20));
-    EXPECT_EQ(FilaDeBuscas::esperando(tree), 0);
+    EXPECT_EQ(FilaDeBuscas::of(tree).esperando(), 0);
 }
 
 TEST_F(Fila, a_place_is_lost_by_leaving_by_being_freed_or_by_not_asking) {
     EXPECT_EQ(pedir(de_ate(0, 8)).size(), 8u);
     EXPECT_EQ(pedir(de_ate(8, 20)), std::vector<int>{});
     passo();
-    FilaDeBuscas::sair(tree, *nos[8]);
+    FilaDeBuscas::of(tree).sair(*nos[8]);
     std::unique_ptr<Node> solto = tree.get_root()->remove_child(nos[9]);
     solto.reset();
     nos[9] = nullptr;
@@ -66,7 +66,7 @@ TEST_F(Fila, a_place_is_lost_by_leaving_by_being_freed_or_by_not_asking) {
     EXPECT_EQ(pedir(de_ate(12, 20)), (std::vector<int>{12, 13, 14, 15, 16, 17}));
     passo();
     EXPECT_EQ(pedir({18, 19}), (std::vector<int>{18, 19}));
-    EXPECT_EQ(FilaDeBuscas::esperando(tree), 0);
+    EXPECT_EQ(FilaDeBuscas::of(tree).esperando(), 0);
     EXPECT_EQ(pedir({10}), std::vector<int>{10}) << "one that comes back joins the line anew";
 }
 

@@ -629,7 +629,7 @@ TEST(MonsterAI, searches_wanted_in_one_step_are_spread_over_the_next_in_order) {
         c.passar(dt);
     }
     EXPECT_EQ(feitas(), std::vector<int64_t>(lobos.size(), 1));
-    EXPECT_EQ(FilaDeBuscas::esperando(c.m.tree), 0);
+    EXPECT_EQ(FilaDeBuscas::of(c.m.tree).esperando(), 0);
 }
 
 TEST(MonsterAI, a_player_seated_during_a_step_is_seen_where_it_stands_by_the_searches_after) {

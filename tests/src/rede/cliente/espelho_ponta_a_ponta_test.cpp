@@ -2,9 +2,9 @@
 // `quorim --servidor`, runs as a child process on a port of its own over a
 // temporary user data folder, with the sign-in verifier's stand-in beside it
 // on the verifier's port. The clients are the game's own client road (the
-// main scene with "--entrar=" and no login screen) in trees of this process,
-// each with its own user folder and clock, signing in through the stand-in's
-// Google endpoint as a browser would. Pictures of both clients are kept as
+// main scene with "--entrar=", past the update check, at its login screen)
+// in trees of this process, each with its own user folder and clock, signing
+// in through the stand-in's Google endpoint as a browser would. Pictures of both clients are kept as
 // test artefacts.
 
 #include <algorithm>
@@ -29,14 +29,17 @@
 #include "engine/os/game_fs.hpp"
 #include "engine/render/image_store.hpp"
 #include "engine/render/node2d.hpp"
+#include "engine/ui/control.hpp"
 #include "engine/world2d/camera_2d.hpp"
 #include "src/combat/projectile.hpp"
 #include "src/core/acoes.hpp"
 #include "src/core/definitions.hpp"
+#include "src/core/item_registry.hpp"
 #include "src/core/equipment_data.hpp"
 #include "src/core/grid.hpp"
 #include "src/core/item_data.hpp"
 #include "src/core/monster_data.hpp"
+#include "src/debug/olho_da_rede.hpp"
 #include "src/entities/components/character_visual.hpp"
 #include "src/entities/components/equipment_component.hpp"
 #include "src/entities/components/imagens.hpp"
@@ -45,6 +48,8 @@
 #include "src/entities/monster/monster.hpp"
 #include "src/entities/player/pedidos_do_jogador.hpp"
 #include "src/entities/player/player.hpp"
+#include "src/event_bus/event_bus.hpp"
+#include "src/ui/character/character_panel.hpp"
 #include "src/main/main.hpp"
 #include "src/main/singletons.hpp"
 #include "src/rede/cliente/espelho.hpp"
@@ -452,6 +457,63 @@ TEST_F(EspelhoPontaAPonta, each_client_sees_the_other_pick_up_fight_and_walk_out
         << "her details again, and Bia back in Ana's mirror";
     fotografar(a, m->saida / "ana_voltou.png");
     fotografar(b, m->saida / "bia_ve_ana_voltar.png", de_volta);
+}
+
+// The network probe in a signed-in client: 12 s after it is added it prints
+// the mirror as it stands, with the other player among the bodies that have
+// no monster definition, and ends the client with code 0.
+TEST_F(EspelhoPontaAPonta, the_probe_prints_the_mirror_and_ends_the_client) {
+    std::vector<std::string> saida;
+    ana->main->add_child(std::make_unique<OlhoDaRede>([&](const std::string& l) { saida.push_back(l); }));
+    const int64_t inicio = ana->os.manual_clock.monotonic_us();
+    ASSERT_TRUE(esperar({ana.get(), bia.get()}, [&] { return ana->tree.is_quitting(); }));
+    EXPECT_GE(ana->os.manual_clock.monotonic_us() - inicio, 12'000'000);
+    EXPECT_EQ(ana->tree.get_exit_code(), 0);
+    ASSERT_GE(saida.size(), 3u);
+    EXPECT_EQ(saida.front(), "OLHO: " + std::to_string(ana->espelho()->quantos()) +
+                                 " corpos, meu id = " + std::to_string(ana->rede->meu_id));
+    const std::string bia_sem_data = "   sem data: id=" + std::to_string(bia->rede->meu_id) + "  ";
+    EXPECT_TRUE(std::any_of(saida.begin(), saida.end(), [&](const std::string& l) {
+        return l.starts_with(bia_sem_data) && l.find("eh_meu=false") != std::string::npos;
+    }));
+    EXPECT_EQ(saida.back(), "OLHO: jogadores locais no World = 1");
+}
+
+// The character window of a client asks the server through the player's
+// door and redraws from the own state that comes back; an operation on a
+// stack that has changed is refused with the HUD's notice and moves nothing.
+TEST_F(EspelhoPontaAPonta, a_clients_character_window_redraws_from_what_the_server_sends) {
+    Cliente& b = *bia;
+    CharacterPanel* painel = b.main->painel_do_personagem();
+    ASSERT_NE(painel, nullptr);
+    const std::string espada = "wooden_sword";
+    const int arma = static_cast<int>(EquipmentData::Slot::WEAPON);
+    const auto vestida = [&] {
+        const EquipmentComponent::Piece& p = b.eu()->equipment()->item_in(EquipmentData::Slot::WEAPON);
+        return p && p->id == espada;
+    };
+    ASSERT_TRUE(esperar({&b}, vestida)) << "Bia's possessions never came";
+    painel->abrir_em(CharacterPanel::ABA_INVENTARIO);
+    const auto celula_cheia = [&](engine::Control* c) { return c && c->get_meta("aspecto", int64_t{-1}) != int64_t{0}; };
+
+    painel->_remover(arma);
+    EXPECT_TRUE(vestida()) << "a client changes nothing itself";
+    ASSERT_TRUE(esperar({&b}, [&] { return !vestida() && espaco_de(*b.eu(), espada) >= 0; }));
+    EXPECT_FALSE(celula_cheia(painel->celula_do_corpo(arma)));
+    const int64_t onde = espaco_de(*b.eu(), espada);
+    EXPECT_TRUE(celula_cheia(painel->celula_da_bolsa(onde)));
+
+    std::vector<std::string> avisos;
+    EventBus::de(*b.main)->aviso_pedido.connect([&](const std::string& a) { avisos.push_back(a); });
+    painel->_largar(onde, Definitions::of(b.tree).items().item(espada), 5);
+    ASSERT_TRUE(esperar({&b}, [&] { return !avisos.empty(); })) << "no notice of the refusal";
+    EXPECT_EQ(avisos.front(), "The quantity changed. Check the item again.");
+    EXPECT_EQ(espaco_de(*b.eu(), espada), onde) << "nothing moved";
+
+    painel->_equip_bag_item(onde);
+    ASSERT_TRUE(esperar({&b}, vestida));
+    EXPECT_TRUE(celula_cheia(painel->celula_do_corpo(arma)));
+    EXPECT_FALSE(celula_cheia(painel->celula_da_bolsa(onde)));
 }
 
 }  // namespace

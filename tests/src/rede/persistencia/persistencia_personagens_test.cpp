@@ -339,10 +339,11 @@ TEST(PersistenciaAmigos, adding_and_removing) {
     };
     for (const Passo_& p : PASSOS) {
         SCOPED_TRACE(p.nome);
-        const std::string antes = m.conteudo("contas.json");
+        const std::size_t antes = mundo_de_teste::linhas_do_diario(m.store().pasta(), Persistencia::CONTAS).size();
         EXPECT_EQ(m.store().mudar_amigo(1, p.nome, p.adicionar), p.esperado);
         EXPECT_EQ(m.store().amigos_de(1), p.esperado);
-        EXPECT_EQ(m.conteudo("contas.json") != antes, p.grava);
+        EXPECT_EQ(mundo_de_teste::linhas_do_diario(m.store().pasta(), Persistencia::CONTAS).size(),
+                  antes + (p.grava ? 1 : 0));
     }
     EXPECT_EQ(m.store().amigos_de(3), Variant::array());
     EXPECT_EQ(m.store().amigos_de(99), Variant::array());

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "engine/crypto/base64.hpp"
@@ -371,6 +372,62 @@ TEST(PersistenciaDiario, saves_go_to_the_journal_and_a_clean_stop_writes_the_tab
     const Tabela escrita = Tabela::parse(m.conteudo("personagens.json"));
     EXPECT_EQ(escrita["1"]["corpo"], Tabela({{"gold", 7}}));
     EXPECT_EQ(m.conteudo("personagens.json"), escrita.dump(1, '\t'));
+}
+
+// Every change of an account is one journal line and leaves the table file
+// as it was; what was refused writes nothing. A restart reads the changes
+// back and a clean stop writes them into the table.
+TEST(PersistenciaDiario, account_changes_go_to_the_journal) {
+    Mundo m;
+    const std::string legada = R"({"7": {"id": 7, "nome": "velho@ex.com",
+        "senha_hash": "50648ee60287fa7fde8b76a280480240adc52a1616f7d4c4b5e0361217c163d9"}})";
+    m.escrever("contas.json", legada);
+    ASSERT_EQ(m.store().criar_conta("Bia@ex.com", "senha-boa-1"), 8);
+    ASSERT_EQ(m.store().criar_personagem(8, "Bia", "knight"), 1);
+    struct Caso {
+        const char* nome;
+        std::function<bool(Persistencia&)> fazer;
+        int linhas;
+    };
+    const Caso CASOS[] = {
+        {"a password account", [](Persistencia& p) { return p.criar_conta("ana@ex.com", "senha-boa-2") == 9; }, 1},
+        {"its name taken in another case",
+         [](Persistencia& p) { return p.criar_conta("ANA@ex.com", "senha-boa-2") == -1; }, 0},
+        {"a wrong password", [](Persistencia& p) { return p.autenticar("velho@ex.com", "errada") == -1; }, 0},
+        {"a legacy digest upgraded", [](Persistencia& p) { return p.autenticar("velho@ex.com", "senhaantiga") == 7; },
+         1},
+        {"the upgraded one entered again",
+         [](Persistencia& p) { return p.autenticar("VELHO@ex.com", "senhaantiga") == 7; }, 0},
+        {"a new Google account", [](Persistencia& p) { return p.entrar_google("sub-1", "Cris@ex.com") == 10; }, 1},
+        {"the same subject", [](Persistencia& p) { return p.entrar_google("sub-1", "cris@ex.com") == 10; }, 0},
+        {"the subject's new e-mail", [](Persistencia& p) { return p.entrar_google("sub-1", "cris@novo.com") == 10; },
+         1},
+        {"a friend", [](Persistencia& p) { return p.mudar_amigo(7, "bia", true) == engine::Variant::array({"bia"}); },
+         1},
+        {"no such character", [](Persistencia& p) { return p.mudar_amigo(7, "Ninguem", true).size() == 1; }, 0},
+    };
+    for (const Caso& c : CASOS) {
+        SCOPED_TRACE(c.nome);
+        const std::size_t antes = mundo_de_teste::linhas_do_diario(m.store().pasta(), Persistencia::CONTAS).size();
+        EXPECT_TRUE(c.fazer(m.store()));
+        EXPECT_EQ(mundo_de_teste::linhas_do_diario(m.store().pasta(), Persistencia::CONTAS).size(),
+                  antes + static_cast<std::size_t>(c.linhas));
+        EXPECT_EQ(m.conteudo("contas.json"), legada);
+    }
+    {
+        Persistencia reiniciada(m.os, m.definicoes);
+        EXPECT_EQ(reiniciada.autenticar("velho@ex.com", "senhaantiga"), 7);
+        EXPECT_EQ(reiniciada.autenticar("ana@ex.com", "senha-boa-2"), 9);
+        EXPECT_EQ(reiniciada.email_da_conta(10), "cris@novo.com");
+        EXPECT_EQ(reiniciada.amigos_de(7), engine::Variant::array({"bia"}));
+        EXPECT_EQ(reiniciada.entrar_google("sub-1", "cris@novo.com"), 10);
+    }
+    m.loja.reset();
+    EXPECT_TRUE(mundo_de_teste::linhas_do_diario(m.os.user_data / Persistencia::PASTA, Persistencia::CONTAS).empty());
+    const Tabela escrita = Tabela::parse(m.conteudo("contas.json"));
+    EXPECT_EQ(escrita["7"]["senha_esquema"], 1);
+    EXPECT_EQ(escrita["10"]["email"], "cris@novo.com");
+    EXPECT_EQ(escrita.size(), 4u);
 }
 
 TEST(PersistenciaContas, the_email_rule) {

@@ -41,7 +41,10 @@ public:
     // The bank runs over the real store (below).
     Variant doar_gold_guild(int64_t, int64_t, const Variant&, int64_t) override { return {{"ok", false}}; }
     Variant retirar_gold_guild(int64_t, int64_t, const Variant&, int64_t) override { return {{"ok", false}}; }
-    Variant personagens() override { return linhas; }
+    Variant personagem(int64_t id) override {
+        const Variant* linha = engine::field(linhas, std::to_string(id));
+        return linha ? *linha : Variant();
+    }
     Variant ler(std::string_view tabela) override { return engine::read_dict(tabelas, tabela); }
     bool gravar(std::string_view tabela, const Variant& dados) override {
         if (marca_falha) {

@@ -38,7 +38,6 @@ public:
     Cliente(const servidor_de_teste::Maquina& m, int porta) {
         cliente_na_estrada::preparar(os, fs, tree, m.jogo, m.raiz.path() / "cliente", porta,
                                      m.endereco_do_verificador());
-        os.args.push_back("--skip-update-check");
         tree.set_current_scene(std::make_unique<Main>(Estrada::CLIENTE),
                                [] { return std::make_unique<Main>(Estrada::CLIENTE); });
         cliente_na_estrada::retorno_numa_porta_propria(*main());
