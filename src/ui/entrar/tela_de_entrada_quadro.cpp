@@ -27,6 +27,7 @@
 #include "src/rede/cliente/google_oauth.hpp"
 #include "src/rede/rede.hpp"
 #include "src/settings/settings.hpp"
+#include "src/ui/config/config_panel.hpp"
 #include "src/ui/entrar/login_activity.hpp"
 #include "src/ui/entrar/login_backdrop.hpp"
 #include "src/ui/entrar/login_portrait.hpp"
@@ -221,8 +222,11 @@ void TelaDeEntrada::_frame(const std::string& step, const std::string& heading) 
     const std::string discord = engine::as_text(projeto.get_value(SECAO_DA_COMUNIDADE, "discord", "")).value_or("");
     _header_icon(*cabecalho, INSTAGRAM, [this, instagram] { _abrir_pagina(instagram); })->set_tooltip_text("Instagram");
     _header_icon(*cabecalho, DISCORD, [this, discord] { _abrir_pagina(discord); })->set_tooltip_text("Discord");
-    engine::Button* engrenagem = _header_icon(*cabecalho, ENGRENAGEM, [] {
-        // TODO: the settings overlay opens here as the screen's child once it lands.
+    engine::Button* engrenagem = _header_icon(*cabecalho, ENGRENAGEM, [this] {
+        // One window at a time: it blocks the screen beneath until it closes.
+        if (!get_node_or_null(ConfigPanel::NOME)) {
+            add_child(std::make_unique<ConfigPanel>());
+        }
     });
     engrenagem->set_name("SettingsButton");
     engrenagem->set_tooltip_text("UI_SETTINGS");

@@ -3,6 +3,7 @@
 #include "engine/ui/box_container.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
+#include "src/ui/config/config_panel.hpp"
 #include "src/ui/ui_kit.hpp"
 
 namespace {
@@ -66,6 +67,8 @@ void TitleScreen::_botao(engine::VBoxContainer& coluna, const std::string& texto
 }
 
 void TitleScreen::_abrir_configuracao() {
-    // TODO: the settings overlay opens here as this screen's child once it
-    // lands; until then the button does nothing.
+    // One window at a time: it blocks the screen beneath until it closes.
+    if (!get_node_or_null(ConfigPanel::NOME)) {
+        add_child(std::make_unique<ConfigPanel>());
+    }
 }

@@ -5,7 +5,9 @@
 #include "engine/core/text_format.hpp"
 #include "engine/ui/accept_dialog.hpp"
 #include "engine/ui/line_edit.hpp"
+#include "src/event_bus/event_bus.hpp"
 #include "src/rede/nome_de_personagem.hpp"
+#include "src/ui/config/config_panel.hpp"
 #include "tests/src/ui/entrar/tela_de_entrada_fixture.hpp"
 
 namespace {
@@ -101,6 +103,35 @@ TEST_F(TelaDeEntradaTest, account_view_at_start_and_without_a_client_id_nothing_
     EXPECT_FALSE(tela->ocupado());
     EXPECT_FALSE(tela->botao()->is_disabled());
     EXPECT_FALSE(achar("CancelButton")->is_visible());
+    EXPECT_TRUE(transporte.chamadas.empty());
+}
+
+TEST_F(TelaDeEntradaTest, the_gear_opens_the_settings_overlay_once_and_its_close_button_shuts_it) {
+    std::vector<bool> modal;
+    EventBus::de(*tree.get_root())->ui_modal_changed.connect([&](bool aberto) { modal.push_back(aberto); });
+    abrir();
+    const auto painel = [this] { return dynamic_cast<ConfigPanel*>(tela->get_node_or_null(ConfigPanel::NOME)); };
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        apertar("SettingsButton");
+        ConfigPanel* c = painel();
+        ASSERT_NE(c, nullptr);
+        achar("SettingsButton")->press();  // a second press while it is open
+        passo();
+        EXPECT_EQ(tela->find_children(ConfigPanel::NOME).size(), 1u);
+        engine::Button* fechar = nullptr;
+        for (engine::Node* n : c->find_children("*")) {
+            if (auto* b = dynamic_cast<engine::Button*>(n); b && b->get_text() == "TEXT_CLOSE") {
+                fechar = b;
+            }
+        }
+        ASSERT_NE(fechar, nullptr);
+        fechar->press();
+        passo();
+        EXPECT_EQ(painel(), nullptr);
+    }
+    EXPECT_EQ(modal, (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(tela->fase(), TelaDeEntrada::CONTA);
     EXPECT_TRUE(transporte.chamadas.empty());
 }
 

@@ -23,7 +23,9 @@
 #include "engine/ui/sdl_gui.hpp"
 #include "src/core/acoes.hpp"
 #include "src/core/character_class.hpp"
+#include "src/event_bus/event_bus.hpp"
 #include "src/main/singletons.hpp"
+#include "src/ui/config/config_panel.hpp"
 #include "src/ui/titulo/class_select.hpp"
 #include "src/ui/titulo/title_screen.hpp"
 #include "src/ui/ui_kit.hpp"
@@ -171,6 +173,42 @@ TEST_F(Titulo, title_screen_with_and_without_a_saved_game) {
         t->queue_free();
         tree.step(0.016);
     }
+}
+
+TEST_F(Titulo, the_settings_button_opens_the_overlay_over_the_screen_and_it_closes) {
+    std::vector<bool> modal;
+    EventBus::de(*tree.get_root())->ui_modal_changed.connect([&](bool aberto) { modal.push_back(aberto); });
+    TitleScreen* t = titulo(false);
+    auto* botao = dynamic_cast<engine::Button*>(t->find_child("Configuracao"));
+    ASSERT_NE(botao, nullptr);
+    const auto painel = [t] { return dynamic_cast<ConfigPanel*>(t->get_node_or_null(ConfigPanel::NOME)); };
+
+    clicar(*botao);
+    ConfigPanel* c = painel();
+    ASSERT_NE(c, nullptr);
+    clicar(*botao);  // the overlay covers the screen: the click is its own
+    EXPECT_EQ(t->find_children(ConfigPanel::NOME).size(), 1u);
+    engine::Button* fechar = nullptr;
+    for (engine::Node* n : c->find_children("*")) {
+        if (auto* b = dynamic_cast<engine::Button*>(n); b && b->get_text() == "TEXT_CLOSE") {
+            fechar = b;
+        }
+    }
+    ASSERT_NE(fechar, nullptr);
+    clicar(*fechar);
+    tree.step(0.016);
+    EXPECT_EQ(painel(), nullptr);
+
+    // Again, closed with the cancel key this time.
+    clicar(*botao);
+    ASSERT_NE(painel(), nullptr);
+    tecla(engine::keys::ESCAPE);
+    tree.step(0.016);
+    EXPECT_EQ(painel(), nullptr);
+
+    EXPECT_EQ(modal, (std::vector<bool>{true, false, true, false}));
+    EXPECT_TRUE(escolhas.empty());
+    EXPECT_EQ(tree.get_root()->find_child(TitleScreen::NOME, false), t);
 }
 
 TEST_F(Titulo, each_choice_is_told_once_and_the_screen_goes) {
