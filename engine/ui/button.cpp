@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
@@ -54,16 +55,37 @@ Vector2 Button::_get_minimum_size() const {
     TextMeasure& m = get_text_measure();
     const FontFace face = get_theme_font();
     const int size = get_theme_font_size();
-    const std::string texto = get_displayed_text();
+    const std::vector<std::string> linhas = _linhas(get_displayed_text());
     const double icone = _icon_side();
     const double sep = get_theme_constant("h_separation");
-    double largura = m.width(texto, face, size) + icone + _left_extra();
-    if (icone > 0.0 && !texto.empty()) {
+    double texto = 0.0;
+    for (const std::string& linha : linhas) {
+        texto = std::max(texto, m.width(linha, face, size));
+    }
+    double largura = texto + icone + _left_extra();
+    if (icone > 0.0 && !linhas.empty()) {
         largura += sep;
     }
-    const double altura = std::max(texto.empty() && icone > 0.0 ? 0.0 : m.line_height(face, size), icone);
+    const double altura =
+        std::max(linhas.empty() && icone > 0.0 ? 0.0 : m.line_height(face, size) * static_cast<double>(std::max<std::size_t>(1, linhas.size())), icone);
     const Vector2 estilo = get_theme_stylebox("normal").get_minimum_size();
     return {largura + estilo.x, altura + estilo.y};
+}
+
+std::vector<std::string> Button::_linhas(const std::string& texto) {
+    std::vector<std::string> linhas;
+    if (texto.empty()) {
+        return linhas;
+    }
+    std::size_t inicio = 0;
+    while (true) {
+        const std::size_t fim = texto.find('\n', inicio);
+        linhas.push_back(texto.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio));
+        if (fim == std::string::npos) {
+            return linhas;
+        }
+        inicio = fim + 1;
+    }
 }
 
 void Button::_draw() {
@@ -77,10 +99,14 @@ void Button::_draw() {
     TextMeasure& m = get_text_measure();
     const FontFace face = get_theme_font();
     const int size = get_theme_font_size();
-    const std::string texto = get_displayed_text();
+    const std::vector<std::string> linhas = _linhas(get_displayed_text());
     const double icone = _icon_side();
-    const double sep = (icone > 0.0 && !texto.empty()) ? get_theme_constant("h_separation") : 0.0;
-    const double largura = m.width(texto, face, size) + icone + sep;
+    const double sep = (icone > 0.0 && !linhas.empty()) ? get_theme_constant("h_separation") : 0.0;
+    double texto = 0.0;
+    for (const std::string& linha : linhas) {
+        texto = std::max(texto, m.width(linha, face, size));
+    }
+    const double largura = texto + icone + sep;
     double x = dentro.position.x + _left_extra();
     const double livre = dentro.size.x - _left_extra();
     if (_align == Align::CENTER) {
@@ -93,10 +119,18 @@ void Button::_draw() {
         draw_texture_rect_region(_icon, {{x, y}, {icone, icone}}, {});
         x += icone + sep;
     }
-    if (!texto.empty()) {
-        const double altura = m.line_height(face, size);
-        const double topo = dentro.position.y + std::floor((dentro.size.y - altura) / 2.0);
-        draw_text_line({x, topo + m.ascent(face, size)}, texto, face, size, get_state_font_color());
+    // Lines stacked and centred as a block; each keeps the button's alignment.
+    const double altura = m.line_height(face, size);
+    double topo = dentro.position.y + std::floor((dentro.size.y - altura * static_cast<double>(linhas.size())) / 2.0);
+    for (const std::string& linha : linhas) {
+        double lx = x;
+        if (_align == Align::CENTER) {
+            lx += std::floor((texto - m.width(linha, face, size)) / 2.0);
+        } else if (_align == Align::RIGHT) {
+            lx += texto - m.width(linha, face, size);
+        }
+        draw_text_line({lx, topo + m.ascent(face, size)}, linha, face, size, get_state_font_color());
+        topo += altura;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/ui/base_button.hpp"
 
@@ -11,7 +12,7 @@ namespace engine {
 // in a square of `icon_size`, scaled and centred), styled per state by the
 // theme's "normal", "hover", "pressed", "disabled" and "focus" boxes and
 // "font_*_color" colours. Its text is a translated message unless
-// auto-translate is off.
+// auto-translate is off; a line break in it starts a new line.
 class Button : public BaseButton {
 public:
     enum class Align { LEFT, CENTER, RIGHT };
@@ -40,6 +41,8 @@ protected:
     // Room kept at the left for what a subclass draws there (a check box's box).
     virtual double _left_extra() const { return 0.0; }
     double _icon_side() const;
+    // The text's lines: a line break starts a new one.
+    static std::vector<std::string> _linhas(const std::string& texto);
 
 private:
     std::string _text;

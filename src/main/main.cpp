@@ -27,13 +27,13 @@
 #include "src/entities/components/stats_component.hpp"
 #include "src/entities/player/player.hpp"
 #include "src/event_bus/event_bus.hpp"
-#include "src/rede/cliente/entrada.hpp"
 #include "src/rede/cliente/espelho.hpp"
-#include "src/rede/cliente/google_oauth.hpp"
 #include "src/rede/cliente/pedidos_do_cliente.hpp"
 #include "src/rede/rede.hpp"
 #include "src/rede/servidor/servidor.hpp"
 #include "src/game_state/game_state.hpp"
+#include "src/parties/parties.hpp"
+#include "src/settings/settings.hpp"
 #include "src/main/viagem_de_mapa.hpp"
 #include "src/quorim_updater/quorim_updater.hpp"
 #include "src/scene_director/scene_director.hpp"
@@ -126,6 +126,9 @@ void Main::_ready() {
     if (EventBus* bus = EventBus::de(*this)) {
         bus->map_loaded.connect([this](GameMap* mapa) { _ao_carregar_mapa(mapa); }, this);
     }
+    if (Rede* rede = Rede::de(*this)) {
+        rede->conta_respondeu.connect([this](const engine::Variant& r) { _on_rede_conta_respondeu(r); }, this);
+    }
     switch (_estrada) {
     case Estrada::SERVIDOR:
         _estrada_do_servidor();
@@ -168,17 +171,9 @@ void Main::_estrada_do_servidor() {
 }
 
 void Main::_estrada_do_cliente() {
-    // Without a login screen there is no way in, which is a failure of this
-    // build that the log says; a client named a server by argument signs in
-    // there in its place (the headless road of development and tests, which
-    // skips the update check as the login screen's own road never does).
+    // The update check comes first, unless this process already ran it or the
+    // user skipped it; its end opens the login screen.
     engine::SceneTree* tree = get_tree();
-    const bool entrada = !_cenas.entrada_scene.empty() && tree && tree->scene_registry().has_scene(_cenas.entrada_scene);
-    const std::optional<std::string> servidor = tree ? tree->os().user_arg_value(ARGUMENTO_ENTRAR) : std::nullopt;
-    if (!entrada && servidor && !servidor->empty()) {
-        _juntar(*servidor);
-        return;
-    }
     EstadoDaAtualizacao estado;
     if (const QuorimUpdater* updater = QuorimUpdater::de(*this)) {
         estado.checked_this_process = updater->checked_this_process();
@@ -190,17 +185,6 @@ void Main::_estrada_do_cliente() {
         return;
     }
     _verificar_atualizacao();
-}
-
-void Main::_abrir_entrada() {
-    engine::SceneTree* tree = get_tree();
-    const bool entrada = !_cenas.entrada_scene.empty() && tree && tree->scene_registry().has_scene(_cenas.entrada_scene);
-    if (!entrada) {
-        engine::Log::error(SEM_ENTRADA);
-        return;
-    }
-    // TODO: the login screen opens here; no build registers one yet, so
-    // `entrada` is never true and nothing is skipped.
 }
 
 UpdateGate* Main::tela_de_atualizacao() const {
@@ -306,55 +290,97 @@ void Main::_fechar_tela_de_atualizacao() {
     _tela_de_atualizacao.reset();
 }
 
-void Main::_juntar(const std::string& servidor) {
+void Main::_abrir_entrada() {
     engine::SceneTree* tree = get_tree();
-    Rede* rede = Rede::de(*this);
-    const std::optional<int> porta = Rede::porta_pedida(tree->os());
-    if (!rede || !porta) {
-        engine::Log::error(std::string("Main: porta invalida em ") + Rede::ARGUMENTO_PORTA + " (de 1 a 65535)");
+    if (_cenas.entrada_scene.empty() || !tree || !tree->scene_registry().has_scene(_cenas.entrada_scene)) {
+        engine::Log::error(SEM_ENTRADA);
         return;
     }
-    _transporte = std::make_unique<TransporteDeRede>(*rede);
-    Entrada* entrada = add_child(std::make_unique<Entrada>(*_transporte, tree->os().clock()));
-    GoogleOAuth* google = add_child(std::make_unique<GoogleOAuth>(tree->os(), engine::ConfigFile()));
-    entrada->google_desafio.connect([google](const std::string& nonce) { google->iniciar(nonce); }, google);
-    google->autorizado.connect(
-        [entrada](const std::string& code, const std::string& verifier, const std::string& redirect) {
-            entrada->confirmar_google(code, verifier, redirect);
-        },
-        entrada);
-    google->falhou.connect([](const std::string& porque) { engine::Log::error("Main: " + porque); }, this);
-    entrada->recusado.connect(
-        [](const std::string& onde, const std::string& porque) {
-            engine::Log::error("Main: " + onde + ": " + porque);
-        },
-        this);
-    entrada->escolha_de_personagem.connect([this](const engine::Variant& lista) { _escolher_personagem(lista); },
-                                           this);
-    entrada->no_mundo.connect(
-        [this](const std::string& nome) {
-            engine::Log::info("Main: no mundo como " + nome);
-            if (!_jogador.get()) {
-                _iniciar_jogo();
-            }
-        },
-        this);
-    entrada->ligar_google(servidor, *porta);
+    std::string erro;
+    std::unique_ptr<TelaDeEntrada> tela =
+        tree->scene_registry().instantiate_as<TelaDeEntrada>(_cenas.entrada_scene, TelaDeEntrada::NOME, &erro);
+    if (!tela) {
+        engine::Log::error(SEM_TELA_DE_ENTRADA + erro);
+        return;
+    }
+    tela->entrou.connect([this](const std::string& nome, const std::string& classe) { _ao_entrar(nome, classe); },
+                         this);
+    ui()->add_child(std::move(tela));
 }
 
-void Main::_escolher_personagem(const engine::Variant& personagens) {
-    Rede* rede = Rede::de(*this);
-    if (!personagens.is_array() || personagens.empty() || !rede) {
-        engine::Log::error(SEM_PERSONAGEM);
+void Main::_ao_entrar(const std::string& nome, const std::string& classe) {
+    engine::SceneTree* tree = get_tree();
+    if (GameState* estado = GameState::de(*this); estado && tree) {
+        DefinitionLoader& carregador = Definitions::of(*tree).loader();
+        std::shared_ptr<const CharacterClass> definicao =
+            carregador.load_as<CharacterClass>(caminho_da_classe(classe), NOME);
+        if (!definicao) {
+            definicao = carregador.load_as<CharacterClass>(caminho_da_classe(CLASSE_RESERVA), NOME);
+        }
+        estado->selected_class = std::move(definicao);
+    }
+    _iniciar_jogo();
+    if (Rede* rede = Rede::de(*this)) {
+        rede->confirmar_mundo_pronto();
+    }
+    if (Player* jogador = _jogador.get()) {
+        jogador->definir_nome(nome);
+    }
+}
+
+void Main::_on_rede_conta_respondeu(const engine::Variant& resposta) {
+    const std::string o_que = engine::read_text(resposta, "o_que");
+    if (o_que == "erro") {
+        const std::string onde = engine::read_text(resposta, "onde");
+        EventBus* bus = EventBus::de(*this);
+        if (bus && (onde == "deslogar" || onde == "conta")) {
+            bus->aviso_pedido.emit(UiLocale::event(resposta, "porque"));
+        }
         return;
     }
-    const engine::Variant& primeiro = personagens.front();
-    GameState* estado = GameState::de(*this);
-    if (estado && get_tree()) {
-        estado->selected_class = Definitions::of(*get_tree()).loader().load_as<CharacterClass>(
-            caminho_da_classe(engine::read_text(primeiro, "classe")), NOME);
+    if (o_que != "deslogou") {
+        return;
     }
-    rede->escolher_o_personagem(engine::read_int(primeiro, "id", -1));
+    if (Rede* rede = Rede::de(*this)) {
+        rede->personagens_apos_logout = engine::read_array(resposta, "personagens");
+        rede->voltando_aos_personagens = true;
+    }
+    if (_voltando) {
+        return;
+    }
+    _voltando = true;
+    call_deferred([this] { _voltar_aos_personagens(); });
+}
+
+void Main::_voltar_aos_personagens() {
+    if (Espelho* e = espelho()) {
+        e->limpar();
+    }
+    if (SceneDirector* diretor = SceneDirector::de(*this)) {
+        diretor->unload_current_map();
+    }
+    if (Settings* settings = Settings::de(*this)) {
+        settings->salvar();
+    }
+    if (GameState* estado = GameState::de(*this)) {
+        estado->reset();
+    }
+    if (Rede* rede = Rede::de(*this)) {
+        rede->meu_id = 0;
+    }
+    if (Parties* parties = Parties::de(*this)) {
+        parties->limpar_cliente();
+    }
+    engine::SceneTree* tree = get_tree();
+    if (tree) {
+        tree->set_pause(false);
+    }
+    if (EventBus* bus = EventBus::de(*this)) {
+        bus->ui_modal_changed.emit(false);
+    }
+    if (!tree || !tree->reload_current_scene()) {
+        engine::Log::error("Main: a cena principal nao pode ser recarregada.");
+    }
 }
 
 void Main::_estrada_sozinho() {

@@ -10,6 +10,7 @@
 #include "engine/core/vector2.hpp"
 #include "engine/core/weak_ref.hpp"
 #include "src/main/estrada.hpp"
+#include "src/ui/entrar/tela_de_entrada.hpp"
 #include "src/ui/character/character_panel.hpp"
 #include "src/ui/town/bank_panel.hpp"
 #include "src/ui/town/shop_panel.hpp"
@@ -23,7 +24,6 @@ class CharacterClass;
 class Espelho;
 class GameMap;
 class Player;
-class TransporteDeRede;
 class UpdateGate;
 class ViagemDeMapa;
 
@@ -55,10 +55,10 @@ public:
     static constexpr const char* SEM_PLAYER_SCENE = "Main: player_scene nao atribuido.";
     static constexpr const char* NAO_E_PLAYER = "Main: player_scene nao instancia um Player.";
     static constexpr const char* SEM_HUD_SCENE = "Main: hud_scene nao atribuido.";
-    // The user argument that names the server a client joins; the port is
-    // the one `Rede::ARGUMENTO_PORTA` names, else the game's.
-    static constexpr std::string_view ARGUMENTO_ENTRAR = "--entrar=";
-    static constexpr const char* SEM_PERSONAGEM = "Main: a conta nao tem personagem para entrar no mundo.";
+    // The user argument that names the server the login screen signs in on,
+    // unless QUORIM_GAME_SERVER names one.
+    static constexpr std::string_view ARGUMENTO_ENTRAR = TelaDeEntrada::ARGUMENTO_ENTRAR;
+    static constexpr const char* SEM_TELA_DE_ENTRADA = "Main: a tela de entrada nao abriu: ";
     static constexpr const char* SEM_TELA_DE_ATUALIZACAO = "Main: não foi possível carregar a tela de atualização.";
     static constexpr const char* REINICIO_FALHOU =
         "Main: nao consegui reiniciar apos a atualizacao; seguindo sem reiniciar.";
@@ -75,7 +75,7 @@ public:
         std::string inventory_scene{CharacterPanel::CENA};
         std::string shop_scene{ShopPanel::CENA};
         std::string bank_scene{BankPanel::CENA};
-        std::string entrada_scene;
+        std::string entrada_scene = TelaDeEntrada::CENA;
     };
 
     explicit Main(Estrada estrada);
@@ -114,9 +114,6 @@ private:
     void _estrada_do_servidor();
     void _estrada_do_cliente();
     void _estrada_sozinho();
-    // Without a login screen, a client named a server by argument signs in
-    // there, takes its account's first character into the world and plays.
-    void _juntar(const std::string& servidor);
     // The update screen wired to the updater, and the check started.
     void _verificar_atualizacao();
     void _on_update_gate_retry_requested();
@@ -128,8 +125,16 @@ private:
     // true when the new process started and this one is on its way out.
     bool _reiniciar_apos_atualizacao();
     void _fechar_tela_de_atualizacao();
+    // The login screen in "UI"; the game starts on its `entrou`.
     void _abrir_entrada();
-    void _escolher_personagem(const engine::Variant& personagens);
+    void _ao_entrar(const std::string& nome, const std::string& classe);
+    // Account replies, in every role: a notice for a refused logout or
+    // account request, and the return to the character list on a logout.
+    void _on_rede_conta_respondeu(const engine::Variant& resposta);
+    // Back to the character list: the world let go, the settings saved, the
+    // game state reset, and the main scene built anew, whose login screen
+    // shows the list the logout brought.
+    void _voltar_aos_personagens();
     // The game start: the starting map, its lighting and the view on it, then
     // playing. False when the map does not load.
     bool _iniciar_jogo();
@@ -168,7 +173,7 @@ private:
     engine::WeakRef<ShopPanel> _loja;
     engine::WeakRef<BankPanel> _banco;
     uint64_t _tecla_de_config = 0;
-    std::unique_ptr<TransporteDeRede> _transporte;
+    bool _voltando = false;
     engine::WeakRef<UpdateGate> _tela_de_atualizacao;
     engine::Connection _ao_status_da_atualizacao;
     engine::Connection _ao_fim_da_atualizacao;

@@ -54,11 +54,12 @@ int servir(engine::SceneTree& tree, engine::Os& os) {
     ControlAudit::ligar(&os);
     AdminAudit::ligar(&os);
     tree.set_drawn(false);  // never a window
-    Main* main = tree.get_root()->add_child(std::make_unique<Main>(Estrada::SERVIDOR));
+    tree.set_current_scene(std::make_unique<Main>(Estrada::SERVIDOR));
     return engine::run_main_loop(
         tree, QUADROS_DO_SERVIDOR, [&os] { os.reap_children(); },
-        [&tree, main](int sinal) {
-            if (auto* servidor = dynamic_cast<Servidor*>(main->get_node_or_null(Servidor::NOME))) {
+        [&tree](int sinal) {
+            engine::Node* main = tree.get_current_scene();
+            if (auto* servidor = main ? dynamic_cast<Servidor*>(main->get_node_or_null(Servidor::NOME)) : nullptr) {
                 servidor->parar(nome_do_sinal(sinal));
             } else {
                 tree.quit(0);
@@ -106,10 +107,15 @@ int jogar(engine::SceneTree& tree, engine::Os& os, Estrada estrada) {
     UiKit::load_fonts(gui->text_measure());
     gui->set_theme(UiKit::game_theme());
     tree.add_singleton(std::make_unique<TextRendering>());
-    Main* main = tree.get_root()->add_child(std::make_unique<Main>(estrada));
+    // The return to the character list builds the main scene anew, on the
+    // road the arguments choose.
+    tree.set_current_scene(std::make_unique<Main>(estrada), [&os] {
+        return std::make_unique<Main>(escolher_estrada(os.user_args(), os.has_feature("dev_run")));
+    });
     const int saida = engine::run_main_loop(tree, [&limite_fps] { return limite_fps; }, [&] {
         loop.poll_events(tree);
-        if (engine::Camera2D* camera = main->camera()) {
+        auto* main = dynamic_cast<Main*>(tree.get_current_scene());
+        if (engine::Camera2D* camera = main ? main->camera() : nullptr) {
             const engine::Vector2i tela = renderer.get_output_size();
             camera->set_viewport_size({static_cast<double>(tela.x), static_cast<double>(tela.y)});
             renderer.set_view_transform(camera->get_canvas_transform());

@@ -21,6 +21,7 @@
 #include "src/scene_director/scene_director.hpp"
 #include "src/settings/settings.hpp"
 #include "src/time_of_day/time_of_day.hpp"
+#include "src/ui/entrar/tela_de_entrada.hpp"
 #include "src/ui/hud/hud.hpp"
 #include "src/ui/character/character_panel.hpp"
 #include "src/ui/town/bank_panel.hpp"
@@ -34,6 +35,7 @@ void registrar_cenas(engine::SceneRegistry& registro) {
     registrar_classes_do_mundo(registro);
     CombatScenes::registrar(registro);
     Player::registrar_cena(registro);
+    registro.register_scene(TelaDeEntrada::CENA, [] { return std::make_unique<TelaDeEntrada>(); });
     Hud::registrar_cena(registro);
     CharacterPanel::registrar_cena(registro);
     ShopPanel::registrar_cena(registro);

@@ -216,6 +216,10 @@ public:
     void excluir_o_personagem(int64_t id);
     void escolher_o_personagem(int64_t id);
     void pedir_conta(const engine::Variant& pedido);
+    // The character requests as they travel, for whoever sends them.
+    static engine::Variant pedido_de_criar(const std::string& nome, const std::string& classe);
+    static engine::Variant pedido_de_escolher(int64_t id);
+    static engine::Variant pedido_de_excluir(int64_t id);
     void perguntar_quem(int64_t id);
     void pedir_troca(int64_t id);
     void aceitar_a_troca();

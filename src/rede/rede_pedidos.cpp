@@ -104,8 +104,16 @@ void Rede::criar_a_conta(const std::string& nome, const std::string& senha) {
     pedir_conta(Variant{{"o_que", "criar_conta"}, {"nome", nome}, {"senha", senha}});
 }
 
+Variant Rede::pedido_de_criar(const std::string& nome, const std::string& classe) {
+    return Variant{{"o_que", "criar_personagem"}, {"nome", nome}, {"classe", classe}};
+}
+
+Variant Rede::pedido_de_escolher(int64_t id) { return Variant{{"o_que", "escolher"}, {"id", id}}; }
+
+Variant Rede::pedido_de_excluir(int64_t id) { return Variant{{"o_que", "excluir_personagem"}, {"id", id}}; }
+
 void Rede::criar_o_personagem(const std::string& nome, const std::string& classe) {
-    pedir_conta(Variant{{"o_que", "criar_personagem"}, {"nome", nome}, {"classe", classe}});
+    pedir_conta(pedido_de_criar(nome, classe));
 }
 
 void Rede::excluir_o_personagem(int64_t id) {
@@ -116,10 +124,10 @@ void Rede::excluir_o_personagem(int64_t id) {
                                      {"porque", UiLocale::source("TEXT_THE_SERVER_IS_UNAVAILABLE_TRY_AGAIN_SHORTLY")}});
         return;
     }
-    pedir_conta(Variant{{"o_que", "excluir_personagem"}, {"id", id}});
+    pedir_conta(pedido_de_excluir(id));
 }
 
-void Rede::escolher_o_personagem(int64_t id) { pedir_conta(Variant{{"o_que", "escolher"}, {"id", id}}); }
+void Rede::escolher_o_personagem(int64_t id) { pedir_conta(pedido_de_escolher(id)); }
 
 void Rede::perguntar_quem(int64_t id) { pedir_social(Variant{{"o_que", "quem"}, {"id", id}}); }
 void Rede::pedir_troca(int64_t id) { pedir_social(Variant{{"o_que", "troca_convidar"}, {"id", id}}); }

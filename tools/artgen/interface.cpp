@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -162,6 +163,20 @@ void gerar_interface(Saida& saida) {
         Canvas g(40, 40);
         letra_g(g, 40);
         saida.png("assets/ui/login/google-g.png", g.pixels());
+        // The login screen's vignette: clear in the middle, darkening to the
+        // edges. Stretched over the screen, so a small picture serves.
+        constexpr int V = 256;
+        Canvas v(V, V);
+        for (int y = 0; y < V; ++y) {
+            for (int x = 0; x < V; ++x) {
+                const double dx = (x + 0.5) / V * 2.0 - 1.0;
+                const double dy = (y + 0.5) / V * 2.0 - 1.0;
+                const double d = std::min(1.0, std::sqrt(dx * dx + dy * dy) / std::sqrt(2.0));
+                const double escuro = std::clamp((d - 0.35) / 0.65, 0.0, 1.0);
+                v.set(x, y, Color::rgba8(4, 2, 3, static_cast<uint8_t>(std::lround(escuro * escuro * 215.0))));
+            }
+        }
+        saida.png("assets/ui/login/vignette.png", v.pixels());
     }
     // Vector icons, drawn as simple shapes of our own.
     saida.file("assets/ui/friends.svg",

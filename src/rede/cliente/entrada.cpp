@@ -4,6 +4,16 @@
 #include "src/rede/rede.hpp"
 #include "src/ui/ui_locale.hpp"
 
+void TransporteDaEntrada::criar_o_personagem(const std::string& nome, const std::string& classe) {
+    pedir_conta(Rede::pedido_de_criar(nome, classe));
+}
+void TransporteDaEntrada::escolher_o_personagem(int64_t id) {
+    pedir_conta(Rede::pedido_de_escolher(id));
+}
+void TransporteDaEntrada::excluir_o_personagem(int64_t id) {
+    pedir_conta(Rede::pedido_de_excluir(id));
+}
+
 bool TransporteDeRede::entrar(const std::string& endereco, int porta) {
     return _rede.entrar(endereco, porta);
 }
@@ -18,6 +28,9 @@ bool TransporteDeRede::conectando() const {
 }
 void TransporteDeRede::pedir_conta(const engine::Variant& pedido) {
     _rede.pedir_conta(pedido);
+}
+void TransporteDeRede::excluir_o_personagem(int64_t id) {
+    _rede.excluir_o_personagem(id);
 }
 engine::Signal<const engine::Variant&>& TransporteDeRede::conta_respondeu() {
     return _rede.conta_respondeu;

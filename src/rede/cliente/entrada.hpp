@@ -10,9 +10,9 @@
 
 class Rede;
 
-// What `Entrada` needs of the transport: connect, close, whether the
-// connection stands or is still being made, the account request, and the
-// four notices. `TransporteDeRede` serves it from `Rede`; tests hand a fake.
+// What `Entrada` and the login screen need of the transport: connect, close,
+// whether the connection stands or is still being made, the account and
+// character requests, and the four notices. `TransporteDeRede` serves it from `Rede`; tests hand a fake.
 class TransporteDaEntrada {
 public:
     virtual ~TransporteDaEntrada() = default;
@@ -21,6 +21,10 @@ public:
     virtual bool conexao_ativa() const = 0;
     virtual bool conectando() const = 0;
     virtual void pedir_conta(const engine::Variant& pedido) = 0;
+    // The character requests of the login screen, as account requests.
+    virtual void criar_o_personagem(const std::string& nome, const std::string& classe);
+    virtual void escolher_o_personagem(int64_t id);
+    virtual void excluir_o_personagem(int64_t id);
 
     virtual engine::Signal<const engine::Variant&>& conta_respondeu() = 0;
     virtual engine::Signal<>& conectado() = 0;
@@ -36,6 +40,8 @@ public:
     bool conexao_ativa() const override;
     bool conectando() const override;
     void pedir_conta(const engine::Variant& pedido) override;
+    // Answers itself with an error while not connected.
+    void excluir_o_personagem(int64_t id) override;
     engine::Signal<const engine::Variant&>& conta_respondeu() override;
     engine::Signal<>& conectado() override;
     engine::Signal<const std::string&>& recusado() override;

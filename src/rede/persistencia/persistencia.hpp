@@ -83,8 +83,6 @@ public:
     static constexpr std::size_t SUJEITO_MAXIMO = 255;
     static constexpr std::size_t EMAIL_MINIMO = 5;
     static constexpr std::size_t EMAIL_MAXIMO = 254;
-    static constexpr std::size_t NOME_MINIMO = 3;
-    static constexpr std::size_t NOME_MAXIMO = 20;
 
     // The guild bank and a backpack hold at most this much gold.
     static constexpr int64_t OURO_MAXIMO = TetosDeOuro::MOCHILA;

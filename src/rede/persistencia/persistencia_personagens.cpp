@@ -7,6 +7,7 @@
 #include "src/core/character_class.hpp"
 #include "src/core/definitions.hpp"
 #include "src/entities/components/stats_component.hpp"
+#include "src/rede/nome_de_personagem.hpp"
 #include "src/rede/persistencia/persistencia.hpp"
 #include "src/rede/persistencia/persistencia_texto.hpp"
 
@@ -15,9 +16,6 @@ using namespace persistencia_texto;
 namespace {
 
 constexpr std::string_view CLASSES_JOGAVEIS[] = {"knight", "archer", "mage"};
-
-bool letra(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool de_palavra(char c) { return letra(c) || (c >= '0' && c <= '9') || c == '_'; }
 
 int celula(int64_t valor) {
     return static_cast<int>(std::clamp<int64_t>(valor, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -39,18 +37,7 @@ engine::Vector2i casa_de(const engine::Variant& registro) {
 }  // namespace
 
 bool Persistencia::nick_valido(std::string_view nome) {
-    const std::string_view aparado_ = aparado(nome);
-    if (aparado_.size() < NOME_MINIMO || aparado_.size() > NOME_MAXIMO || !letra(aparado_.front())) {
-        return false;
-    }
-    char anterior = '\0';
-    for (const char c : aparado_) {
-        if (c == ' ' ? anterior == ' ' : !de_palavra(c)) {
-            return false;
-        }
-        anterior = c;
-    }
-    return true;
+    return NomeDePersonagem::valido(nome);
 }
 
 bool Persistencia::_contagem_atingida(int64_t conta_id) {

@@ -17,6 +17,7 @@
 #include "src/main/estrada.hpp"
 #include "src/main/main.hpp"
 #include "src/quorim_updater/quorim_updater.hpp"
+#include "src/ui/entrar/tela_de_entrada.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "src/ui/updates/update_gate.hpp"
 #include "tests/src/quorim_updater/updater_fixture.hpp"
@@ -220,6 +221,32 @@ TEST_F(EstradaDaAtualizacao, an_installed_update_restarts_a_desktop_process_once
         EXPECT_EQ(tela() != nullptr, c.reinicia);
         EXPECT_EQ(disse(Main::SEM_ENTRADA), !c.reinicia);
         EXPECT_EQ(os.spawned.size(), c.reinicia || c.spawn_falha ? 1u : 0u);
+    }
+}
+
+TEST_F(EstradaDaAtualizacao, the_login_screen_follows_a_ready_check_and_a_reload_never_checks_again) {
+    const Publicacao p = atual();
+    comecar({}, &p);
+    tree().scene_registry().register_scene(TelaDeEntrada::CENA, [] { return std::make_unique<TelaDeEntrada>(); });
+    const auto entrada = [this] {
+        return main.get() ? main.get()->ui()->get_node_as<TelaDeEntrada>(TelaDeEntrada::NOME) : nullptr;
+    };
+    passar(0.1);
+    ASSERT_NE(tela(), nullptr);
+    EXPECT_EQ(entrada(), nullptr) << "the login screen waits for the check";
+    passar(0.4);
+    EXPECT_EQ(tela(), nullptr);
+    EXPECT_NE(entrada(), nullptr);
+    EXPECT_FALSE(disse(Main::SEM_ENTRADA));
+
+    // Each return to the character list builds the main scene anew.
+    const std::size_t pedidos = transferencias->pedidos.size();
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        recarregar();
+        EXPECT_EQ(tela(), nullptr);
+        EXPECT_NE(entrada(), nullptr);
+        EXPECT_EQ(transferencias->pedidos.size(), pedidos);
     }
 }
 

@@ -38,6 +38,7 @@
 #include "src/rede/segredo.hpp"
 #include "src/rede/servidor/servidor.hpp"
 #include "src/scene_director/scene_director.hpp"
+#include "src/ui/entrar/tela_de_entrada.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "src/ui/updates/update_gate.hpp"
 #include "src/world/game_map/game_map.hpp"
@@ -49,6 +50,7 @@
 
 namespace {
 
+using engine::Variant;
 using teste::Partida;
 
 TEST(Main, has_the_scene_contract) {
@@ -397,7 +399,9 @@ TEST(Main, a_server_that_cannot_host_exits_with_1) {
 TEST(Main, client_road_without_a_login_screen_says_so) {
     Partida p;
     p.os.args = {"--skip-update-check"};
-    Main* m = p.comecar(Estrada::CLIENTE);
+    Main::Cenas cenas;
+    cenas.entrada_scene.clear();
+    Main* m = p.comecar(Estrada::CLIENTE, cenas);
     EXPECT_TRUE(p.disse(Main::SEM_ENTRADA));
     EXPECT_EQ(m->tela_de_atualizacao(), nullptr);
     EXPECT_EQ(p.mapa(), nullptr);
@@ -410,6 +414,77 @@ TEST(Main, client_road_opens_the_update_screen_first) {
     EXPECT_EQ(m->tela_de_atualizacao()->get_parent(), m->ui());
     EXPECT_FALSE(p.disse(Main::SEM_ENTRADA));
     EXPECT_EQ(p.mapa(), nullptr);
+}
+
+TelaDeEntrada* tela_de(const Main& m) {
+    return m.ui() ? m.ui()->get_node_as<TelaDeEntrada>(TelaDeEntrada::NOME) : nullptr;
+}
+
+TEST(Main, client_road_opens_the_login_screen_and_enters_on_its_word) {
+    struct Caso {
+        const char* classe;
+        const char* esperada;
+    };
+    for (const Caso& c : {Caso{"archer", "archer"}, Caso{"nada", "knight"}, Caso{"../x", "knight"}}) {
+        SCOPED_TRACE(c.classe);
+        Partida p;
+        p.os.args = {"--skip-update-check"};
+        Main* m = p.comecar(Estrada::CLIENTE);
+        TelaDeEntrada* tela = tela_de(*m);
+        ASSERT_NE(tela, nullptr);
+        EXPECT_EQ(tela->fase(), TelaDeEntrada::CONTA);
+        EXPECT_EQ(p.mapa(), nullptr);
+        tela->entrou.emit("Ana", c.classe);
+        ASSERT_NE(m->jogador(), nullptr);
+        EXPECT_EQ(m->jogador()->display_name(), "Ana");
+        const GameState* estado = GameState::de(*m);
+        ASSERT_TRUE(estado->selected_class);
+        EXPECT_EQ(estado->selected_class->id, c.esperada);
+    }
+}
+
+TEST(Main, account_errors_at_logout_or_account_become_notices_and_others_do_not) {
+    Partida p;
+    p.os.args = {"--skip-update-check"};
+    Main* m = p.comecar(Estrada::CLIENTE);
+    std::vector<std::string> avisos;
+    EventBus::de(*m)->aviso_pedido.connect([&](const std::string& t) { avisos.push_back(t); });
+    Rede* rede = Rede::de(*m);
+    rede->conta_respondeu.emit(Variant{{"o_que", "erro"}, {"onde", "deslogar"}, {"porque", "LOGOUT_SAVE_FAILED"}});
+    rede->conta_respondeu.emit(Variant{{"o_que", "erro"}, {"onde", "conta"}, {"porque", "Plain words."}});
+    rede->conta_respondeu.emit(Variant{{"o_que", "erro"}, {"onde", "criar_personagem"}, {"porque", "x"}});
+    EXPECT_EQ(avisos, (std::vector<std::string>{UiLocale::event(Variant{{"porque", "LOGOUT_SAVE_FAILED"}}, "porque"),
+                                                "Plain words."}));
+}
+
+TEST(Main, a_logout_returns_to_the_list_in_a_new_main_scene_twice_over) {
+    Partida p;
+    p.os.args = {"--skip-update-check"};
+    p.comecar(Estrada::CLIENTE);
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        Main* m = p.main();
+        tela_de(*m)->entrou.emit("Ana", "mage");
+        ASSERT_NE(m->jogador(), nullptr);
+        ASSERT_NE(p.mapa(), nullptr);
+        Rede* rede = Rede::de(*m);
+        rede->meu_id = 5;
+        const Variant lista = Variant::array({Variant{{"id", 1}, {"nome", "Ana"}, {"classe", "mage"}, {"level", 3}}});
+        rede->conta_respondeu.emit(Variant{{"o_que", "deslogou"}, {"personagens", lista}});
+        EXPECT_TRUE(rede->voltando_aos_personagens);
+        p.passos(2);
+        Main* nova = p.main();
+        ASSERT_NE(nova, nullptr);
+        EXPECT_EQ(p.mapa(), nullptr);
+        EXPECT_EQ(rede->meu_id, 0);
+        EXPECT_EQ(GameState::de(*nova)->local_player(), nullptr);
+        EXPECT_FALSE(GameState::de(*nova)->selected_class);
+        TelaDeEntrada* tela = tela_de(*nova);
+        ASSERT_NE(tela, nullptr);
+        EXPECT_EQ(tela->fase(), TelaDeEntrada::PERSONAGENS);
+        EXPECT_FALSE(rede->voltando_aos_personagens);
+        EXPECT_NE(tela->find_child("CharacterButton_1"), nullptr);
+    }
 }
 
 TEST(Main, class_ids_from_outside_never_name_a_path) {

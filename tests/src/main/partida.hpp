@@ -67,11 +67,15 @@ struct Partida {
         return true;
     }
 
+    // The main scene as the program installs it: a reload builds it anew
+    // on the same road with the same scenes.
     Main* comecar(Estrada estrada, Main::Cenas cenas = {}) {
-        Main* m = tree.get_root()->add_child(std::make_unique<Main>(estrada, std::move(cenas)));
+        tree.set_current_scene(std::make_unique<Main>(estrada, cenas),
+                               [estrada, cenas] { return std::make_unique<Main>(estrada, cenas); });
         tree.step(engine::SceneTree::physics_delta());
-        return m;
+        return main();
     }
+    Main* main() const { return dynamic_cast<Main*>(tree.get_current_scene()); }
     GameMap* mapa() const { return SceneDirector::de(*tree.get_root())->current_map(); }
     void passos(int n) {
         for (int i = 0; i < n; ++i) {

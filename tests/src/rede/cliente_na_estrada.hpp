@@ -1,8 +1,12 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -12,30 +16,35 @@
 #include "engine/os/files.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/render/image_store.hpp"
+#include "engine/ui/button.hpp"
 #include "engine/world2d/camera_2d.hpp"
 #include "src/core/acoes.hpp"
 #include "src/main/main.hpp"
 #include "src/main/singletons.hpp"
 #include "src/rede/cliente/google_oauth.hpp"
+#include "src/ui/entrar/tela_de_entrada.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "tests/engine/render/janela_de_teste.hpp"
+#include "tests/support/tcp_cliente.hpp"
 
 // What every end-to-end test of a whole client needs around the game's own
-// client road: the tree as the program prepares it for "--entrar=", a
-// picture of what its camera shows, and the text catalogues of the game data.
+// client road: the tree as the program prepares it for "--entrar=", the
+// person at the login screen, a picture of what its camera shows, and the
+// text catalogues of the game data.
 namespace cliente_na_estrada {
 
 // Prepares `tree` as the program does before it adds its main scene: the
 // user folder `usuario`, the game data `jogo`, the server on 127.0.0.1 at
 // `porta`, and the sign-in through the verifier stand-in at `verificador`
-// (its address, "http://127.0.0.1:N").
+// (its address, "http://127.0.0.1:N"). No update service runs in the
+// tests, so the client skips the update check.
 inline void preparar(engine::FakeOs& os, engine::GameFs& fs, engine::SceneTree& tree,
                      const std::filesystem::path& jogo, const std::filesystem::path& usuario, int porta,
                      const std::string& verificador) {
     os.user_data = usuario;
     os.game_data = jogo;
     engine::files::make_dirs(usuario);
-    os.args = {"--entrar=127.0.0.1", "--porta=" + std::to_string(porta)};
+    os.args = {"--skip-update-check", "--entrar=127.0.0.1", "--porta=" + std::to_string(porta)};
     os.env_vars = {{"QUORIM_GOOGLE_CLIENT_ID", "test-client"},
                    {"QUORIM_GOOGLE_AUTH_URL", verificador + "/o/oauth2/v2/auth"}};
     fs.add_base(jogo);
@@ -49,8 +58,33 @@ inline void preparar(engine::FakeOs& os, engine::GameFs& fs, engine::SceneTree& 
 // Beside other clients and tests, the browser's return comes to a port of
 // the client's own.
 inline void retorno_numa_porta_propria(Main& main) {
-    if (auto* google = main.get_node_as<GoogleOAuth>("GoogleOAuth")) {
+    if (auto* google = dynamic_cast<GoogleOAuth*>(main.find_child("GoogleOAuth"))) {
         google->definir_porta_de_retorno(0);
+    }
+}
+
+// The person at the login screen, called after each step: presses the
+// Google button once, while the account view first shows it, and takes the
+// first character of the list.
+inline void conduzir_a_tela(Main& main) {
+    auto* tela = dynamic_cast<TelaDeEntrada*>(main.find_child(TelaDeEntrada::NOME));
+    if (!tela || tela->ocupado() || tela->is_queued_for_deletion()) {
+        return;
+    }
+    engine::Button* botao = tela->botao();
+    if (tela->fase() == TelaDeEntrada::CONTA && botao && !botao->is_disabled() &&
+        botao->get_text() == "LOGIN_GOOGLE_CONTINUE") {
+        botao->press();
+        return;
+    }
+    if (tela->fase() != TelaDeEntrada::PERSONAGENS) {
+        return;
+    }
+    for (engine::Node* no : tela->find_children("CharacterButton_*")) {
+        if (auto* personagem = dynamic_cast<engine::Button*>(no); personagem && personagem->is_visible_in_tree()) {
+            personagem->press();
+            return;
+        }
     }
 }
 
@@ -78,6 +112,56 @@ inline void fotografar(engine::SceneTree& tree, engine::GameFs& fs, Main& main, 
     ASSERT_TRUE(quadro) << erro;
     std::filesystem::create_directories(arquivo.parent_path());
     EXPECT_TRUE(engine::save_png(*quadro, arquivo, &erro)) << erro;
+}
+
+// One HTTP request to 127.0.0.1; the whole answer.
+inline std::string http_get(uint16_t porta, const std::string& alvo) {
+    engine::testing::TcpCliente c(porta);
+    if (!c.conectado() || !c.enviar("GET " + alvo + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")) {
+        return {};
+    }
+    return c.ler_ate_fechar();
+}
+
+// Plays the browser of a client whose platform is `os`, calling `passo` to
+// step it: the sign-in address it opened, the verifier stand-in's redirect
+// back to the client's loopback port, and that return. False when any of
+// it fails or takes longer than `prazo`.
+inline bool navegar(engine::FakeOs& os, uint16_t porta_do_verificador, const std::function<void()>& passo,
+                    std::chrono::seconds prazo) {
+    const std::size_t antes = os.opened_urls.size();
+    const auto esperar = [&](const std::function<bool()>& pronto) {
+        const auto fim = std::chrono::steady_clock::now() + prazo;
+        while (std::chrono::steady_clock::now() < fim) {
+            passo();
+            if (pronto()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!esperar([&] { return os.opened_urls.size() > antes; })) {
+        return false;
+    }
+    const std::string url = os.opened_urls.back();
+    const std::string prefixo = "http://127.0.0.1:" + std::to_string(porta_do_verificador);
+    if (!url.starts_with(prefixo)) {
+        return false;
+    }
+    const std::string resposta = http_get(porta_do_verificador, url.substr(prefixo.size()));
+    const std::size_t onde = resposta.find("Location: http://127.0.0.1:");
+    if (onde == std::string::npos) {
+        return false;
+    }
+    const std::size_t porta_em = onde + std::string("Location: http://127.0.0.1:").size();
+    const std::size_t barra = resposta.find('/', porta_em);
+    const std::size_t fim = resposta.find("\r\n", porta_em);
+    const int porta = std::stoi(resposta.substr(porta_em, barra - porta_em));
+    std::string volta;
+    std::thread navegador([&] { volta = http_get(static_cast<uint16_t>(porta), resposta.substr(barra, fim - barra)); });
+    const bool ok = esperar([&] { return os.opened_urls.size() > antes + 1 || !volta.empty(); });
+    navegador.join();
+    return ok && volta.starts_with("HTTP/1.1 200");
 }
 
 // The loaded catalogues of the game data, for the clients' texts, for as

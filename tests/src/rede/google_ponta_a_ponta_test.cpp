@@ -35,9 +35,9 @@ namespace {
 // the browser flow (or the app flow) with it, and carries what the flow
 // produced to the server. Its browser is an HTTP client that follows
 // redirects, fed from the addresses the game asked the system to open.
-class TelaDeEntrada {
+class EntradaDeTeste {
 public:
-    TelaDeEntrada(ClienteDeTeste& c, const Maquina& m, bool app) : _c(c), _transporte(*c.rede) {
+    EntradaDeTeste(ClienteDeTeste& c, const Maquina& m, bool app) : _c(c), _transporte(*c.rede) {
         c.dormir_ms = ClienteDeTeste::PASSO_MS;
         c.os.env_vars["QUORIM_GOOGLE_CLIENT_ID"] = "test-client";
         c.os.env_vars["QUORIM_GOOGLE_AUTH_URL"] = m.endereco_do_verificador() + "/o/oauth2/v2/auth";
@@ -120,7 +120,7 @@ TEST(GooglePontaAPonta, the_browser_flow_signs_a_player_in_who_makes_a_character
     ASSERT_TRUE(servidor->esperar_na_saida(Maquina::de_pe(porta))) << servidor->saida();
 
     ClienteDeTeste c(m.jogo, m.raiz.path() / "cliente");
-    TelaDeEntrada tela(c, m, false);
+    EntradaDeTeste tela(c, m, false);
     tela.entrada->ligar_google("127.0.0.1", porta);
     ASSERT_TRUE(tela.esperar([&] { return !tela.aberto().empty() || !tela.falhas.empty(); })) << "no challenge";
     ASSERT_TRUE(tela.falhas.empty()) << tela.falhas.front();
@@ -179,7 +179,7 @@ TEST(GooglePontaAPonta, the_app_flow_shows_the_confirmation_code_and_signs_in_on
     ASSERT_TRUE(servidor->esperar_na_saida(Maquina::de_pe(porta))) << servidor->saida();
 
     ClienteDeTeste c(m.jogo, m.raiz.path() / "cliente");
-    TelaDeEntrada tela(c, m, true);
+    EntradaDeTeste tela(c, m, true);
     tela.entrada->ligar_google("127.0.0.1", porta);
     ASSERT_TRUE(tela.esperar([&] { return !tela.codigos.empty() || !tela.falhas.empty(); })) << "no app flow";
     ASSERT_TRUE(tela.falhas.empty()) << tela.falhas.front();

@@ -2,8 +2,8 @@
 // port of its own over a temporary user data folder, with the sign-in
 // verifier's stand-in beside it, and sixty-four scripted players in trees of
 // this process, each on the game's own client road (the main scene with
-// "--entrar=" and no login screen, signing in through the stand-in's Google
-// endpoint as a browser would). They walk between cells around the spawn, so
+// "--entrar=", its login screen pressed as a person would, signing in
+// through the stand-in's Google endpoint as a browser would). They walk between cells around the spawn, so
 // every body is in every other's view, and a few leave and come back each
 // round. At quiet checkpoints every mirror is held against the server's own
 // world, read through the administration's player list by the deployment's
@@ -195,6 +195,7 @@ public:
         segundos = static_cast<double>(ms) / 1000.0;
         os.manual_clock.advance_ms(ms);
         tree.step(segundos);
+        cliente_na_estrada::conduzir_a_tela(*main);
         navegador.poll();
         _seguir(verificador);
         if (Player* p = eu(); p && etapa == Etapa::PRONTO) {

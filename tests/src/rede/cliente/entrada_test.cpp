@@ -9,68 +9,12 @@
 #include "engine/os/manual_clock.hpp"
 #include "src/core/papel.hpp"
 #include "src/ui/ui_locale.hpp"
+#include "tests/src/rede/cliente/transporte_falso.hpp"
 
 namespace {
 
 using engine::Variant;
-
-// A transport that records what `Entrada` asks of it and fires the notices
-// the test chooses.
-class TransporteFalso final : public TransporteDaEntrada {
-public:
-    bool entrar(const std::string& endereco, int porta) override {
-        chamadas.push_back("entrar " + endereco + ":" + std::to_string(porta));
-        if (!entrar_funciona) {
-            return false;
-        }
-        Papel::definir(Papel::Qual::CLIENTE);
-        ligada = false;
-        em_conexao = true;
-        return true;
-    }
-    void desligar() override {
-        chamadas.push_back("desligar");
-        ligada = false;
-        em_conexao = false;
-        Papel::definir(Papel::Qual::SOZINHO);  // and no notice: only a lost server says so
-    }
-    bool conexao_ativa() const override { return ligada; }
-    bool conectando() const override { return em_conexao; }
-    void pedir_conta(const Variant& pedido) override { pedidos.push_back(pedido); }
-    engine::Signal<const Variant&>& conta_respondeu() override { return _conta; }
-    engine::Signal<>& conectado() override { return _conectado; }
-    engine::Signal<const std::string&>& recusado() override { return _recusado; }
-    engine::Signal<>& desconectado() override { return _desconectado; }
-
-    void conectar() {
-        ligada = true;
-        em_conexao = false;
-        _conectado.emit();
-    }
-    void perder() {
-        ligada = false;
-        em_conexao = false;
-        Papel::definir(Papel::Qual::SOZINHO);
-        _desconectado.emit();
-    }
-    void responder(const Variant& r) { _conta.emit(r); }
-    void recusar() {
-        em_conexao = false;
-        _recusado.emit("sem resposta");
-    }
-
-    bool entrar_funciona = true;
-    bool ligada = false;
-    bool em_conexao = false;
-    std::vector<std::string> chamadas;
-    std::vector<Variant> pedidos;
-
-private:
-    engine::Signal<const Variant&> _conta;
-    engine::Signal<> _conectado;
-    engine::Signal<const std::string&> _recusado;
-    engine::Signal<> _desconectado;
-};
+using teste::TransporteFalso;
 
 class EntradaTest : public ::testing::Test {
 protected:

@@ -2,9 +2,9 @@
 // `quorim --servidor`, runs as a child process on a port of its own over a
 // temporary user data folder, with the sign-in verifier's stand-in beside it
 // on the verifier's port. The clients are the game's own client road (the
-// main scene with "--entrar=" and no login screen) in trees of this process,
-// each with its own user folder and clock, signing in through the stand-in's
-// Google endpoint as a browser would. Pictures of both clients are kept as
+// main scene with "--entrar=", past the update check, at its login screen)
+// in trees of this process, each with its own user folder and clock, signing
+// in through the stand-in's Google endpoint as a browser would. Pictures of both clients are kept as
 // test artefacts.
 
 #include <algorithm>
@@ -81,7 +81,8 @@ constexpr int64_t PASSO_MS = 16;
 constexpr engine::Vector2i TELA{640, 384};
 
 // One client as the program builds it: the main scene on the client road
-// with "--entrar=" and the server's port, over its own user folder.
+// with "--entrar=" and the server's port, over its own user folder, and a
+// person at its login screen.
 class Cliente {
 public:
     Cliente(const std::filesystem::path& jogo, const std::filesystem::path& usuario, int porta,
@@ -97,6 +98,7 @@ public:
     void passo() {
         os.manual_clock.advance_ms(PASSO_MS);
         tree.step(static_cast<double>(PASSO_MS) / 1000.0);
+        cliente_na_estrada::conduzir_a_tela(*main);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     Espelho* espelho() const { return main->espelho(); }
@@ -124,40 +126,9 @@ bool esperar(std::vector<Cliente*> clientes, Cond pronto) {
     return false;
 }
 
-// One HTTP request to 127.0.0.1; the whole answer.
-std::string http_get(uint16_t porta, const std::string& alvo) {
-    engine::testing::TcpCliente c(porta);
-    if (!c.conectado() || !c.enviar("GET " + alvo + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")) {
-        return {};
-    }
-    return c.ler_ate_fechar();
-}
-
-// Plays the browser: the sign-in address the client opened, the stand-in's
-// redirect back to the client's loopback port, and that return.
+// Plays the browser for `c`, stepping it meanwhile.
 bool navegar(Cliente& c, uint16_t porta_do_verificador) {
-    if (!esperar({&c}, [&] { return !c.os.opened_urls.empty(); })) {
-        return false;
-    }
-    const std::string url = c.os.opened_urls.back();
-    const std::string prefixo = "http://127.0.0.1:" + std::to_string(porta_do_verificador);
-    if (!url.starts_with(prefixo)) {
-        return false;
-    }
-    const std::string resposta = http_get(porta_do_verificador, url.substr(prefixo.size()));
-    const std::size_t onde = resposta.find("Location: http://127.0.0.1:");
-    if (onde == std::string::npos) {
-        return false;
-    }
-    const std::size_t porta_em = onde + std::string("Location: http://127.0.0.1:").size();
-    const std::size_t barra = resposta.find('/', porta_em);
-    const std::size_t fim = resposta.find("\r\n", porta_em);
-    const int porta = std::stoi(resposta.substr(porta_em, barra - porta_em));
-    std::string volta;
-    std::thread navegador([&] { volta = http_get(static_cast<uint16_t>(porta), resposta.substr(barra, fim - barra)); });
-    const bool ok = esperar({&c}, [&] { return c.os.opened_urls.size() > 1 || !volta.empty(); });
-    navegador.join();
-    return ok && volta.starts_with("HTTP/1.1 200");
+    return cliente_na_estrada::navegar(c.os, porta_do_verificador, [&c] { c.passo(); }, PRAZO);
 }
 
 // The client's screen as its camera shows it, or centred on `foco`.
