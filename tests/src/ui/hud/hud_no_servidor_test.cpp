@@ -29,7 +29,9 @@
 #include "src/rede/cliente/espelho.hpp"
 #include "src/rede/persistencia/persistencia.hpp"
 #include "src/rede/rede.hpp"
+#include "src/core/grid.hpp"
 #include "src/ui/hud/hud.hpp"
+#include "src/ui/hud/mini_map.hpp"
 #include "src/ui/hud/pvp_button.hpp"
 #include "tests/src/rede/cliente_na_estrada.hpp"
 #include "tests/src/rede/servidor_de_teste.hpp"
@@ -79,11 +81,11 @@ public:
         }
         return false;
     }
-    void clicar(const engine::Control& c) {
-        const engine::Vector2 meio = c.get_global_rect().position + c.get_size() * 0.5;
-        hub->feed(engine::InputEvent::mouse_button(engine::MouseButton::LEFT, true, meio));
-        hub->feed(engine::InputEvent::mouse_button(engine::MouseButton::LEFT, false, meio));
+    void clicar(engine::Vector2 onde) {
+        hub->feed(engine::InputEvent::mouse_button(engine::MouseButton::LEFT, true, onde));
+        hub->feed(engine::InputEvent::mouse_button(engine::MouseButton::LEFT, false, onde));
     }
+    void clicar(const engine::Control& c) { clicar(c.get_global_rect().position + c.get_size() * 0.5); }
     Player* eu() const { return main->jogador(); }
     Hud* hud() const { return main->ui()->get_node_as<Hud>(Hud::NOME); }
 
@@ -204,6 +206,25 @@ TEST_F(HudNoServidor, the_bars_show_the_servers_values_and_the_pvp_button_is_ans
     })) << "the server answers the request";
     EXPECT_NE(botao->modo_mostrado(), antes);
     EXPECT_EQ(static_cast<int>(a.eu()->pvp().mode), botao->modo_mostrado());
+}
+
+TEST_F(HudNoServidor, a_click_on_the_minimap_walks_the_body_on_the_server) {
+    Cliente& a = *ana;
+    Hud* hud = a.hud();
+    ASSERT_NE(hud, nullptr);
+    MiniMap& mini = *hud->minimapa();
+    ASSERT_TRUE(a.esperar([&] { return mini.textura_do_mapa() != nullptr; }));
+    // The minimap is centred on the body: a few pixels to its right is a
+    // cell a few steps away, which only the server's walk can reach.
+    const engine::Vector2 centro = mini.get_global_rect().position + mini.get_size() * 0.5;
+    const engine::Vector2 ponto = centro + engine::Vector2{6, 0};
+    const engine::Vector2i inicio = Grid::celula_logica_de(a.eu());
+    const engine::Vector2i alvo = mini.celula_no_pixel(mini.get_local_mouse_position(ponto));
+    ASSERT_NE(alvo, inicio);
+    a.clicar(ponto);
+    EXPECT_TRUE(a.esperar([&] { return Grid::celula_logica_de(a.eu()) == alvo; }))
+        << "from " << inicio.x << "," << inicio.y << " to " << alvo.x << "," << alvo.y << ", at "
+        << Grid::celula_logica_de(a.eu()).x << "," << Grid::celula_logica_de(a.eu()).y;
 }
 
 }  // namespace
