@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "src/rede/cliente/google_oauth.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "tests/engine/render/janela_de_teste.hpp"
+#include "tests/support/tcp_cliente.hpp"
 
 // What every end-to-end test of a whole client needs around the game's own
 // client road: the tree as the program prepares it for "--entrar=", a
@@ -45,6 +47,45 @@ inline void preparar(engine::FakeOs& os, engine::GameFs& fs, engine::SceneTree& 
     Singletons::criar(tree);
     Singletons::criar_entrada(tree, false);
 }
+
+// One HTTP request to 127.0.0.1; the whole answer.
+inline std::string http_get(uint16_t porta, const std::string& alvo) {
+    engine::testing::TcpCliente c(porta);
+    if (!c.conectado() || !c.enviar("GET " + alvo + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")) {
+        return {};
+    }
+    return c.ler_ate_fechar();
+}
+
+// Plays the browser of the sign-in for the client over `os`: the address it
+// opened, the stand-in's redirect back to its loopback port, and that
+// return. `esperar(cond)` steps the client until `cond` holds or a deadline.
+template <class Esperar>
+bool navegar(const engine::FakeOs& os, uint16_t porta_do_verificador, Esperar esperar) {
+    if (!esperar([&] { return !os.opened_urls.empty(); })) {
+        return false;
+    }
+    const std::string url = os.opened_urls.back();
+    const std::string prefixo = "http://127.0.0.1:" + std::to_string(porta_do_verificador);
+    if (!url.starts_with(prefixo)) {
+        return false;
+    }
+    const std::string resposta = http_get(porta_do_verificador, url.substr(prefixo.size()));
+    const std::size_t onde = resposta.find("Location: http://127.0.0.1:");
+    if (onde == std::string::npos) {
+        return false;
+    }
+    const std::size_t porta_em = onde + std::string("Location: http://127.0.0.1:").size();
+    const std::size_t barra = resposta.find('/', porta_em);
+    const std::size_t fim = resposta.find("\r\n", porta_em);
+    const int porta = std::stoi(resposta.substr(porta_em, barra - porta_em));
+    std::string volta;
+    std::thread navegador([&] { volta = http_get(static_cast<uint16_t>(porta), resposta.substr(barra, fim - barra)); });
+    const bool ok = esperar([&] { return os.opened_urls.size() > 1 || !volta.empty(); });
+    navegador.join();
+    return ok && volta.starts_with("HTTP/1.1 200");
+}
+
 
 // Beside other clients and tests, the browser's return comes to a port of
 // the client's own.

@@ -124,40 +124,9 @@ bool esperar(std::vector<Cliente*> clientes, Cond pronto) {
     return false;
 }
 
-// One HTTP request to 127.0.0.1; the whole answer.
-std::string http_get(uint16_t porta, const std::string& alvo) {
-    engine::testing::TcpCliente c(porta);
-    if (!c.conectado() || !c.enviar("GET " + alvo + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")) {
-        return {};
-    }
-    return c.ler_ate_fechar();
-}
-
-// Plays the browser: the sign-in address the client opened, the stand-in's
-// redirect back to the client's loopback port, and that return.
+// Signs the client in through the stand-in, as its browser would.
 bool navegar(Cliente& c, uint16_t porta_do_verificador) {
-    if (!esperar({&c}, [&] { return !c.os.opened_urls.empty(); })) {
-        return false;
-    }
-    const std::string url = c.os.opened_urls.back();
-    const std::string prefixo = "http://127.0.0.1:" + std::to_string(porta_do_verificador);
-    if (!url.starts_with(prefixo)) {
-        return false;
-    }
-    const std::string resposta = http_get(porta_do_verificador, url.substr(prefixo.size()));
-    const std::size_t onde = resposta.find("Location: http://127.0.0.1:");
-    if (onde == std::string::npos) {
-        return false;
-    }
-    const std::size_t porta_em = onde + std::string("Location: http://127.0.0.1:").size();
-    const std::size_t barra = resposta.find('/', porta_em);
-    const std::size_t fim = resposta.find("\r\n", porta_em);
-    const int porta = std::stoi(resposta.substr(porta_em, barra - porta_em));
-    std::string volta;
-    std::thread navegador([&] { volta = http_get(static_cast<uint16_t>(porta), resposta.substr(barra, fim - barra)); });
-    const bool ok = esperar({&c}, [&] { return c.os.opened_urls.size() > 1 || !volta.empty(); });
-    navegador.join();
-    return ok && volta.starts_with("HTTP/1.1 200");
+    return cliente_na_estrada::navegar(c.os, porta_do_verificador, [&](auto pronto) { return esperar({&c}, pronto); });
 }
 
 // The client's screen as its camera shows it, or centred on `foco`.

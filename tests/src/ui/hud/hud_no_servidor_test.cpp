@@ -37,7 +37,6 @@
 #include "tests/src/rede/servidor_de_teste.hpp"
 #include "tests/support/porta_livre.hpp"
 #include "tests/support/processo_filho.hpp"
-#include "tests/support/tcp_cliente.hpp"
 
 namespace {
 
@@ -98,41 +97,6 @@ public:
     Rede* rede = nullptr;
 };
 
-// One HTTP request to 127.0.0.1; the whole answer.
-std::string http_get(uint16_t porta, const std::string& alvo) {
-    engine::testing::TcpCliente c(porta);
-    if (!c.conectado() || !c.enviar("GET " + alvo + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")) {
-        return {};
-    }
-    return c.ler_ate_fechar();
-}
-
-// Plays the browser of the sign-in: the address the client opened, the
-// stand-in's redirect back to the client's loopback port, and that return.
-bool navegar(Cliente& c, uint16_t porta_do_verificador) {
-    if (!c.esperar([&] { return !c.os.opened_urls.empty(); })) {
-        return false;
-    }
-    const std::string url = c.os.opened_urls.back();
-    const std::string prefixo = "http://127.0.0.1:" + std::to_string(porta_do_verificador);
-    if (!url.starts_with(prefixo)) {
-        return false;
-    }
-    const std::string resposta = http_get(porta_do_verificador, url.substr(prefixo.size()));
-    const std::size_t onde = resposta.find("Location: http://127.0.0.1:");
-    if (onde == std::string::npos) {
-        return false;
-    }
-    const std::size_t porta_em = onde + std::string("Location: http://127.0.0.1:").size();
-    const std::size_t barra = resposta.find('/', porta_em);
-    const std::size_t fim = resposta.find("\r\n", porta_em);
-    const int porta = std::stoi(resposta.substr(porta_em, barra - porta_em));
-    std::string volta;
-    std::thread navegador([&] { volta = http_get(static_cast<uint16_t>(porta), resposta.substr(barra, fim - barra)); });
-    const bool ok = c.esperar([&] { return c.os.opened_urls.size() > 1 || !volta.empty(); });
-    navegador.join();
-    return ok && volta.starts_with("HTTP/1.1 200");
-}
 
 std::string texto_da_barra(const engine::Control& barra) {
     return dynamic_cast<const engine::Label*>(barra.get_child(0)->get_child(1))->get_text();
@@ -159,7 +123,7 @@ protected:
         ASSERT_TRUE(servidor->esperar_na_saida(servidor_de_teste::Maquina::de_pe(porta))) << servidor->saida();
         m->verificador.definir_identidade({"sub-ana", "ana@example.com", true});
         ana = std::make_unique<Cliente>(m->jogo, m->raiz.path() / "ana", porta, m->verificador.porta());
-        ASSERT_TRUE(navegar(*ana, m->verificador.porta()));
+        ASSERT_TRUE(cliente_na_estrada::navegar(ana->os, m->verificador.porta(), [&](auto pronto) { return ana->esperar(pronto); }));
         ASSERT_TRUE(ana->esperar([&] {
             return ana->eu() && ana->rede->meu_id > 0 && ana->main->espelho() && !ana->main->espelho()->esperando();
         })) << "Ana is in the world";
