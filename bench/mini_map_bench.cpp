@@ -8,6 +8,8 @@
 #include <chrono>
 #include <memory>
 
+#include <time.h>
+
 #include "engine/os/system_os.hpp"
 #include "engine/render/pixel_buffer.hpp"
 #include "src/entities/components/imagens.hpp"
@@ -56,21 +58,48 @@ void BM_PintarNaHora(benchmark::State& state) {
 }
 BENCHMARK(BM_PintarNaHora)->Unit(benchmark::kMillisecond);
 
+// This thread's processor time: on a loaded machine a frame's wall time
+// also holds the time the thread waited for a core.
+double cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void BM_PintarAosPoucos(benchmark::State& state) {
     Mapa mapa(512);
     double pior = 0.0;
+    double pior_cpu = 0.0;
+    int64_t qual = 0;  // the frame, counted from the first, that took the most processor time
     int64_t quadros = 0;
+    // The process's first painting pays a one-time cost in its first frame
+    // (a millisecond or so in a release build): shown apart from the rest.
+    double primeira = 0.0;
+    mapa.mini->usar_mapa(mapa.m.mapa, nullptr);
+    while (mapa.mini->pintando()) {
+        const double cpu_antes = cpu_ms();
+        mapa.m.tree.step(1.0 / 60.0);
+        primeira = std::max(primeira, cpu_ms() - cpu_antes);
+    }
+    state.counters["primeira_pintura_pior_cpu_ms"] = primeira;
     for (auto _ : state) {
         mapa.mini->usar_mapa(mapa.m.mapa, nullptr);
         while (mapa.mini->pintando()) {
             const auto antes = std::chrono::steady_clock::now();
+            const double cpu_antes = cpu_ms();
             mapa.m.tree.step(1.0 / 60.0);
             const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - antes;
             pior = std::max(pior, ms.count());
+            if (const double cpu = cpu_ms() - cpu_antes; cpu > pior_cpu) {
+                pior_cpu = cpu;
+                qual = quadros;
+            }
             ++quadros;
         }
     }
     state.counters["pior_quadro_ms"] = pior;
+    state.counters["pior_quadro_cpu_ms"] = pior_cpu;
+    state.counters["pior_quadro_n"] = static_cast<double>(qual);
     state.counters["quadros"] = benchmark::Counter(static_cast<double>(quadros), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PintarAosPoucos)->Unit(benchmark::kMillisecond);

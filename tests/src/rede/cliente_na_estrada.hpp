@@ -55,6 +55,46 @@ inline void preparar(engine::FakeOs& os, engine::GameFs& fs, engine::SceneTree& 
     Singletons::criar_entrada(tree, false);
 }
 
+// One HTTP request to 127.0.0.1; the whole answer.
+inline std::string http_get(uint16_t porta, const std::string& alvo) {
+    engine::testing::TcpCliente c(porta);
+    if (!c.conectado() || !c.enviar("GET " + alvo + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")) {
+        return {};
+    }
+    return c.ler_ate_fechar();
+}
+
+// Plays the browser of the sign-in for the client over `os`: the address it
+// opened, the stand-in's redirect back to its loopback port, and that
+// return. `esperar(cond)` steps the client until `cond` holds or a deadline.
+template <class Esperar>
+bool navegar(const engine::FakeOs& os, uint16_t porta_do_verificador, Esperar esperar) {
+    const std::size_t antes = os.opened_urls.size();
+    if (!esperar([&] { return os.opened_urls.size() > antes; })) {
+        return false;
+    }
+    const std::string url = os.opened_urls.back();
+    const std::string prefixo = "http://127.0.0.1:" + std::to_string(porta_do_verificador);
+    if (!url.starts_with(prefixo)) {
+        return false;
+    }
+    const std::string resposta = http_get(porta_do_verificador, url.substr(prefixo.size()));
+    const std::size_t onde = resposta.find("Location: http://127.0.0.1:");
+    if (onde == std::string::npos) {
+        return false;
+    }
+    const std::size_t porta_em = onde + std::string("Location: http://127.0.0.1:").size();
+    const std::size_t barra = resposta.find('/', porta_em);
+    const std::size_t fim = resposta.find("\r\n", porta_em);
+    const int porta = std::stoi(resposta.substr(porta_em, barra - porta_em));
+    std::string volta;
+    std::thread navegador([&] { volta = http_get(static_cast<uint16_t>(porta), resposta.substr(barra, fim - barra)); });
+    const bool ok = esperar([&] { return os.opened_urls.size() > antes + 1 || !volta.empty(); });
+    navegador.join();
+    return ok && volta.starts_with("HTTP/1.1 200");
+}
+
+
 // Beside other clients and tests, the browser's return comes to a port of
 // the client's own.
 inline void retorno_numa_porta_propria(Main& main) {
@@ -114,23 +154,13 @@ inline void fotografar(engine::SceneTree& tree, engine::GameFs& fs, Main& main, 
     EXPECT_TRUE(engine::save_png(*quadro, arquivo, &erro)) << erro;
 }
 
-// One HTTP request to 127.0.0.1; the whole answer.
-inline std::string http_get(uint16_t porta, const std::string& alvo) {
-    engine::testing::TcpCliente c(porta);
-    if (!c.conectado() || !c.enviar("GET " + alvo + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")) {
-        return {};
-    }
-    return c.ler_ate_fechar();
-}
-
 // Plays the browser of a client whose platform is `os`, calling `passo` to
 // step it: the sign-in address it opened, the verifier stand-in's redirect
 // back to the client's loopback port, and that return. False when any of
 // it fails or takes longer than `prazo`.
 inline bool navegar(engine::FakeOs& os, uint16_t porta_do_verificador, const std::function<void()>& passo,
                     std::chrono::seconds prazo) {
-    const std::size_t antes = os.opened_urls.size();
-    const auto esperar = [&](const std::function<bool()>& pronto) {
+    return navegar(os, porta_do_verificador, [&](const auto& pronto) {
         const auto fim = std::chrono::steady_clock::now() + prazo;
         while (std::chrono::steady_clock::now() < fim) {
             passo();
@@ -139,29 +169,7 @@ inline bool navegar(engine::FakeOs& os, uint16_t porta_do_verificador, const std
             }
         }
         return false;
-    };
-    if (!esperar([&] { return os.opened_urls.size() > antes; })) {
-        return false;
-    }
-    const std::string url = os.opened_urls.back();
-    const std::string prefixo = "http://127.0.0.1:" + std::to_string(porta_do_verificador);
-    if (!url.starts_with(prefixo)) {
-        return false;
-    }
-    const std::string resposta = http_get(porta_do_verificador, url.substr(prefixo.size()));
-    const std::size_t onde = resposta.find("Location: http://127.0.0.1:");
-    if (onde == std::string::npos) {
-        return false;
-    }
-    const std::size_t porta_em = onde + std::string("Location: http://127.0.0.1:").size();
-    const std::size_t barra = resposta.find('/', porta_em);
-    const std::size_t fim = resposta.find("\r\n", porta_em);
-    const int porta = std::stoi(resposta.substr(porta_em, barra - porta_em));
-    std::string volta;
-    std::thread navegador([&] { volta = http_get(static_cast<uint16_t>(porta), resposta.substr(barra, fim - barra)); });
-    const bool ok = esperar([&] { return os.opened_urls.size() > antes + 1 || !volta.empty(); });
-    navegador.join();
-    return ok && volta.starts_with("HTTP/1.1 200");
+    });
 }
 
 // The loaded catalogues of the game data, for the clients' texts, for as
