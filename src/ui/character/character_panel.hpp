@@ -225,8 +225,12 @@ private:
     engine::ScrollContainer* _rolagem_bolsa = nullptr;
     std::vector<engine::TextureRect*> _bag_icons;
     std::vector<engine::Label*> _bag_counts;
+    // What each cell's tooltip was last written for: a tooltip is written
+    // again only when the cell's item changes, not on every refresh.
+    std::vector<std::shared_ptr<const ItemData>> _bag_dicas;
     std::array<engine::TextureRect*, 12> _equip_icons{};
     std::array<engine::Control*, 12> _equip_cells{};
+    std::array<std::shared_ptr<const ItemData>, 12> _equip_dicas{};
     std::array<engine::Control*, 12> _equip_vazios{};
     engine::Label* _gold_label = nullptr;
     engine::Label* _usage_label = nullptr;

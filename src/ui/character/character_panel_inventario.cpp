@@ -188,6 +188,7 @@ std::unique_ptr<engine::Control> CharacterPanel::_equipment_box(int slot) {
     _equip_vazios[i] = caixa->add_child(std::move(vazio));
     _equip_icons[i] = dynamic_cast<engine::TextureRect*>(caixa->get_child(0));
     _equip_cells[i] = caixa.get();
+    _equip_dicas[i] = nullptr;
     return caixa;
 }
 
@@ -226,6 +227,8 @@ void CharacterPanel::_adicionar_slot_bolsa() {
     caixa->set_custom_minimum_size({SLOT_GRANDE, SLOT_GRANDE});
     caixa->gui_input.connect([this, indice](const engine::InputEvent& e) { _on_bag_clicked(e, indice); }, this);
     _setup_drag(*caixa, false, indice);
+    caixa->set_tooltip_text("TEXT_EMPTY_SLOT");
+    _bag_dicas.emplace_back();
     _bag_icons.push_back(dynamic_cast<engine::TextureRect*>(caixa->get_child(0)));
     _bag_counts.push_back(dynamic_cast<engine::Label*>(caixa->get_child(1)));
     _grade_bolsa->add_child(std::move(caixa));
@@ -243,7 +246,9 @@ void CharacterPanel::_esquecer_inventario() {
     _rolagem_bolsa = nullptr;
     _bag_icons.clear();
     _bag_counts.clear();
+    _bag_dicas.clear();
     _equip_icons.fill(nullptr);
+    _equip_dicas.fill(nullptr);
     _equip_cells.fill(nullptr);
     _equip_vazios.fill(nullptr);
     _gold_label = nullptr;
@@ -277,6 +282,7 @@ void CharacterPanel::_refresh_inventario() {
         }
         _bag_icons.pop_back();
         _bag_counts.pop_back();
+        _bag_dicas.pop_back();
     }
     for (std::size_t i = 0; i < _bag_icons.size(); ++i) {
         const ItemStack* s = _inventory->slot_at(static_cast<int64_t>(i));
@@ -284,7 +290,10 @@ void CharacterPanel::_refresh_inventario() {
         const bool cheio = s && !s->empty();
         Pintura::textura(*_bag_icons[i], cheio ? s->item->icon : std::string());
         _bag_counts[i]->set_text(cheio && s->quantity > 1 ? std::to_string(s->quantity) : std::string());
-        caixa->set_tooltip_text(cheio ? _dica_item(*s->item) : std::string("TEXT_EMPTY_SLOT"));
+        if (std::shared_ptr<const ItemData> item = cheio ? s->item : nullptr; item != _bag_dicas[i]) {
+            caixa->set_tooltip_text(item ? _dica_item(*item) : std::string("TEXT_EMPTY_SLOT"));
+            _bag_dicas[i] = std::move(item);
+        }
         Pintura::aspecto(*caixa, cheio, false);
     }
     for (int slot = 0; slot < EquipmentData::SLOT_COUNT; ++slot) {
@@ -300,7 +309,10 @@ void CharacterPanel::_refresh_inventario() {
         if (_equip_vazios[i]) {
             _equip_vazios[i]->set_visible(!peca);
         }
-        caixa->set_tooltip_text(peca ? _dica_item(*peca) : _slot_label(slot));
+        if (peca != _equip_dicas[i]) {
+            caixa->set_tooltip_text(peca ? _dica_item(*peca) : _slot_label(slot));
+            _equip_dicas[i] = peca;
+        }
         Pintura::aspecto(*caixa, static_cast<bool>(peca), static_cast<bool>(peca));
     }
     _gold_label->set_text(UiKit::amount(_inventory->gold));

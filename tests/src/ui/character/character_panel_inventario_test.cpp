@@ -251,6 +251,32 @@ TEST_F(InventarioDoArqueiro, sees_the_quiver_cell_first) {
     EXPECT_FALSE(painel->celula_do_corpo(static_cast<int>(Slot::SHIELD))->is_visible());
 }
 
+// A cell's tooltip is written again only when its item changes, so it must
+// follow every change of item and never keep the last one's text.
+TEST_F(Inventario, cell_tooltips_follow_the_item_through_filling_changing_and_emptying) {
+    const auto dica_da_bolsa = [this] { return painel->celula_da_bolsa(0)->get_tooltip_text(); };
+    const auto dica_do_anel = [this] {
+        return painel->celula_do_corpo(static_cast<int>(Slot::RING))->get_tooltip_text();
+    };
+    const std::string vazia = dica_da_bolsa();
+    const std::string sem_anel = dica_do_anel();
+    EXPECT_EQ(sem_anel, CharacterPanel::_slot_label(static_cast<int>(Slot::RING)));
+
+    mochila->add(item("bone"), 2);
+    EXPECT_EQ(dica_da_bolsa(), CharacterPanel::_dica_item(*item("bone")));
+    mochila->add(item("bone"), 1);  // the same item, more of it
+    EXPECT_EQ(dica_da_bolsa(), CharacterPanel::_dica_item(*item("bone")));
+    mochila->remove_at(0, 3);
+    EXPECT_EQ(dica_da_bolsa(), vazia);
+    mochila->add(item("rat_tail"), 1);
+    EXPECT_EQ(dica_da_bolsa(), CharacterPanel::_dica_item(*item("rat_tail")));
+
+    vestidos->equip(std::dynamic_pointer_cast<const EquipmentData>(item("copper_ring")), nullptr, 1);
+    EXPECT_EQ(dica_do_anel(), CharacterPanel::_dica_item(*item("copper_ring")));
+    vestidos->unequip(Slot::RING);
+    EXPECT_EQ(dica_do_anel(), sem_anel);
+}
+
 TEST_F(Inventario, the_mage_sees_the_shield_cell_and_the_tooltip_lists_what_a_piece_has) {
     EXPECT_EQ(painel->offhand_slot(), static_cast<int>(Slot::SHIELD));
     const std::string dica = CharacterPanel::_dica_item(*item("apprentice_wand"));
