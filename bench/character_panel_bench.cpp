@@ -10,7 +10,6 @@
 #include "engine/os/fake_os.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/ui/gui.hpp"
-#include "src/core/acoes.hpp"
 #include "src/core/definitions.hpp"
 #include "src/core/item_registry.hpp"
 #include "src/entities/components/inventory_component.hpp"
@@ -33,8 +32,7 @@ struct Mundo {
         UiLocale::reset();
         Singletons::registrar_cenas(tree.scene_registry());
         Singletons::criar(tree);
-        engine::InputHub* hub = tree.add_singleton(std::make_unique<engine::InputHub>());
-        Acoes::instalar(hub->map());
+        engine::InputHub* hub = &Singletons::criar_entrada(tree, false);
         auto* gui = tree.get_root()->add_child(std::make_unique<engine::Gui>());
         gui->attach(hub->router());
         gui->set_viewport_size({1280, 720});

@@ -144,6 +144,8 @@ public:
     void _on_trocar_slots();
     // Drops `n` of backpack slot `indice`, expected to hold `item`.
     void _largar(int64_t indice, const std::shared_ptr<const ItemData>& item, int64_t n);
+    // Takes the piece worn in equipment slot `slot` off.
+    void _remover(int slot);
     // Shows the off-hand cell of `slot` in the position the shield and the quiver share.
     void _mostrar_mao(int slot);
 
@@ -180,7 +182,6 @@ private:
     void _setup_drag(engine::Control& celula, bool equipada, int64_t indice);
     void _on_bag_clicked(const engine::InputEvent& event, int64_t indice);
     void _on_equip_clicked(const engine::InputEvent& event, int slot);
-    void _remover(int slot);
     void _largar_ouro();
     void _soltar_depois();
     // Shows a door's refusal; nothing for "".

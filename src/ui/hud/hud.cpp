@@ -35,6 +35,7 @@
 #include "src/game_state/game_state.hpp"
 #include "src/scene_director/scene_director.hpp"
 #include "src/settings/settings.hpp"
+#include "src/ui/admin/admin_client.hpp"
 #include "src/ui/hud/botao_redondo.hpp"
 #include "src/ui/hud/day_clock.hpp"
 #include "src/ui/hud/escolha_dos_slots.hpp"
@@ -151,6 +152,7 @@ void Hud::_enter_tree() {
 }
 
 void Hud::_construir() {
+    add_child(std::make_unique<AdminClient>());
     _criar_barras();
     _criar_regiao();
     _criar_botoes();

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "engine/render/canvas_layer.hpp"
 #include "engine/render/image_store.hpp"
 #include "engine/world2d/camera_2d.hpp"
 #include "tests/src/main/partida.hpp"
@@ -27,6 +28,8 @@ TEST(MainPicture, the_solo_game_opens_on_the_town) {
     camera->set_viewport_size({TELA.x, TELA.y});
     camera->reset_smoothing();
     r.set_view_transform(camera->get_canvas_transform());
+    // The world alone: the HUD's dark panels over it are no empty background.
+    main->ui()->set_visible(false);
     r.draw_tree(p.tree);
     std::string erro;
     auto quadro = r.read_pixels(&erro);

@@ -158,4 +158,17 @@ inline bool escolher(ClienteDeTeste& c, int64_t id) {
     return engine::read_text(r, "o_que") == "no_mundo" && c.esperar([&] { return c.rede->meu_id > 0; });
 }
 
+// A player signed in on the server at `porta` with its own Google identity
+// `sub`, in the world with a new knight called `nome`.
+inline bool entrar_no_mundo(ClienteDeTeste& c, VerificadorLocal& verificador, int porta, const std::string& sub,
+                            const std::string& nome) {
+    if (!c.entrar(porta) ||
+        engine::read_text(entrar_com_google(c, verificador, {sub, sub + "@example.com", true}), "o_que") != "entrou") {
+        return false;
+    }
+    const engine::Variant r = c.responder([&](Rede& rede) { rede.criar_o_personagem(nome, "knight"); });
+    const int64_t id = engine::read_int(r, "id", -1);
+    return id > 0 && escolher(c, id);
+}
+
 }  // namespace servidor_de_teste

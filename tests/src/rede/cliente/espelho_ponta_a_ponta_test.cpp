@@ -29,10 +29,12 @@
 #include "engine/os/game_fs.hpp"
 #include "engine/render/image_store.hpp"
 #include "engine/render/node2d.hpp"
+#include "engine/ui/control.hpp"
 #include "engine/world2d/camera_2d.hpp"
 #include "src/combat/projectile.hpp"
 #include "src/core/acoes.hpp"
 #include "src/core/definitions.hpp"
+#include "src/core/item_registry.hpp"
 #include "src/core/equipment_data.hpp"
 #include "src/core/grid.hpp"
 #include "src/core/item_data.hpp"
@@ -46,6 +48,8 @@
 #include "src/entities/monster/monster.hpp"
 #include "src/entities/player/pedidos_do_jogador.hpp"
 #include "src/entities/player/player.hpp"
+#include "src/event_bus/event_bus.hpp"
+#include "src/ui/character/character_panel.hpp"
 #include "src/main/main.hpp"
 #include "src/main/singletons.hpp"
 #include "src/rede/cliente/espelho.hpp"
@@ -502,6 +506,43 @@ TEST_F(EspelhoPontaAPonta, the_probe_prints_the_mirror_and_ends_the_client) {
         return l.starts_with(bia_sem_data) && l.find("eh_meu=false") != std::string::npos;
     }));
     EXPECT_EQ(saida.back(), "OLHO: jogadores locais no World = 1");
+}
+
+// The character window of a client asks the server through the player's
+// door and redraws from the own state that comes back; an operation on a
+// stack that has changed is refused with the HUD's notice and moves nothing.
+TEST_F(EspelhoPontaAPonta, a_clients_character_window_redraws_from_what_the_server_sends) {
+    Cliente& b = *bia;
+    CharacterPanel* painel = b.main->painel_do_personagem();
+    ASSERT_NE(painel, nullptr);
+    const std::string espada = "wooden_sword";
+    const int arma = static_cast<int>(EquipmentData::Slot::WEAPON);
+    const auto vestida = [&] {
+        const EquipmentComponent::Piece& p = b.eu()->equipment()->item_in(EquipmentData::Slot::WEAPON);
+        return p && p->id == espada;
+    };
+    ASSERT_TRUE(esperar({&b}, vestida)) << "Bia's possessions never came";
+    painel->abrir_em(CharacterPanel::ABA_INVENTARIO);
+    const auto celula_cheia = [&](engine::Control* c) { return c && c->get_meta("aspecto", int64_t{-1}) != int64_t{0}; };
+
+    painel->_remover(arma);
+    EXPECT_TRUE(vestida()) << "a client changes nothing itself";
+    ASSERT_TRUE(esperar({&b}, [&] { return !vestida() && espaco_de(*b.eu(), espada) >= 0; }));
+    EXPECT_FALSE(celula_cheia(painel->celula_do_corpo(arma)));
+    const int64_t onde = espaco_de(*b.eu(), espada);
+    EXPECT_TRUE(celula_cheia(painel->celula_da_bolsa(onde)));
+
+    std::vector<std::string> avisos;
+    EventBus::de(*b.main)->aviso_pedido.connect([&](const std::string& a) { avisos.push_back(a); });
+    painel->_largar(onde, Definitions::of(b.tree).items().item(espada), 5);
+    ASSERT_TRUE(esperar({&b}, [&] { return !avisos.empty(); })) << "no notice of the refusal";
+    EXPECT_EQ(avisos.front(), "The quantity changed. Check the item again.");
+    EXPECT_EQ(espaco_de(*b.eu(), espada), onde) << "nothing moved";
+
+    painel->_equip_bag_item(onde);
+    ASSERT_TRUE(esperar({&b}, vestida));
+    EXPECT_TRUE(celula_cheia(painel->celula_do_corpo(arma)));
+    EXPECT_FALSE(celula_cheia(painel->celula_da_bolsa(onde)));
 }
 
 }  // namespace

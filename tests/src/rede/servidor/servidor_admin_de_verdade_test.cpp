@@ -26,20 +26,6 @@ using servidor_de_teste::Maquina;
 
 namespace {
 
-// A player signed in with its own Google identity, in the world with a new knight.
-bool entrar_no_mundo(ClienteDeTeste& c, VerificadorLocal& verificador, int porta, const std::string& sub,
-                     const std::string& nome) {
-    if (!c.entrar(porta) ||
-        engine::read_text(servidor_de_teste::entrar_com_google(c, verificador, {sub, sub + "@example.com", true}),
-                          "o_que") != "entrou") {
-        return false;
-    }
-    const Variant r = c.responder([&](Rede& rede) { rede.criar_o_personagem(nome, "knight"); });
-    const int64_t id = engine::read_int(r, "id", -1);
-    return id > 0 && engine::read_text(c.responder([id](Rede& rede) { rede.escolher_o_personagem(id); }), "o_que") ==
-                         "no_mundo";
-}
-
 // The administration's answer to what `enviar` sends; null when none came.
 template <class Enviar>
 Variant resposta_admin(ClienteDeTeste& c, Enviar enviar) {
@@ -96,8 +82,8 @@ TEST(ServidorAdminDeVerdade, an_administrator_spawns_and_kills_monsters_teleport
     ClienteDeTeste ada(m.jogo, m.raiz.path() / "ada");
     ClienteDeTeste bia(m.jogo, m.raiz.path() / "bia");
     ada.dormir_ms = bia.dormir_ms = ClienteDeTeste::PASSO_MS;
-    ASSERT_TRUE(entrar_no_mundo(ada, verificador, porta, "sub-ada", "Ada"));
-    ASSERT_TRUE(entrar_no_mundo(bia, verificador, porta, "sub-bia", "Bia"));
+    ASSERT_TRUE(servidor_de_teste::entrar_no_mundo(ada, verificador, porta, "sub-ada", "Ada"));
+    ASSERT_TRUE(servidor_de_teste::entrar_no_mundo(bia, verificador, porta, "sub-bia", "Bia"));
 
     // A player without a role is refused.
     EXPECT_EQ(engine::read_text(comando(bia, "/god on"), "message"), "Acesso administrativo negado.");

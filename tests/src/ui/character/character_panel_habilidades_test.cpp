@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/input/input_map.hpp"
 #include "engine/ui/label.hpp"
+#include "src/core/acoes.hpp"
 #include "src/core/spell_data.hpp"
 #include "src/core/stance_data.hpp"
 #include "src/entities/components/loadout_component.hpp"
@@ -180,6 +182,17 @@ TEST_F(Habilidades, cooldowns_show_at_the_quarter_second_refresh) {
     j.jogador->spells()->definir_esperas({});
     j.quadros(16);
     EXPECT_EQ(painel->linha_de_estado(0)->get_text(), "Ready");
+}
+
+TEST_F(Habilidades, a_rebound_slot_key_shows_within_a_quarter_second) {
+    const std::string antes = painel->linha_de_tecla(0)->get_text();
+    engine::InputMap& mapa = j.p.hub->map();
+    mapa.action_erase_events(Acoes::ABILITY_SLOT_1);
+    constexpr int TECLA_P = 19;  // a key no action holds
+    mapa.action_add_event(Acoes::ABILITY_SLOT_1, engine::InputEvent::key(TECLA_P));
+    j.quadros(16);
+    EXPECT_NE(painel->linha_de_tecla(0)->get_text(), antes);
+    EXPECT_EQ(painel->linha_de_tecla(0)->get_text().rfind("Slot 1 · ", 0), 0u) << painel->linha_de_tecla(0)->get_text();
 }
 
 }  // namespace

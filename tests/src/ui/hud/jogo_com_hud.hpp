@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "engine/input/sdl_input.hpp"
 #include "engine/ui/gui.hpp"
 #include "engine/ui/sdl_gui.hpp"
 #include "src/core/spell_data.hpp"
 #include "src/entities/components/loadout_component.hpp"
+#include "src/settings/settings.hpp"
 #include "src/ui/hud/hud.hpp"
 #include "tests/src/main/partida.hpp"
 
@@ -21,6 +23,10 @@ struct JogoComHud {
         gui = p.tree.get_root()->add_child(std::make_unique<engine::Gui>());
         if (janela) {
             engine::attach_sdl_platform(*gui, p.janela->renderer());
+            // The key labels show the platform's key names, as in the program.
+            Settings::Plataforma plataforma;
+            plataforma.nome_da_tecla = engine::scancode_name;
+            Settings::de(*p.tree.get_root())->iniciar(p.os, std::move(plataforma));
         }
         gui->set_viewport_size({static_cast<double>(tela.x), static_cast<double>(tela.y)});
         gui->attach(p.hub->router());

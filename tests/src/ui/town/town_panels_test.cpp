@@ -129,7 +129,7 @@ TEST_F(Cidade, a_stack_moves_whole_or_in_part_and_only_a_left_press_acts) {
     const int64_t maximo = item("bone")->max_stack;
     engine::Variant cheio = engine::Variant::array();
     for (int64_t i = 0; i < cofre->slot_count; ++i) {
-        cheio.push_back(engine::Variant{{"id", i == 0 ? "bone" : "rat_tail"}, {"qtd", i == 0 ? maximo - 4 : 1}});
+        cheio.push_back(engine::Variant{{"id", i == 0 ? "bone" : "copper_ring"}, {"qtd", i == 0 ? maximo - 4 : 1}});
     }
     cofre->from_save(engine::Variant{{"gold", 0}, {"slots", cheio}});
     j.clicar(*banco->caixa_da_mochila(0));
@@ -138,7 +138,7 @@ TEST_F(Cidade, a_stack_moves_whole_or_in_part_and_only_a_left_press_acts) {
     EXPECT_EQ(banco->mensagem(), "") << "a partial move is a success";
 
     // A saved vault longer than 40 slots shows every slot.
-    cheio.push_back(engine::Variant{{"id", "rat_tail"}, {"qtd", 1}});
+    cheio.push_back(engine::Variant{{"id", "copper_ring"}, {"qtd", 1}});
     for (int i = 0; i < 7; ++i) {
         cheio.push_back(nullptr);
     }
