@@ -8,6 +8,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/line_edit.hpp"
+#include "engine/ui/panel_container.hpp"
 #include "src/entities/components/stats_component.hpp"
 #include "src/entities/player/player.hpp"
 #include "src/rede/guild_rules.hpp"
@@ -128,6 +129,41 @@ TEST_F(Guilda, invitations_are_listed_and_a_guild_state_shows_the_guild) {
                {"invitations", Variant::array()}});
     EXPECT_TRUE(painel->in_guild());
     EXPECT_FALSE(painel->find_child("NoGuildContent")->as<engine::Control>()->is_visible());
+}
+
+}  // namespace
+
+namespace {
+
+// The no-guild view with a refused creation and two invitations, at both
+// screen sizes, kept for a person to look at.
+TEST(GuildPanelPicture, the_no_guild_view_with_a_refusal_at_both_sizes) {
+    for (const engine::Vector2 tela : {engine::Vector2{1280, 720}, engine::Vector2{800, 600}}) {
+        const std::string nome = std::to_string(static_cast<int>(tela.x)) + "x" + std::to_string(static_cast<int>(tela.y));
+        SCOPED_TRACE(nome);
+        teste::JanelaDeJogo j(tela, "mage", true);
+        ASSERT_TRUE(j.desenhando) << j.p.erro;
+        auto* camada = j.p.tree.get_root()->add_child(std::make_unique<engine::CanvasLayer>("Guilda", 20));
+        auto* fundo = camada->add_child(std::make_unique<engine::PanelContainer>("Fundo"));
+        fundo->add_theme_stylebox_override("panel", UiKit::panel_style());
+        fundo->set_position({40, 40});
+        fundo->set_size({tela.x - 80, tela.y - 80});
+        auto* painel = fundo->add_child(std::make_unique<GuildPanel>());
+        j.quadros(1);
+        Variant convites = Variant::array();
+        convites.push_back({{"guild_id", 4}, {"name", "Lobos do Norte"}, {"tag", "LDN"}, {"invited_by", "Ana"}});
+        convites.push_back({{"guild_id", 9}, {"name", "Corvos"}, {"tag", "CRV"}, {"invited_by", "Bruno"}});
+        Rede::de(*painel)->social_respondeu.emit(
+            {{"o_que", "guild_result"}, {"ok", false}, {"error", "GUILD_ERROR_NAME_TAKEN"}});
+        Rede::de(*painel)->social_respondeu.emit(
+            {{"o_que", "guild_state"}, {"guild", Variant::object()}, {"invitations", convites}});
+        painel->name_field()->set_text("Lobos do Norte");
+        painel->tag_field()->set_text("LDN");
+        painel->_redraw();  // as the next state would: the form is kept and checked again
+        j.quadros(2);
+        std::string erro;
+        EXPECT_TRUE(j.foto("guild_no_guild_" + nome, &erro)) << erro;
+    }
 }
 
 }  // namespace
