@@ -11,7 +11,7 @@
 
 #include "engine/core/node.hpp"
 #include "engine/core/variant.hpp"
-#include "src/core/tetos_de_ouro.hpp"
+#include "src/rede/guild_rules.hpp"
 
 namespace engine {
 class Clock;
@@ -19,10 +19,11 @@ class SceneTree;
 }  // namespace engine
 class Persistencia;
 
-// The guild rules of the server: five member roles and what each may do,
-// invitations that last a day, creation from stored level 30, names and tags,
-// promotion, demotion, leadership transfer, leaving, removal, disbanding, the
-// guild bank with its history, and the state a member's client is shown.
+// The guild rules of the server: five member roles and what each may do
+// (`GuildRules`, shared with the client), invitations that last a day,
+// creation from stored level 30, names and tags, promotion, demotion,
+// leadership transfer, leaving, removal, disbanding, the guild bank with its
+// history, and the state a member's client is shown.
 //
 // The guilds live in the world store's table "guilds". The service keeps a
 // copy of that table and an index from character to guild, so which guild
@@ -35,7 +36,7 @@ class Persistencia;
 // kept in the store's table "guild_ids", so journal rows keyed by guild id
 // never mix two guilds. Gold is 64-bit throughout; a bank never passes
 // `GOLD_MAX`. Main thread only.
-class GuildService final : public engine::Node {
+class GuildService final : public engine::Node, public GuildRules {
 public:
     // What the rules ask of the world store; the live one is the store's
     // guild data, gold transfers, character table and file layer, a test
@@ -66,25 +67,9 @@ public:
 
     static constexpr std::string_view NAME = "GuildService";
 
-    static constexpr const char* ROLE_NEW = "new_member";
-    static constexpr const char* ROLE_MEMBER = "member";
-    static constexpr const char* ROLE_ADMIN = "administrator";
-    static constexpr const char* ROLE_VICE = "vice_leader";
-    static constexpr const char* ROLE_LEADER = "leader";
-    // A role's rank is its position.
-    static constexpr std::array<std::string_view, 5> ROLES = {ROLE_NEW, ROLE_MEMBER, ROLE_ADMIN, ROLE_VICE,
-                                                              ROLE_LEADER};
-    static constexpr std::array<std::string_view, 5> ROLE_LABELS = {
-        "GUILD_ROLE_NEW", "GUILD_ROLE_MEMBER", "GUILD_ROLE_ADMIN", "GUILD_ROLE_VICE", "GUILD_ROLE_LEADER"};
-
     static constexpr int64_t INVITE_LIFETIME = 86400;
-    static constexpr int64_t MIN_CREATE_LEVEL = 30;  // stored level, not the live body's
     static constexpr int64_t HISTORY_DAYS = 7;
     static constexpr std::size_t HISTORY_LIMIT = 60;
-    static constexpr std::size_t MIN_NAME_LENGTH = 3;
-    static constexpr std::size_t MAX_NAME_LENGTH = 24;
-    static constexpr std::size_t TAG_LENGTH = 3;
-    static constexpr int64_t GOLD_MAX = TetosDeOuro::BANCO_DA_GUILD;
 
     static constexpr const char* TABLE = "guilds";
     // {"highest_disbanded": id}: the highest id of a guild that was disbanded.
@@ -99,24 +84,6 @@ public:
     // The tree's guild rules over the tree's world store; made and added as
     // a singleton on first use.
     static GuildService& of(engine::SceneTree& tree);
-
-    // Rules, also used by the client's guild window before it sends.
-    static int role_rank(std::string_view role);  // -1 for an unknown text
-    static bool can_invite(std::string_view role) { return role_rank(role) >= 2; }
-    static bool can_view_bank(std::string_view role) { return role_rank(role) >= 3; }
-    static bool can_withdraw(std::string_view role) { return role_rank(role) == 4; }
-    static bool can_view_history(std::string_view role) { return role_rank(role) >= 0; }
-    static bool can_manage(std::string_view actor_role, std::string_view target_role);
-    // The refusal key of moving a member of `target_role` one rank up or
-    // down by an actor of `actor_role`, "" when the rules allow it; the new
-    // role goes to `new_role` then. Both the change and the member state's
-    // buttons ask this.
-    static std::string role_change_refusal(std::string_view actor_role, std::string_view target_role, bool promote,
-                                           std::string* new_role = nullptr);
-    // Trimmed, with every run of blanks inside made one blank.
-    static std::string clean_name(std::string_view name);
-    static std::string validate_guild_name(std::string_view name);  // "" or a refusal key
-    static std::string validate_tag(std::string_view tag);
 
     // Reading.
     bool load_from_disk();
