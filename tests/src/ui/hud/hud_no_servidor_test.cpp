@@ -67,6 +67,8 @@ public:
     void passo() {
         os.manual_clock.advance_ms(PASSO_MS);
         tree.step(static_cast<double>(PASSO_MS) / 1000.0);
+        // The player presses the login screen's buttons as they come.
+        cliente_na_estrada::conduzir_a_tela(*main);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     template <class Cond>
