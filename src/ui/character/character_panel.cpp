@@ -157,6 +157,7 @@ void CharacterPanel::_on_visibility_changed() {
     if (!_built || is_visible()) {
         return;
     }
+    _terminar_captura();
     // What the settings page changed without saving is kept now.
     if (Settings* settings = Settings::de(*this)) {
         settings->salvar();
@@ -209,6 +210,7 @@ void CharacterPanel::_build() {
         std::unique_ptr<engine::Control> pagina = id == ABA_INVENTARIO    ? _build_inventario()
                                                   : id == ABA_STATUS      ? _build_status()
                                                   : id == ABA_HABILIDADES ? _build_habilidades()
+                                                  : id == ABA_CONFIG      ? _build_config()
                                                                           : _pagina_vazia(id);
         pagina->set_h_size_flags(engine::Control::SIZE_EXPAND_FILL);
         pagina->set_v_size_flags(engine::Control::SIZE_EXPAND_FILL);
@@ -409,12 +411,21 @@ void CharacterPanel::_request_close() {
 }
 
 void CharacterPanel::_on_input(const engine::InputEvent& event) {
-    (void)event;  // a running key capture of the settings page takes its keys here
+    // A running key capture sees its keys before any control or the game.
+    if (is_visible() && _tratar_tecla_nova(event)) {
+        if (engine::InputHub* hub = engine::InputHub::of(*this)) {
+            hub->router().set_input_as_handled();
+        }
+    }
 }
 
 void CharacterPanel::_on_unhandled_input(const engine::InputEvent& event) {
     engine::InputHub* hub = engine::InputHub::of(*this);
     if (!hub || !_player.get()) {
+        return;
+    }
+    if (is_visible() && _tratar_tecla_nova(event)) {
+        hub->router().set_input_as_handled();
         return;
     }
     const engine::Input& entrada = hub->input();
@@ -458,6 +469,7 @@ void CharacterPanel::_rebuild_language() {
     _message_left = 0.0;
     _esquecer_inventario();
     _esquecer_habilidades();
+    _esquecer_config();
     _built = false;
     _build();
 }

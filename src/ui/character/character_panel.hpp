@@ -21,6 +21,7 @@
 
 namespace engine {
 class Button;
+class ConfirmationDialog;
 class Control;
 class GridContainer;
 class HBoxContainer;
@@ -48,8 +49,8 @@ class Player;
 // It is made hidden, bound once to the local player by `bind` and lives as
 // long as the main scene. A language change rebuilds every widget; the
 // current page, the shown off-hand cell and the chosen ability are kept, and
-// every dialog of the window goes with the old widgets. The outfit, settings
-// and social pages are empty until their contents exist.
+// every dialog of the window goes with the old widgets. The outfit and social
+// pages are empty until their contents exist.
 class CharacterPanel final : public engine::CanvasLayer {
 public:
     static constexpr std::string_view CENA = "src/ui/character/character_panel";
@@ -102,6 +103,17 @@ public:
     // The actions of backpack slot `indice`, in the order the dialog shows them.
     std::vector<Acao> _acoes_do_item(int64_t indice);
 
+    // --- the settings page: its categories in the order the page shows them
+    static constexpr std::array<const char*, 5> CATEGORIAS_DE_CONFIG = {
+        "TEXT_GENERAL", "TEXT_GRAPHICS", "TEXT_AUDIO", "TEXT_GAMEPLAY", "TEXT_CONTROLS"};
+    // The sizes the window may be given; item 0 of the list keeps the current one.
+    static constexpr std::array<engine::Vector2i, 4> TAMANHOS_DE_JANELA = {
+        engine::Vector2i{960, 540}, engine::Vector2i{1280, 720}, engine::Vector2i{1600, 900},
+        engine::Vector2i{1920, 1080}};
+    // The names of the languages, in the order of the manifest's locales.
+    static constexpr std::array<const char*, 3> IDIOMAS = {"Português (Brasil)", "English",
+                                                           "Español"};
+
     // --- what Main calls
     void bind(Player* player);
     void abrir_em(std::string_view aba);
@@ -128,6 +140,15 @@ public:
     // How many times the abilities list was built since the window was made.
     int listas_feitas() const { return _listas_feitas; }
 
+    // The settings page.
+    const std::string& config_category() const { return _config_category; }
+    // The action whose new binding is being captured; "" when none.
+    const std::string& esperando_tecla() const { return _esperando_tecla; }
+    engine::Control* pagina_de_config(std::string_view categoria) const;
+    engine::Button* botao_de_config(std::string_view categoria) const;
+    engine::Button* botao_de_tecla(std::string_view acao) const;
+    engine::ConfirmationDialog* confirmacao_do_hud() const;
+
     void _trocar_aba(std::string_view nome);
     void _refresh();
     void _show_message(const std::string& text);
@@ -148,6 +169,13 @@ public:
     void _remover(int slot);
     // Shows the off-hand cell of `slot` in the position the shield and the quiver share.
     void _mostrar_mao(int slot);
+    void _select_config(std::string_view categoria);
+    void _edit_hud();
+    void _confirm_reset_hud();
+    // True when a running capture took `evento`.
+    bool _tratar_tecla_nova(const engine::InputEvent& evento);
+    void _redesenhar_teclas();
+    void _restaurar_teclas();
 
 private:
     void _enter_tree() override;
@@ -195,6 +223,29 @@ private:
                                                               int slot);
     std::string _assinatura() const;
     void _esquecer_habilidades();
+
+    // --- settings page
+    std::unique_ptr<engine::Control> _build_config();
+    std::unique_ptr<engine::Control> _build_config_geral();
+    std::unique_ptr<engine::Control> _build_config_graficos();
+    std::unique_ptr<engine::Control> _build_config_audio();
+    std::unique_ptr<engine::Control> _build_config_jogo();
+    std::unique_ptr<engine::Control> _build_config_controles();
+    std::unique_ptr<engine::Control> _controle_de_volume(const std::string& barramento);
+    std::unique_ptr<engine::Control> _linha_de_tecla(const std::string& acao);
+    void _escolher_idioma(int indice);
+    void _escolher_tamanho(int indice);
+    void _escolher_limite_de_fps(int indice);
+    void _deslogar();
+    void _comecar_captura(const std::string& acao);
+    // Ends a running capture; the binding buttons show the bindings in force.
+    void _terminar_captura();
+    // Binds the captured action to `atalho` and says how it went.
+    void _propor_atalho(const std::string& atalho);
+    // Runs `continuar` unless the outfit page holds unsaved changes, which it
+    // asks about first.
+    void _pela_guarda_do_outfit(std::function<void()> continuar);
+    void _esquecer_config();
 
     // The text of `chave` with its placeholders filled in order.
     static std::string _texto(std::string_view chave, std::initializer_list<engine::Variant> args);
@@ -249,4 +300,13 @@ private:
     engine::Label* _detalhe = nullptr;
     std::string _ability_signature;
     int _listas_feitas = 0;
+
+    // settings page; only the category outlives a rebuild
+    std::string _config_category = CATEGORIAS_DE_CONFIG[0];
+    std::map<std::string, engine::Control*, std::less<>> _config_pages;
+    std::map<std::string, engine::Button*, std::less<>> _config_buttons;
+    std::map<std::string, engine::Label*, std::less<>> _volumes;
+    std::map<std::string, engine::Button*, std::less<>> _botoes_de_tecla;
+    std::string _esperando_tecla;
+    engine::WeakRef<engine::ConfirmationDialog> _confirmacao_do_hud;
 };
