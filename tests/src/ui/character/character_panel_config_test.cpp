@@ -117,13 +117,13 @@ TEST_F(PaginaDeConfig, the_capture_binds_refuses_or_ignores_each_kind_of_press) 
     const std::string mapa = "tecla:" + std::to_string(TECLA_M);
     const Caso casos[] = {
         {"Escape cancels", tecla(ESCAPE), "Binding unchanged.", mapa, false},
-        {"a free key binds", tecla(F5), "Mapa is now F5.", "tecla:62", false},
+        {"a free key binds", tecla(F5), "Map is now F5.", "tecla:62", false},
         {"the wheel is refused and the capture goes on", botao(MouseButton::WHEEL_DOWN),
          "The mouse wheel cannot be bound here.", mapa, true},
         {"a repeat is not a press", tecla(F5, true), "Press a key or mouse button. Esc cancels.", mapa, true},
-        {"a key in use is refused", tecla(TECLA_I), "I is already used by Mochila.", mapa, false},
+        {"a key in use is refused", tecla(TECLA_I), "I is already used by Backpack.", mapa, false},
         {"a reserved key is refused", tecla(TECLA_W), "W is reserved for the game.", mapa, false},
-        {"a side button binds", botao(MouseButton::XBUTTON1), "Mapa is now Mouse 8.", "mouse:8", false},
+        {"a side button binds", botao(MouseButton::XBUTTON1), "Map is now Mouse 8.", "mouse:8", false},
         {"the left button is the walk's", botao(MouseButton::LEFT), "Left mouse button is reserved for the game.", mapa,
          false},
     };
@@ -372,6 +372,13 @@ protected:
         j.clicar(*painel->botao_de_tecla(Acoes::QUICK_SLOT_1));
         j.quadros(2);
         EXPECT_TRUE(j.foto("settings_capture" + sufixo, &erro)) << erro;
+        // A client's General page also holds the logout.
+        Papel::definir(Papel::Qual::CLIENTE);
+        painel->_rebuild_language();
+        painel->_select_config("TEXT_GENERAL");
+        j.quadros(2);
+        EXPECT_TRUE(j.foto("settings_general_client" + sufixo, &erro)) << erro;
+        Papel::definir(Papel::Qual::SOZINHO);
     }
 };
 class PaginaGrande : public PaginaDesenhada {
