@@ -248,10 +248,12 @@ std::unique_ptr<engine::Control> CharacterPanel::_build_config_controles() {
 }
 
 std::unique_ptr<engine::Control> CharacterPanel::_controle_de_volume(const std::string& barramento) {
-    Settings* settings = Settings::de(*this);
-    const auto guardado = settings ? settings->volumes.find(barramento) : Settings::VOLUMES_PADRAO.end();
-    const double atual = settings && guardado != settings->volumes.end() ? guardado->second
-                                                                          : Settings::VOLUMES_PADRAO.at(barramento);
+    double atual = Settings::VOLUMES_PADRAO.at(barramento);
+    if (const Settings* settings = Settings::de(*this)) {
+        if (const auto it = settings->volumes.find(barramento); it != settings->volumes.end()) {
+            atual = it->second;
+        }
+    }
     auto controle = std::make_unique<engine::VBoxContainer>("Volume_" + barramento);
     controle->set_h_size_flags(engine::Control::SIZE_EXPAND_FILL);
     auto linha = UiKit::value_row(legenda_do_barramento(barramento), UiKit::TEXT, LARGURA_DA_LEGENDA);
