@@ -92,10 +92,10 @@ protected:
         FAIL() << "no row for item " << indice;
     }
 
+    std::vector<std::string> feito;  // the video calls, first so that it outlives the game
     teste::JanelaDeJogo j;
     CharacterPanel* painel = nullptr;
     Settings* settings = nullptr;
-    std::vector<std::string> feito;
 };
 
 TEST_F(PaginaDeConfig, the_capture_binds_refuses_or_ignores_each_kind_of_press) {
