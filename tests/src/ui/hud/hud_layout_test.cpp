@@ -263,6 +263,23 @@ TEST_F(NoEditor, todas_as_teclas_sao_engolidas_e_esc_reverte) {
     EXPECT_TRUE(hud->conversa()->escrevendo());
 }
 
+TEST_F(NoEditor, trocar_a_lingua_no_meio_do_arrasto_e_sair_do_jogo_editando) {
+    editar();
+    pegar_e_levar("potions", {400, 300});
+    ASSERT_TRUE(settings->definir_idioma("pt_BR"));
+    p.passos(1);  // the old overlay, with the handle that took the press, is freed
+    ASSERT_NE(layout->caption("potions"), nullptr);
+    mover(Vector2{500, 300} + layout->handle("potions")->get_size() * 0.5);
+    EXPECT_EQ(hud->grupo_das_pocoes()->get_position(), (Vector2{500, 300}));
+    apertar({10, 10}, false);
+    EXPECT_EQ(layout->dragging(), "");
+
+    // Leaving the world while editing does not leave the next game frozen.
+    hud->queue_free();
+    p.passos(1);
+    EXPECT_FALSE(GameState::de(*p.tree.get_root())->editing_hud);
+}
+
 TEST_F(NoEditor, o_manche_aparece_para_ser_posto) {
     Manche& manche = *hud->manche();
     for (const bool ligado : {false, true}) {
