@@ -26,6 +26,8 @@
 #include "src/ui/character/character_panel.hpp"
 #include "src/ui/config/config_panel.hpp"
 #include "src/ui/hud/hud.hpp"
+#include "src/ui/hud/hud_layout.hpp"
+#include "src/ui/hud/mini_map.hpp"
 #include "src/ui/hud/party_panel.hpp"
 #include "tests/src/ui/character/janela_de_jogo.hpp"
 
@@ -316,8 +318,14 @@ TEST_F(PaginaDeConfig, the_current_language_again_does_nothing_another_rebuilds_
 TEST_F(PaginaDeConfig, the_hud_reset_asks_and_editing_hands_over_to_the_hud) {
     Hud* hud = j.main->ui()->get_node_as<Hud>(Hud::NOME);
     ASSERT_NE(hud, nullptr);
-    const Variant layout = Variant{{"minimapa", Variant::array({0.5, 0.25})}};
+    ASSERT_NE(hud->layout(), nullptr);
+    const engine::Vector2 de_fabrica = hud->minimapa()->get_position();
+    // The minimap moved by the user, and the party window dragged elsewhere.
+    const Variant layout = Variant{{"minimap", Variant::array({0.25, 0.5})}};
     settings->hud_layout = layout;
+    hud->layout()->apply_layout();
+    const engine::Vector2 movido = hud->minimapa()->get_position();
+    ASSERT_NE(movido, de_fabrica);
     settings->save_hud_window("party", {300, 200}, false);
     const Variant janelas = settings->hud_windows;
     const engine::Vector2 grupo = hud->painel_do_grupo()->get_position();
@@ -335,6 +343,7 @@ TEST_F(PaginaDeConfig, the_hud_reset_asks_and_editing_hands_over_to_the_hud) {
     EXPECT_EQ(painel->confirmacao_do_hud(), nullptr);
     EXPECT_EQ(settings->hud_layout, layout);
     EXPECT_EQ(refeitos, 0);
+    EXPECT_EQ(hud->minimapa()->get_position(), movido);
 
     j.clicar(*achar("RestaurarHud"));
     j.clicar(painel->confirmacao_do_hud()->get_ok_button());
@@ -342,6 +351,7 @@ TEST_F(PaginaDeConfig, the_hud_reset_asks_and_editing_hands_over_to_the_hud) {
     EXPECT_EQ(painel->confirmacao_do_hud(), nullptr);
     EXPECT_EQ(settings->hud_layout, Variant::object());
     EXPECT_EQ(refeitos, 1);
+    EXPECT_EQ(hud->minimapa()->get_position(), de_fabrica) << "back in its place at once";
     EXPECT_EQ(settings->hud_windows, janelas);
     EXPECT_EQ(hud->painel_do_grupo()->get_position(), grupo);
     engine::ConfigFile arquivo;
@@ -353,6 +363,7 @@ TEST_F(PaginaDeConfig, the_hud_reset_asks_and_editing_hands_over_to_the_hud) {
     j.clicar(*achar("EditarHud"));
     EXPECT_FALSE(painel->is_visible());
     EXPECT_EQ(edicoes, 1);
+    EXPECT_TRUE(hud->layout()->editing()) << "the HUD opens its layout editor";
 }
 
 // Pictures of each category and of a capture under way, for a person to look at.
