@@ -40,6 +40,7 @@ constexpr double LARGURA_DA_LEGENDA = 130.0;
 constexpr double ALTURA_DO_SLIDER = 24.0;
 constexpr double PASSO_DO_VOLUME = 0.01;
 constexpr engine::Vector2 TAMANHO_DO_BOTAO_DE_TECLA = {120.0, 26.0};
+constexpr engine::Vector2 TAMANHO_DA_PERGUNTA = {360.0, 0.0};  // the question on one or two lines
 
 const char* legenda_do_barramento(const std::string& barramento) {
     const auto it = ConfigPanel::LEGENDAS.find(barramento);
@@ -405,7 +406,7 @@ void CharacterPanel::_confirm_reset_hud() {
         },
         this);
     _confirmacao_do_hud = engine::WeakRef<engine::ConfirmationDialog>(dialogo);
-    dialogo->popup_centered();
+    dialogo->popup_centered(TAMANHO_DA_PERGUNTA);
 }
 
 void CharacterPanel::_restaurar_teclas() {

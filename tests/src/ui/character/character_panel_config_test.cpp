@@ -380,6 +380,13 @@ protected:
             std::transform(nome.begin(), nome.end(), nome.begin(), [](unsigned char ch) { return std::tolower(ch); });
             EXPECT_TRUE(j.foto("settings_" + nome + sufixo, &erro)) << erro;
         }
+        // The HUD reset's question over the Gameplay page.
+        abrir("TEXT_GAMEPLAY");
+        j.clicar(*achar("RestaurarHud"));
+        j.quadros(2);
+        EXPECT_TRUE(j.foto("settings_hud_reset" + sufixo, &erro)) << erro;
+        j.clicar(painel->confirmacao_do_hud()->get_cancel_button());
+        abrir("TEXT_CONTROLS");
         j.clicar(*painel->botao_de_tecla(Acoes::QUICK_SLOT_1));
         j.quadros(2);
         EXPECT_TRUE(j.foto("settings_capture" + sufixo, &erro)) << erro;
