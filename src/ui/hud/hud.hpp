@@ -29,6 +29,7 @@ class PainelDeTroca;
 class PedidosDoJogador;
 class PartyPanel;
 class FaixaGlobal;
+class HudLayout;
 class MiniMap;
 class Player;
 class WorldMap;
@@ -125,6 +126,8 @@ public:
     engine::Control* convite_de_troca() const { return _convite_de_troca; }
     PainelDeTroca* painel_de_troca() const { return _troca; }
     const engine::Label* texto_do_convite() const { return _texto_do_convite; }
+    // Null until the deferred layout set-up after construction has run.
+    HudLayout* layout() const { return _layout; }
 
 private:
     struct Slot {
@@ -148,6 +151,7 @@ private:
     void _criar_alvo();
     void _criar_sociais();
     void _criar_convite_de_troca();
+    void _montar_layout();
     void _on_jogador_clicado(engine::Node* corpo, int64_t id, engine::Vector2 onde);
     void _pedir_social(engine::Variant pedido);
     PedidosDoJogador* _porta() const;
@@ -204,6 +208,7 @@ private:
     engine::Control* _convite_de_troca = nullptr;
     engine::Label* _texto_do_convite = nullptr;
     PainelDeTroca* _troca = nullptr;
+    HudLayout* _layout = nullptr;
     double _proxima = 0.0;
     int64_t _fim_do_anuncio = 0;
 };
