@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 #include <utility>
 
+#include "engine/core/utf8.hpp"
 #include "engine/input/input_hub.hpp"
 #include "engine/ui/box_container.hpp"
 #include "engine/ui/button.hpp"
@@ -443,33 +443,21 @@ void PainelDeTroca::_aplicar(const std::string& item, int64_t q) {
 }
 
 int64_t PainelDeTroca::ouro_do_texto(std::string_view texto) {
-    constexpr std::string_view BRANCOS = " \t\r\n\f\v";
-    const auto a = texto.find_first_not_of(BRANCOS);
-    if (a == std::string_view::npos) {
+    std::string_view t = engine::utf8::trim(texto);
+    if (!t.empty() && t.front() == '+') {
+        t.remove_prefix(1);
+    }
+    // A minus sign, a decimal point or a letter: no whole amount at all.
+    if (t.empty() || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return 0;
     }
-    texto = texto.substr(a, texto.find_last_not_of(BRANCOS) - a + 1);
-    bool negativo = false;
-    if (texto.front() == '+' || texto.front() == '-') {
-        negativo = texto.front() == '-';
-        texto.remove_prefix(1);
-    }
-    if (texto.empty() || !std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return 0;
-    }
-    if (negativo) {
-        return 0;
-    }
-    // Too many digits for any integer still means "as much as possible".
     int64_t valor = 0;
-    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), valor);
+    // Too many digits for any integer still means "as much as possible".
     if (erro == std::errc::result_out_of_range) {
         return Troca::QUANTIDADE_MAXIMA;
     }
-    if (erro != std::errc{} || fim != texto.data() + texto.size()) {
-        return 0;
-    }
-    return std::min(valor, Troca::QUANTIDADE_MAXIMA);
+    return erro == std::errc{} && fim == t.data() + t.size() ? std::min(valor, Troca::QUANTIDADE_MAXIMA) : 0;
 }
 
 bool PainelDeTroca::mesmas_linhas(std::vector<Linha> a, std::vector<Linha> b) {
