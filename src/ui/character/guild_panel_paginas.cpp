@@ -63,13 +63,11 @@ std::unique_ptr<engine::HBoxContainer> heading_row(std::string_view section, std
 }
 
 engine::StyleBox row_look(bool selected, bool hovered) {
-    if (selected) {
-        return UiKit::panel_style(UiKit::PANEL_SECONDARY, UiKit::GOLD, 1.0, 0.0);
-    }
-    if (hovered) {
-        return UiKit::panel_style(UiKit::PANEL_SECONDARY, UiKit::BORDER_FORTE, 1.0, 0.0);
-    }
-    return UiKit::panel_style(UiKit::PANEL_DARK, UiKit::PANEL_DARK, 0.0, 0.0);
+    engine::StyleBox s = selected  ? UiKit::panel_style(UiKit::PANEL_SECONDARY, UiKit::GOLD, 1.0, 0.0)
+                         : hovered ? UiKit::panel_style(UiKit::PANEL_SECONDARY, UiKit::BORDER_FORTE, 1.0, 0.0)
+                                   : UiKit::panel_style(UiKit::PANEL_DARK, UiKit::PANEL_DARK, 0.0, 0.0);
+    s.content_margin = {UiKit::SPACE_SM, UiKit::SPACE_XS, UiKit::SPACE_SM, UiKit::SPACE_XS};
+    return s;
 }
 
 }  // namespace

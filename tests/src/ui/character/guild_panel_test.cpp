@@ -718,3 +718,43 @@ TEST(GuildPanelPicture, the_no_guild_view_with_a_refusal_at_both_sizes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each page of a guild seen by its leader, at both screen sizes, kept for
+// a person to look at: the member list with a selected row and its
+// actions, the bank, the history and the administration.
+TEST(GuildPanelPicture, each_guild_page_at_both_sizes) {
+    for (const engine::Vector2 tela : {engine::Vector2{1280, 720}, engine::Vector2{800, 600}}) {
+        const std::string tamanho =
+            std::to_string(static_cast<int>(tela.x)) + "x" + std::to_string(static_cast<int>(tela.y));
+        SCOPED_TRACE(tamanho);
+        teste::JanelaDeJogo j(tela, "knight", true);
+        ASSERT_TRUE(j.desenhando) << j.p.erro;
+        j.jogador->usar_pedidos(std::make_unique<teste::PortaQueAnota>());
+        auto* camada = j.p.tree.get_root()->add_child(std::make_unique<engine::CanvasLayer>("Guilda", 20));
+        auto* fundo = camada->add_child(std::make_unique<engine::PanelContainer>("Fundo"));
+        fundo->add_theme_stylebox_override("panel", UiKit::panel_style());
+        fundo->set_position({40, 40});
+        fundo->set_size({tela.x - 80, tela.y - 80});
+        auto* painel = fundo->add_child(std::make_unique<GuildPanel>());
+        j.quadros(1);
+        Variant historico = Variant::array();
+        historico.push_back({{"name", "Ana"}, {"amount", 5000}, {"created_at", 1767000000}, {"type", "deposit"}});
+        historico.push_back({{"name", "Bruno"}, {"amount", 1200}, {"created_at", 1767100000}, {"type", "deposit"}});
+        historico.push_back({{"name", "Ana"}, {"amount", 750}, {"created_at", 1767200000}, {"type", "withdrawal"}});
+        Rede::de(*painel)->social_respondeu.emit(estado_da_guilda(1, {1, 2, 3, 4, 5}, 1234567, historico));
+        j.quadros(2);
+        j.clicar(*painel->member_rows().at(4));
+        j.quadros(2);
+        for (std::string_view pagina : GuildPanel::PAGES) {
+            SCOPED_TRACE(pagina);
+            j.clicar(*painel->page_button(pagina));
+            j.quadros(2);
+            std::string erro;
+            EXPECT_TRUE(j.foto("guild_page_" + std::string(pagina) + "_" + tamanho, &erro)) << erro;
+        }
+    }
+}
+
+}  // namespace
