@@ -316,6 +316,7 @@ void GuildPanel::_redraw() {
         return;
     }
     _move_notice(*this);
+    _rows_stale = true;
     _draw_members();
     _draw_bank();
     _draw_history();

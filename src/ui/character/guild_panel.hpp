@@ -134,6 +134,8 @@ private:
     std::unique_ptr<engine::PanelContainer> _make_member_row(const engine::Variant& member);
     void _on_member_row_input(const engine::InputEvent& event, int64_t id);
     void _look_of_row(int64_t id);
+    // Builds `id`'s row again in its place, for a change of selection.
+    void _replace_row(int64_t id);
     std::unique_ptr<engine::Control> _make_donation_row(const engine::Variant& entry);
     void _open_donation();
     void _open_withdrawal();
@@ -185,6 +187,13 @@ private:
     engine::LineEdit* _search = nullptr;
     engine::VBoxContainer* _member_list = nullptr;
     std::map<int64_t, engine::PanelContainer*> _member_rows;
+    // Every member's row for the state drawn, by character id. The search
+    // only shows and hides them, so a keystroke builds at most two rows
+    // (when the selection moves); a state or a language change builds all.
+    std::map<int64_t, engine::PanelContainer*> _all_rows;
+    int64_t _row_selected_drawn = -1;  // whose row carries the facts and buttons
+    bool _rows_stale = true;
+    engine::Label* _no_members = nullptr;
 
     engine::Label* _gold_value = nullptr;
     engine::Label* _bank_permission = nullptr;

@@ -102,33 +102,74 @@ void GuildPanel::_build_members() {
 }
 
 void GuildPanel::_draw_members() {
-    empty_later(*_member_list);
-    _member_rows.clear();
+    static const Variant nenhum = Variant::array();
+    const auto campo = _guild.find("members");
+    const Variant& membros = campo != _guild.end() && campo->is_array() ? *campo : nenhum;
     const std::string consulta = engine::utf8::to_lower(engine::utf8::trim(_search->get_text()));
-    const Variant membros = engine::read_array(_guild, "members");
-    std::vector<const Variant*> listados;
+    std::vector<int64_t> listados;
     for (const Variant& membro : membros) {
         if (consulta.empty() || search_line(membro).find(consulta) != std::string::npos) {
-            listados.push_back(&membro);
+            listados.push_back(engine::read_int(membro, "character_id", -1));
         }
     }
     _member_count->set_text(
         UiLocale::text("GUILD_VISIBLE_MEMBER_COUNT", Variant::array({static_cast<int64_t>(listados.size()),
                                                                      static_cast<int64_t>(membros.size())})));
-    if (listados.empty()) {
-        _member_list->add_child(text_line(UiLocale::text("GUILD_NO_MEMBERS_FOUND"), UiKit::DIM));
+    // One row is always selected while any is listed.
+    if (!listados.empty() && std::find(listados.begin(), listados.end(), _selected_member_id) == listados.end()) {
+        _selected_member_id = listados.front();
+    }
+
+    if (_rows_stale) {
+        empty_later(*_member_list);
+        _all_rows.clear();
+        _member_list->hold_sort([this, &membros] {
+            _no_members = _member_list->add_child(text_line(UiLocale::text("GUILD_NO_MEMBERS_FOUND"), UiKit::DIM));
+            for (const Variant& membro : membros) {
+                _all_rows[engine::read_int(membro, "character_id", -1)] =
+                    _member_list->add_child(_make_member_row(membro));
+            }
+        });
+        _row_selected_drawn = _selected_member_id;
+        _rows_stale = false;
+    } else if (_row_selected_drawn != _selected_member_id) {
+        const int64_t antes = _row_selected_drawn;
+        _row_selected_drawn = _selected_member_id;
+        _replace_row(antes);
+        _replace_row(_selected_member_id);
+    }
+
+    _member_rows.clear();
+    for (const int64_t id : listados) {
+        const auto it = _all_rows.find(id);
+        if (it != _all_rows.end()) {
+            _member_rows[id] = it->second;
+        }
+    }
+    // Many rows change at a keystroke: the list lays itself out once.
+    _member_list->hold_sort([this, vazio = listados.empty()] {
+        for (const auto& [id, fileira] : _all_rows) {
+            fileira->set_visible(_member_rows.contains(id));
+        }
+        _no_members->set_visible(vazio);
+    });
+}
+
+void GuildPanel::_replace_row(int64_t id) {
+    const auto it = _all_rows.find(id);
+    if (it == _all_rows.end()) {
         return;
     }
-    // One row is always selected while any is listed.
-    const bool selecionado_listado = std::any_of(listados.begin(), listados.end(), [this](const Variant* m) {
-        return engine::read_int(*m, "character_id", -1) == _selected_member_id;
-    });
-    if (!selecionado_listado) {
-        _selected_member_id = engine::read_int(*listados.front(), "character_id", -1);
-    }
-    for (const Variant* membro : listados) {
-        const int64_t id = engine::read_int(*membro, "character_id", -1);
-        _member_rows[id] = _member_list->add_child(_make_member_row(*membro));
+    engine::PanelContainer* velho = it->second;
+    const int lugar = velho->get_index();
+    engine::PanelContainer* novo = _member_list->add_child(_make_member_row(_find_member(id)));
+    _member_list->move_child(novo, lugar);
+    it->second = novo;
+    // The old row may be the one whose press got here: it goes at the end
+    // of the frame.
+    std::shared_ptr<engine::Node> fora = _member_list->remove_child(velho);
+    if (is_inside_tree()) {
+        call_deferred([fora] {});
     }
 }
 
@@ -215,8 +256,8 @@ std::unique_ptr<engine::PanelContainer> GuildPanel::_make_member_row(const Varia
 }
 
 void GuildPanel::_look_of_row(int64_t id) {
-    const auto it = _member_rows.find(id);
-    if (it != _member_rows.end()) {
+    const auto it = _all_rows.find(id);
+    if (it != _all_rows.end()) {
         it->second->add_theme_stylebox_override("panel",
                                                 row_look(id == _selected_member_id, id == _hovered_member_id));
     }

@@ -162,11 +162,12 @@ protected:
         }
         return nullptr;
     }
-    // The names of the member rows drawn, in order.
+    // The names of the member rows shown, in order.
     std::vector<std::string> listados() const {
         std::vector<std::string> nomes;
         for (engine::Node* n : painel->find_child("GuildMemberList")->get_children()) {
-            if (engine::Node* nome = n->find_child("GuildMemberName")) {
+            engine::Node* nome = n->find_child("GuildMemberName");
+            if (nome && n->as<engine::Control>()->is_visible()) {
                 nomes.push_back(nome->as<engine::Label>()->get_text());
             }
         }
@@ -298,7 +299,7 @@ TEST_F(Guilda, the_member_search_reads_names_role_ids_classes_and_levels) {
         for (engine::Node* n : painel->find_child("GuildMembersCard")->find_children("*")) {
             if (const auto* l = dynamic_cast<engine::Label*>(n)) {
                 achou_contagem = achou_contagem || l->get_text() == esperada;
-                achou_vazio = achou_vazio || l->get_text() == UiLocale::text("GUILD_NO_MEMBERS_FOUND");
+                achou_vazio = achou_vazio || (l->is_visible() && l->get_text() == UiLocale::text("GUILD_NO_MEMBERS_FOUND"));
             }
         }
         EXPECT_TRUE(achou_contagem) << esperada;
