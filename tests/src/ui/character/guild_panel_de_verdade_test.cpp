@@ -34,7 +34,6 @@
 #include "src/event_bus/event_bus.hpp"
 #include "src/game_state/game_state.hpp"
 #include "src/rede/cliente/pedidos_do_cliente.hpp"
-#include "src/rede/persistencia/persistencia.hpp"
 #include "src/ui/character/guild_panel.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "tests/src/rede/cliente_de_teste.hpp"
@@ -136,17 +135,7 @@ struct Mesa {
 
 TEST(GuildPanelDeVerdade, a_guilds_life_through_two_panels_on_the_real_server) {
     Maquina m;
-    const std::filesystem::path mundo = m.usuario() / Persistencia::PASTA;
-    engine::files::make_dirs(mundo);
-    ASSERT_TRUE(engine::files::write(mundo / "contas.json", R"({
-        "1": {"id": 1, "provider": "google", "google_sub": "sub-ana", "nome": "ana@ex.com", "email": "ana@ex.com"},
-        "2": {"id": 2, "provider": "google", "google_sub": "sub-bia", "nome": "bia@ex.com", "email": "bia@ex.com"}})"));
-    ASSERT_TRUE(engine::files::write(mundo / "personagens.json", R"({
-        "1": {"id": 1, "conta_id": 1, "nome": "Ana", "classe": "knight", "level": 30, "xp": 0, "mapa": "",
-              "x": 0, "y": 0, "corpo": {"classe": "knight", "kit_inicial_recebido": true,
-                                        "inventario": {"gold": 500}}},
-        "2": {"id": 2, "conta_id": 2, "nome": "Bia", "classe": "knight", "level": 30, "xp": 0, "mapa": "",
-              "x": 0, "y": 0, "corpo": {}}})"));
+    ASSERT_TRUE(servidor_de_teste::guardar_dois_fundadores(m.usuario()));
     const int porta = engine::testing::porta_livre();
     std::unique_ptr<engine::testing::ProcessoFilho> servidor = m.servidor(porta, m.casa, "servidor.log");
     ASSERT_TRUE(servidor->esperar_na_saida(Maquina::de_pe(porta))) << servidor->saida();
