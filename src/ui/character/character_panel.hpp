@@ -220,6 +220,14 @@ private:
     std::string _assinatura() const;
     void _esquecer_habilidades();
 
+    // --- social page
+    std::unique_ptr<engine::Control> _build_coluna_de_amigos();
+    std::unique_ptr<engine::Control> _linha_de_amigo(const engine::Variant& amigo);
+    // Asks for the friends list and the guild state each time the page shows.
+    void _ao_mostrar_amigos();
+    // The first other body in view named exactly `nome`; null for none.
+    Player* _amigo_em_vista(const std::string& nome);
+
     // The text of `chave` with its placeholders filled in order.
     static std::string _texto(std::string_view chave, std::initializer_list<engine::Variant> args);
 
@@ -245,12 +253,6 @@ private:
     engine::InputRouter::Connection _sem_dono = 0;
 
     // social page
-    std::unique_ptr<engine::Control> _build_coluna_de_amigos();
-    std::unique_ptr<engine::Control> _linha_de_amigo(const engine::Variant& amigo);
-    // Asks for the friends list and the guild state each time the page shows.
-    void _ao_mostrar_amigos();
-    // The first other body in view named exactly `nome`; null for none.
-    Player* _amigo_em_vista(const std::string& nome);
     bool _guild_selected = false;
     bool _amigos_ouvidos = false;
     engine::Variant _friends;  // null until a first list arrives
