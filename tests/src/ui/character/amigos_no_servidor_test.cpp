@@ -86,14 +86,7 @@ struct Ana {
     }
     template <class Cond>
     bool esperar(Cond pronto) {
-        const auto fim = Relogio::now() + PRAZO;
-        while (Relogio::now() < fim) {
-            passo();
-            if (pronto()) {
-                return true;
-            }
-        }
-        return false;
+        return cliente_na_estrada::ate([this] { passo(); }, pronto, PRAZO);
     }
     // Steps until the server's budget has room for one more request.
     void aguardar_a_vez() {
