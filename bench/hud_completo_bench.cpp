@@ -9,11 +9,11 @@
 // presented leaves most of its cost out. Goal, on the development machine in
 // a release build: under 4 ms, so the client keeps 60 fps with room for the
 // world. The counters split the frame: "passo" the tree's step, "desenho"
-// the recording and queueing, "apresentar" the rasterisation.
+// the recording and queueing, "apresentar" the rasterisation. The second
+// case adds the layout editor's overlay while a part is dragged back and
+// forth (snapping, guides, the push off the reserved groups).
 //
-// TODO: the trade window and the layout editor's overlay during a drag join
-// this frame once they exist in the HUD; until then the frame holds every
-// other piece.
+// TODO: the trade window joins this frame once the HUD has one.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,8 +25,10 @@
 #include "src/core/const.hpp"
 #include "src/entities/components/stats_component.hpp"
 #include "src/entities/monster/monster.hpp"
+#include "src/event_bus/event_bus.hpp"
 #include "src/rede/rede.hpp"
 #include "src/ui/hud/caixa_de_conversa.hpp"
+#include "src/ui/hud/hud_layout.hpp"
 #include "src/ui/hud/manche.hpp"
 #include "src/ui/hud/menu_do_jogador.hpp"
 #include "src/ui/hud/mini_map.hpp"
@@ -98,13 +100,41 @@ double ms_desde(Relogio::time_point antes, Relogio::time_point depois) {
     return std::chrono::duration<double, std::milli>(depois - antes).count();
 }
 
+// The editor open with the potions' handle held, as a player drags it.
+bool comecar_arrasto(teste::JogoComHud& jogo, benchmark::State& state, engine::Vector2& inicio) {
+    HudLayout* layout = jogo.hud->layout();
+    if (!layout) {
+        state.SkipWithError("no layout editor");
+        return false;
+    }
+    EventBus::de(*jogo.hud)->hud_edit_requested.emit();
+    jogo.p.passos(2);
+    engine::Control* alca = layout->handle("potions");
+    if (!layout->editing() || !alca) {
+        state.SkipWithError("the editor did not open");
+        return false;
+    }
+    inicio = alca->get_global_rect().position + alca->get_size() * 0.5;
+    jogo.p.hub->feed(engine::InputEvent::mouse_button(engine::MouseButton::LEFT, true, inicio));
+    if (layout->dragging().empty()) {
+        state.SkipWithError("the drag did not start");
+        return false;
+    }
+    return true;
+}
+
 void BM_HudCompleto(benchmark::State& state) {
+    const bool editando = state.range(0) != 0;
     teste::JogoComHud jogo;
     if (!jogo.comecar({1280, 720}, true)) {
         state.SkipWithError("no window or no HUD");
         return;
     }
     if (!mostrar_tudo(jogo, state)) {
+        return;
+    }
+    engine::Vector2 inicio;
+    if (editando && !comecar_arrasto(jogo, state, inicio)) {
         return;
     }
     engine::Renderer& r = jogo.p.janela->renderer();
@@ -123,6 +153,13 @@ void BM_HudCompleto(benchmark::State& state) {
         stats->mana_changed.emit(10 + i % 30, 60);
         grupo.mostrar(retrato_do_grupo(i % 100));
         const Relogio::time_point t0 = Relogio::now();
+        if (editando) {
+            // Back and forth over 200 px, across the ability slots' edges.
+            engine::InputEvent e;
+            e.type = engine::InputEvent::Type::MOUSE_MOTION;
+            e.position = inicio + engine::Vector2{static_cast<double>(i % 200) - 100.0, -static_cast<double>(i % 300)};
+            jogo.p.hub->feed(e);
+        }
         jogo.p.tree.step(1.0 / 60.0);
         const Relogio::time_point t1 = Relogio::now();
         r.draw_root(*jogo.main->ui());
@@ -133,12 +170,13 @@ void BM_HudCompleto(benchmark::State& state) {
         desenho += ms_desde(t1, t2);
         apresentar += ms_desde(t2, t3);
     }
-    r.save_screenshot("hud_completo_bench_frame.png");
+    r.save_screenshot(editando ? "hud_completo_bench_editando.png" : "hud_completo_bench_frame.png");
     state.counters["passo"] = benchmark::Counter(passo, benchmark::Counter::kAvgIterations);
     state.counters["desenho"] = benchmark::Counter(desenho, benchmark::Counter::kAvgIterations);
     state.counters["apresentar"] = benchmark::Counter(apresentar, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_HudCompleto)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 0: every piece shown; 1: the same under the layout editor during a drag.
+BENCHMARK(BM_HudCompleto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

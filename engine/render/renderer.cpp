@@ -494,7 +494,7 @@ void Renderer::_draw_texture(const DrawCommand& c, const Transform2D& t, Color c
         if (!destino.intersects(_visible)) {
             return;  // off screen (most of a large tile layer) or clipped away
         }
-        _copy(e.texture, fonte, destino, espelha_h, espelha_v, 0.0, cor);
+        _copy(e.texture, fonte, destino, espelha_h, espelha_v, 0.0, cor, e.opaque);
         return;
     }
     const double u0 = fonte.position.x / e.width;
@@ -529,10 +529,23 @@ void Renderer::_draw_text(const DrawCommand& c, const Transform2D& t, Color modu
     if (linha + alcance <= _visible.position.y || linha - alcance >= _visible.end().y) {
         return;
     }
-    const TextCache::Entry* e = _texts.get(c.text, c.font_size, c.outline_size, c.font_face);
+    // Drawn in its own colours when they are plain ones, so the copy needs
+    // no tint; over-bright colours tint a white text in two passes.
+    const Color cor = vezes(modulate, c.color);
+    const Color cor_do_contorno = vezes(modulate, c.outline_color);
+    const bool pintado = cor.r <= 1.0f && cor.g <= 1.0f && cor.b <= 1.0f && cor_do_contorno.r <= 1.0f &&
+                         cor_do_contorno.g <= 1.0f && cor_do_contorno.b <= 1.0f;
+    const auto rgb = [pintado](Color k) {
+        const SDL_Color b = sdl_cor(k);
+        return pintado ? (static_cast<uint32_t>(b.r) << 16) | (static_cast<uint32_t>(b.g) << 8) | b.b
+                       : TextCache::WHITE;
+    };
+    const TextCache::Entry* e =
+        _texts.get(c.text, c.font_size, c.outline_size, c.font_face, rgb(cor), rgb(cor_do_contorno));
     if (!e) {
         return;
     }
+    const auto so_opacidade = [pintado](Color k) { return pintado ? Color{1, 1, 1, k.a} : k; };
     const SDL_ScaleMode modo = c.linear_filter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
     SDL_SetTextureScaleMode(e->fill, modo);
     if (e->outline) {
@@ -550,15 +563,14 @@ void Renderer::_draw_text(const DrawCommand& c, const Transform2D& t, Color modu
     if (e->outline) {
         const Rect2 fonte{{0, 0}, {largura + 2 * o, static_cast<double>(e->height) + 2 * o}};
         const Rect2 destino{{base.x - o * sx, topo - o * sy}, {fonte.size.x * sx, fonte.size.y * sy}};
-        _copy(e->outline, fonte, destino, false, false, 0.0, vezes(modulate, c.outline_color));
+        _copy(e->outline, fonte, destino, false, false, 0.0, so_opacidade(cor_do_contorno));
     }
     const Rect2 fonte{{0, 0}, {largura, static_cast<double>(e->height)}};
-    _copy(e->fill, fonte, {{base.x, topo}, {largura * sx, e->height * sy}}, false, false, 0.0,
-          vezes(modulate, c.color));
+    _copy(e->fill, fonte, {{base.x, topo}, {largura * sx, e->height * sy}}, false, false, 0.0, so_opacidade(cor));
 }
 
 void Renderer::_copy(SDL_Texture* texture, const Rect2& source, const Rect2& dest, bool flip_h, bool flip_v,
-                     double angle, Color color) {
+                     double angle, Color color, bool opaque) {
     const SDL_Rect fonte{static_cast<int>(std::lround(source.position.x)), static_cast<int>(std::lround(source.position.y)),
                          static_cast<int>(std::lround(source.size.x)), static_cast<int>(std::lround(source.size.y))};
     const SDL_FRect destino{static_cast<float>(dest.position.x), static_cast<float>(dest.position.y),
@@ -568,15 +580,19 @@ void Renderer::_copy(SDL_Texture* texture, const Rect2& source, const Rect2& des
     SDL_GetTextureBlendMode(texture, &modo_original);
     Passe passes[2];
     const int n = passes_de(color, passes);
+    // An opaque picture blended at full opacity is a plain copy, which the
+    // software renderer does several times faster; a turned one is not (its
+    // corners come out transparent).
+    const bool copia = opaque && angle == 0.0 && modo_original == SDL_BLENDMODE_BLEND && passes[0].cor.a == 255;
     for (int i = 0; i < n; ++i) {
         SDL_SetTextureColorMod(texture, passes[i].cor.r, passes[i].cor.g, passes[i].cor.b);
         SDL_SetTextureAlphaMod(texture, passes[i].cor.a);
-        if (i > 0) {
-            SDL_SetTextureBlendMode(texture, passes[i].modo);
+        if (i > 0 || copia) {
+            SDL_SetTextureBlendMode(texture, i == 0 ? SDL_BLENDMODE_NONE : passes[i].modo);
         }
         SDL_RenderCopyExF(_sdl, texture, &fonte, &destino, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     }
-    if (n > 1) {
+    if (n > 1 || copia) {
         SDL_SetTextureBlendMode(texture, modo_original);
     }
 }

@@ -118,7 +118,7 @@ private:
     void _geometry(std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, SDL_Texture* texture,
                    Color color);
     void _copy(SDL_Texture* texture, const Rect2& source, const Rect2& dest, bool flip_h, bool flip_v, double angle,
-               Color color);
+               Color color, bool opaque = false);
 
     SDL_Renderer* _sdl;
     ImageStore _images;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,7 +46,8 @@ std::vector<Vector2> caixa(Rect2 r, double chanfro) {
 struct Quadro {
     explicit Quadro(Vector2i tamanho) { janela = testing::janela_de_teste(tamanho, fs, &erro); }
     std::optional<PixelBuffer> desenhar(const std::vector<Desenho>& passos, bool num_so_item, Color modulate,
-                                        std::optional<Rect2> recorte = std::nullopt) {
+                                        std::optional<Rect2> recorte = std::nullopt,
+                                        Color fundo = {0.3f, 0.5f, 0.7f, 1}) {
         SceneTree tree;
         Node* pai = tree.get_root()->add_child(std::make_unique<Node2D>("Pai"));
         dynamic_cast<Node2D*>(pai)->set_modulate(modulate);
@@ -61,7 +64,7 @@ struct Quadro {
                 pai->add_child(std::make_unique<Pintura>(d, recorte));
             }
         }
-        janela->renderer().set_clear_color({0.3f, 0.5f, 0.7f, 1});
+        janela->renderer().set_clear_color(fundo);
         janela->renderer().draw_tree(tree);
         return janela->renderer().read_pixels(&erro);
     }
@@ -164,6 +167,47 @@ TEST(Renderer, text_is_skipped_only_when_it_cannot_show) {
         EXPECT_EQ(!claras.empty(), c.aparece);
         for (int y : claras) {
             EXPECT_TRUE(y >= 20 && y < 50) << "row " << y << " outside the clip";
+        }
+    }
+}
+
+// A text shows in its colour, its opacity and an over-bright modulate,
+// whether the renderer makes it in that colour or tints a white one: the
+// fullest pixel of a bold capital is the colour laid over the background.
+TEST(Renderer, text_shows_in_its_colour) {
+    Quadro q({80, 60});
+    ASSERT_TRUE(q.janela) << q.erro;
+    struct Caso {
+        const char* nome;
+        Color cor;
+        Color modulate;
+        std::array<int, 3> esperado;  // over black
+    };
+    const Caso CASOS[] = {
+        {"plain", {0.5f, 0.25f, 1, 1}, {1, 1, 1, 1}, {128, 64, 255}},
+        {"half seen", {0.5f, 0.25f, 1, 0.5f}, {1, 1, 1, 1}, {64, 32, 128}},
+        {"darkened by its parent", {1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 1}, {128, 128, 128}},
+        {"over-bright", {0.5f, 0.25f, 1, 1}, {2, 2, 2, 1}, {255, 128, 255}},
+    };
+    for (const Caso& c : CASOS) {
+        SCOPED_TRACE(c.nome);
+        const Color cor = c.cor;
+        const auto p = q.desenhar({[cor](CanvasItem& i) { i.draw_string({6, 50}, "H", 48, cor); }}, true, c.modulate,
+                                  std::nullopt, {0, 0, 0, 1});
+        ASSERT_TRUE(p) << q.erro;
+        std::array<int, 3> mais_cheio{};
+        for (int y = 0; y < p->height; ++y) {
+            for (int x = 0; x < p->width; ++x) {
+                const Color k = p->get_pixel(x, y);
+                const std::array<int, 3> b{static_cast<int>(std::lround(k.r * 255)), static_cast<int>(std::lround(k.g * 255)),
+                                           static_cast<int>(std::lround(k.b * 255))};
+                if (b[0] + b[1] + b[2] > mais_cheio[0] + mais_cheio[1] + mais_cheio[2]) {
+                    mais_cheio = b;
+                }
+            }
+        }
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(mais_cheio[i], c.esperado[i], 2) << "channel " << i;
         }
     }
 }
