@@ -1,7 +1,8 @@
 // One frame of the whole HUD of a running solo game at 1280 × 720 on the
 // software renderer with every piece shown: the chat box holding a full
-// history of 150 lines, a party of five with an invitation, the player menu
-// open, the on-screen stick held by a finger and the minimap, while the
+// history of 150 lines, the trade window open on both offers, a party of
+// five with an invitation, the player menu open, the on-screen stick held
+// by a finger and the minimap, while the
 // player's health and mana and a member's health change every frame. Each
 // frame steps the tree (frame callbacks and layout), records and plays the
 // interface layer's drawing and presents it: the software renderer
@@ -12,8 +13,6 @@
 // the recording and queueing, "apresentar" the rasterisation. The second
 // case adds the layout editor's overlay while a part is dragged back and
 // forth (snapping, guides, the push off the reserved groups).
-//
-// TODO: the trade window joins this frame once the HUD has one.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -32,6 +31,7 @@
 #include "src/ui/hud/manche.hpp"
 #include "src/ui/hud/menu_do_jogador.hpp"
 #include "src/ui/hud/mini_map.hpp"
+#include "src/ui/hud/painel_de_troca.hpp"
 #include "src/ui/hud/party_panel.hpp"
 #include "tests/src/ui/hud/jogo_com_hud.hpp"
 
@@ -57,8 +57,26 @@ Variant retrato_do_grupo(int64_t vida_do_terceiro) {
     return Variant{{"lider", 1}, {"eu", 1}, {"membros", membros}};
 }
 
-// Shows every social piece of the HUD as a player would see it.
-bool mostrar_tudo(teste::JogoComHud& jogo, benchmark::State& state) {
+// The trade window open on both offers, as the server's portrait opens it.
+void abrir_troca(Rede& rede) {
+    const auto linha = [](const char* item, int64_t quantidade) {
+        return Variant{{"item", item}, {"quantidade", quantidade}};
+    };
+    rede.social_respondeu.emit(Variant{{"o_que", "troca_estado"},
+                                       {"revisao", 3},
+                                       {"fase", 1},
+                                       {"com", "Morgath"},
+                                       {"meus_itens", Variant::array({linha("bone", 4), linha("rat_tail", 2)})},
+                                       {"meu_ouro", 250},
+                                       {"itens_dele", Variant::array({linha("bat_wing", 3)})},
+                                       {"ouro_dele", 1200},
+                                       {"confirmei", false},
+                                       {"confirmou", true}});
+}
+
+// Shows every social piece of the HUD as a player would see it, the trade
+// window when asked.
+bool mostrar_tudo(teste::JogoComHud& jogo, benchmark::State& state, bool com_troca) {
     Rede& rede = *Rede::de(*jogo.hud);
     const char* canais[] = {"local", "global", "guild", "privado"};
     for (int i = 0; i < LINHAS_DE_CHAT; ++i) {
@@ -66,6 +84,9 @@ bool mostrar_tudo(teste::JogoComHud& jogo, benchmark::State& state) {
         rede.mensagem_chat.emit(canais[i % 4], quem,
                                 "A line of chat number " + std::to_string(i) + " that is long enough to wrap once",
                                 i % 4 == 3 ? "Other" : "");
+    }
+    if (com_troca) {
+        abrir_troca(rede);
     }
     jogo.hud->painel_do_grupo()->mostrar(retrato_do_grupo(60));
     rede.social_respondeu.emit(Variant{{"o_que", "party_convite"}, {"de", "Ana"}, {"segundos", 1e9}});
@@ -89,7 +110,8 @@ bool mostrar_tudo(teste::JogoComHud& jogo, benchmark::State& state) {
     jogo.hud->menu_do_jogador()->abrir(outro, 5, {1200, 300});
     jogo.hud->menu_do_jogador()->dizer_quem_e(5, "Morgath", 14);
     jogo.p.passos(2);
-    if (!manche.segurando() || !jogo.hud->menu_do_jogador()->aberto() || !jogo.hud->minimapa()->is_visible()) {
+    if (!manche.segurando() || !jogo.hud->menu_do_jogador()->aberto() || !jogo.hud->minimapa()->is_visible() ||
+        jogo.hud->painel_de_troca()->aberto() != com_troca) {
         state.SkipWithError("a piece of the HUD does not show");
         return false;
     }
@@ -124,13 +146,14 @@ bool comecar_arrasto(teste::JogoComHud& jogo, benchmark::State& state, engine::V
 }
 
 void BM_HudCompleto(benchmark::State& state) {
-    const bool editando = state.range(0) != 0;
+    const bool com_troca = state.range(0) != 0;
+    const bool editando = state.range(1) != 0;
     teste::JogoComHud jogo;
     if (!jogo.comecar({1280, 720}, true)) {
         state.SkipWithError("no window or no HUD");
         return;
     }
-    if (!mostrar_tudo(jogo, state)) {
+    if (!mostrar_tudo(jogo, state, com_troca)) {
         return;
     }
     engine::Vector2 inicio;
@@ -170,13 +193,19 @@ void BM_HudCompleto(benchmark::State& state) {
         desenho += ms_desde(t1, t2);
         apresentar += ms_desde(t2, t3);
     }
-    r.save_screenshot(editando ? "hud_completo_bench_editando.png" : "hud_completo_bench_frame.png");
+    r.save_screenshot(std::string("hud_completo_bench") + (com_troca ? "_troca" : "") + (editando ? "_editando" : "") +
+                      ".png");
     state.counters["passo"] = benchmark::Counter(passo, benchmark::Counter::kAvgIterations);
     state.counters["desenho"] = benchmark::Counter(desenho, benchmark::Counter::kAvgIterations);
     state.counters["apresentar"] = benchmark::Counter(apresentar, benchmark::Counter::kAvgIterations);
 }
-// 0: every piece shown; 1: the same under the layout editor during a drag.
-BENCHMARK(BM_HudCompleto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// With and without the trade window (modal: its shade dims the whole screen),
+// each plain and under the layout editor during a drag.
+BENCHMARK(BM_HudCompleto)
+    ->ArgNames({"troca", "editando"})
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
