@@ -496,6 +496,9 @@ void OutfitEditor::_refresh() {
     }
     _preview->show_outfit(_draft);
     _fill_channels();
+    if (_channel < _channels->get_item_count()) {
+        _channels->select(_channel);
+    }
     _style_palette();
     const bool livre = !_pending;
     const bool mudou = livre && dirty();
