@@ -74,7 +74,7 @@ void BM_PreviaPrimeiroQuadro(benchmark::State& state) {
         b.previa->show_outfit(Bancada::roupa(n++));
         b.quadro();
     }
-    state.counters["recolours"] = static_cast<double>(b.janela->renderer().textures().created_count());
+    state.counters["textures_made"] = static_cast<double>(b.janela->renderer().textures().created_count());
 }
 BENCHMARK(BM_PreviaPrimeiroQuadro)->Unit(benchmark::kMillisecond)->UseRealTime();
 
