@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +16,8 @@
 #include "engine/ui/option_button.hpp"
 #include "engine/ui/popup_menu.hpp"
 #include "src/core/acoes.hpp"
+#include "src/core/definitions.hpp"
+#include "src/outfits/outfits.hpp"
 #include "src/entities/player/player.hpp"
 #include "src/rede/rede.hpp"
 #include "src/save_system/save_system.hpp"
@@ -121,6 +125,11 @@ TEST_F(Outfit, clean_dirty_and_pending_decide_what_each_control_may_do) {
     EXPECT_TRUE(ligado("OutfitRevert"));
     EXPECT_EQ(editor().palette_button(3)->get_theme_stylebox("normal").border_color, UiKit::GOLD);
     EXPECT_EQ(editor().palette_button(2)->get_theme_stylebox("normal").border_color, UiKit::BORDER);
+    // The preview wears the draft: channel 0 in palette colour 3, the others their own.
+    const engine::Recolor& recolor = editor().preview()->recolor();
+    EXPECT_TRUE(recolor.enabled[0]);
+    EXPECT_EQ(recolor.colors[0], Definitions::of(j.p.tree).outfits().palette_colors()[3]);
+    EXPECT_FALSE(recolor.enabled[1] || recolor.enabled[2] || recolor.enabled[3]);
     // The baseline's colour chosen again by hand makes the page clean.
     clicar("OutfitOriginal");
     EXPECT_FALSE(editor().dirty());
@@ -354,6 +363,8 @@ TEST_F(Outfit, a_save_times_out_after_eight_seconds_and_a_late_success_still_com
 TEST_F(Outfit, the_preview_turns_round_mirrors_the_fourth_side_and_falls_back_to_standing) {
     OutfitPreview& previa = *editor().preview();
     ASSERT_NE(previa.frames, nullptr);
+    cor(9);
+    ASSERT_TRUE(previa.recolor().is_active());
     EXPECT_EQ(previa.animation(), "idle_down");
     const char* esperadas[] = {"idle_side", "idle_up", "idle_side", "idle_down"};
     for (int volta = 0; volta < 4; ++volta) {
@@ -379,6 +390,21 @@ TEST_F(Outfit, the_preview_turns_round_mirrors_the_fourth_side_and_falls_back_to
     const engine::DrawCommand espelhado = desenho();
     EXPECT_TRUE(espelhado.flip_h);
     EXPECT_EQ(espelhado.source, previa.region());
+    EXPECT_TRUE(espelhado.recolor == previa.recolor()) << "drawn with the draft's recolour";
+    // A whole magnification of the frame that fits the control, centred on
+    // whole pixels.
+    const engine::Rect2& onde = espelhado.rect;
+    const double fator = onde.size.x / previa.region().size.x;
+    EXPECT_EQ(fator, std::floor(fator));
+    EXPECT_GE(fator, 2.0) << "a 48-pixel frame in a control of at least 128";
+    EXPECT_EQ(onde.size.y, previa.region().size.y * fator);
+    EXPECT_LE(onde.size.x, previa.get_size().x);
+    EXPECT_LE(onde.size.y, previa.get_size().y);
+    EXPECT_GT(onde.size.x + previa.region().size.x, std::min(previa.get_size().x, previa.get_size().y))
+        << "the largest that fits";
+    const engine::Vector2 na_tela = previa.get_screen_transform().xform(onde.position);
+    EXPECT_EQ(na_tela.x, std::round(na_tela.x));
+    EXPECT_EQ(na_tela.y, std::round(na_tela.y));
     clicar("OutfitTurnLeft");
     clicar("OutfitTurnLeft");
     ASSERT_EQ(previa.direction, 1);
