@@ -211,6 +211,7 @@ void OutfitEditor::_build_actions() {
     auto estado = UiKit::label("", TEXTO_DO_ESTADO, UiKit::DIM, false);
     estado->set_name("OutfitStatus");
     estado->set_autowrap(true);
+    estado->set_visible(false);
     _status = add_child(std::move(estado));
 
     auto pergunta = std::make_unique<engine::VBoxContainer>("OutfitQuestion");
@@ -274,6 +275,8 @@ engine::Button* OutfitEditor::button(std::string_view nome) const {
 
 void OutfitEditor::_set_status(std::string chave) {
     if (_status) {
+        // An empty line takes no room, so the question fits under the actions.
+        _status->set_visible(!chave.empty());
         _status->set_text(std::move(chave));
     }
 }
