@@ -43,6 +43,7 @@
 #include "src/ui/hud/day_clock.hpp"
 #include "src/ui/hud/escolha_dos_slots.hpp"
 #include "src/ui/hud/faixa_global.hpp"
+#include "src/ui/hud/hud_layout.hpp"
 #include "src/ui/hud/manche.hpp"
 #include "src/ui/hud/menu_do_jogador.hpp"
 #include "src/ui/hud/mini_map.hpp"
@@ -169,6 +170,30 @@ void Hud::_construir() {
     auto faixa = std::make_unique<FaixaGlobal>();
     faixa->ao_esconder = [this] { _atualizar_regiao(); };
     _faixa = add_child(std::move(faixa));
+    // After `bind`, which follows construction at once: the first places
+    // applied already see the built and filled pieces.
+    call_deferred([this] { _montar_layout(); });
+}
+
+void Hud::_montar_layout() {
+    _layout = add_child(std::make_unique<HudLayout>());
+    _layout->register_part("weapon", *_armas);
+    _layout->register_part("potions", *_pocoes);
+    _layout->register_part("skills", *_habilidades);
+    _layout->register_part("chat", *_conversa);
+    _layout->register_part("minimap", *_minimapa);
+    _layout->register_part("world_clock", *_relogio);
+    _layout->register_part("joystick", *_manche);
+    _layout->fixed = {_barras, _botoes};
+    _layout->apply_layout();
+    if (EventBus* bus = EventBus::de(*this)) {
+        bus->hud_edit_requested.connect(
+            [this] {
+                _conversa->fechar();
+                _layout->begin();
+            },
+            this);
+    }
 }
 
 void Hud::_ready() {

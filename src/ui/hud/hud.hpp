@@ -27,6 +27,7 @@ class Manche;
 class MenuDoJogador;
 class PartyPanel;
 class FaixaGlobal;
+class HudLayout;
 class MiniMap;
 class Player;
 class WorldMap;
@@ -122,6 +123,8 @@ public:
     MenuDoJogador* menu_do_jogador() const { return _menu; }
     engine::Control* convite_de_troca() const { return _convite_de_troca; }
     const engine::Label* texto_do_convite() const { return _texto_do_convite; }
+    // Null until the deferred layout set-up after construction has run.
+    HudLayout* layout() const { return _layout; }
 
 private:
     struct Slot {
@@ -145,6 +148,7 @@ private:
     void _criar_alvo();
     void _criar_sociais();
     void _criar_convite_de_troca();
+    void _montar_layout();
     void _on_jogador_clicado(engine::Node* corpo, int64_t id, engine::Vector2 onde);
     void _pedir_social(engine::Variant pedido);
     void _ligar_jogador(Player& p);
@@ -199,6 +203,7 @@ private:
     MenuDoJogador* _menu = nullptr;
     engine::Control* _convite_de_troca = nullptr;
     engine::Label* _texto_do_convite = nullptr;
+    HudLayout* _layout = nullptr;
     double _proxima = 0.0;
     int64_t _fim_do_anuncio = 0;
 };
