@@ -20,7 +20,9 @@
 #include "engine/ui/keys.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/line_edit.hpp"
+#include "engine/ui/rich_log.hpp"
 #include "engine/world2d/camera_2d.hpp"
+#include "src/combat/pvp_state.hpp"
 #include "src/core/grid.hpp"
 #include "src/core/item_data.hpp"
 #include "src/core/monster_data.hpp"
@@ -461,6 +463,81 @@ TEST_F(HudSocialNoServidor, the_friend_entry_brings_the_friends_list_to_the_bus)
         return std::any_of(listas->begin(), listas->end(),
                            [](const Variant& l) { return l.dump().find("Bia") != std::string::npos; });
     })) << "no friends list with Bia reached the bus";
+}
+
+// Two players of level 20 on open ground south of the town: Ana, a red
+// skull with three kills already, and Bia at one hit point. Ana's fourth
+// unjustified kill makes her a black skull, which the server announces to
+// everyone as the framed banner.
+class CaveiraNoServidor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        jogo = std::make_unique<JogoNoServidor>();
+        ASSERT_TRUE(jogo->criar({&ana_conta, &bia_conta}));
+        ASSERT_TRUE(jogo->ligar());
+        ana = jogo->entrar(ana_conta, "ana");
+        ASSERT_NE(ana, nullptr);
+        bia = jogo->entrar(bia_conta, "bia", {ana.get()});
+        ASSERT_NE(bia, nullptr);
+    }
+    void TearDown() override {
+        bia.reset();
+        ana.reset();
+        jogo.reset();
+    }
+    template <class Cond>
+    bool rodar(Cond pronto) {
+        return cliente_na_estrada::esperar({ana.get(), bia.get()}, pronto);
+    }
+
+    static constexpr engine::Vector2i CASA_DE_ANA{40, 52};
+    static constexpr engine::Vector2i CASA_DE_BIA{41, 52};
+    Conta ana_conta{"sub-ana", "Ana", "knight",
+                    Variant{{"classe", "knight"},
+                            {"stats", {{"level", 20}}},
+                            {"pvp", {{"pk", PvpState::RED}, {"kills", 3}, {"pk_remaining", 1800.0}}}},
+                    CASA_DE_ANA, 20};
+    Conta bia_conta{"sub-bia", "Bia", "knight",
+                    Variant{{"classe", "knight"}, {"kit_inicial_recebido", true}, {"stats", {{"level", 20}, {"health", 1}}}},
+                    CASA_DE_BIA, 20};
+    std::unique_ptr<JogoNoServidor> jogo;
+    std::unique_ptr<ClienteInteiro> ana;
+    std::unique_ptr<ClienteInteiro> bia;
+};
+
+TEST_F(CaveiraNoServidor, a_kill_that_makes_a_black_skull_shows_the_framed_banner_on_every_client) {
+    Player* vista = nullptr;
+    ASSERT_TRUE(rodar([&] {
+        vista = dynamic_cast<Player*>(ana->espelho()->corpo_de(bia->rede->meu_id));
+        return vista && vista->display_name() == "Bia" && Grid::celula_logica_de(vista) == CASA_DE_BIA &&
+               Grid::celula_logica_de(ana->eu()) == CASA_DE_ANA;
+    })) << "the two never stood where the store put them: Ana at " << Grid::celula_logica_de(ana->eu()).x << ","
+        << Grid::celula_logica_de(ana->eu()).y << ", Bia at " << Grid::celula_logica_de(bia->eu()).x << ","
+        << Grid::celula_logica_de(bia->eu()).y;
+
+    // The swords until the server sets the mode that attacks anyone.
+    Hud& hud = *hud_de(*ana);
+    auto* botao = dynamic_cast<PvpButton*>(hud.find_child(PvpButton::NOME));
+    ASSERT_NE(botao, nullptr);
+    for (int vez = 0; vez < 3 && ana->eu()->pvp().mode != PvpState::ON; ++vez) {
+        ana->clicar(*botao);
+        ASSERT_TRUE(rodar([&] { return botao->pendente() == -1; })) << "the server never answered the swords";
+    }
+    ASSERT_EQ(ana->eu()->pvp().mode, PvpState::ON);
+
+    // In a fighting mode a click beside a player targets her.
+    ana->clicar(na_tela(*ana, Grid::posicao_visual_de(vista)));
+    ASSERT_TRUE(hud.painel_do_alvo()->is_visible());
+    EXPECT_EQ(hud.nome_do_alvo()->get_text(), "Bia");
+    for (ClienteInteiro* c : {ana.get(), bia.get()}) {
+        FaixaGlobal& faixa = *hud_de(*c)->faixa();
+        ASSERT_TRUE(rodar([&] { return faixa.mostrando(); })) << "no banner";
+        EXPECT_FALSE(faixa.e_anuncio());
+        EXPECT_NE(faixa.mensagem()->get_plain_text().find("Ana"), std::string::npos)
+            << faixa.mensagem()->get_plain_text();
+    }
+    fotos(*ana, jogo->m.saida, "caveira_ana");
+    fotos(*bia, jogo->m.saida, "caveira_bia");
 }
 
 }  // namespace
