@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -308,10 +309,11 @@ TEST_F(HudNoServidor, the_owners_announcement_shows_as_a_banner) {
     fotos(a, jogo->m.saida, "anuncio");
 }
 
-// Ana and Bia, signed in one after the other at the starting point, each
-// with a HUD of her own.
-class HudSocialNoServidor : public ::testing::Test {
+// Ana and Bia, signed in one after the other, each with a HUD of her own,
+// in the world once each sees the other, named.
+class AnaEBia : public ::testing::Test {
 protected:
+    AnaEBia(Conta a, Conta b) : ana_conta(std::move(a)), bia_conta(std::move(b)) {}
     void SetUp() override {
         jogo = std::make_unique<JogoNoServidor>();
         ASSERT_TRUE(jogo->criar({&ana_conta, &bia_conta}));
@@ -320,10 +322,9 @@ protected:
         ASSERT_NE(ana, nullptr);
         bia = jogo->entrar(bia_conta, "bia", {ana.get()});
         ASSERT_NE(bia, nullptr);
-        // Each sees the other, named.
         ASSERT_TRUE(rodar([&] {
-            const auto* de_a = dynamic_cast<Player*>(ana->espelho()->corpo_de(bia->rede->meu_id));
-            const auto* de_b = dynamic_cast<Player*>(bia->espelho()->corpo_de(ana->rede->meu_id));
+            const Player* de_a = bia_vista_por_ana();
+            const Player* de_b = ana_vista_por_bia();
             return de_a && de_b && de_a->display_name() == "Bia" && de_b->display_name() == "Ana";
         })) << "the two never saw each other";
     }
@@ -338,6 +339,19 @@ protected:
     }
     Player* bia_vista_por_ana() const { return dynamic_cast<Player*>(ana->espelho()->corpo_de(bia->rede->meu_id)); }
     Player* ana_vista_por_bia() const { return dynamic_cast<Player*>(bia->espelho()->corpo_de(ana->rede->meu_id)); }
+
+    Conta ana_conta;
+    Conta bia_conta;
+    std::unique_ptr<JogoNoServidor> jogo;
+    std::unique_ptr<ClienteInteiro> ana;
+    std::unique_ptr<ClienteInteiro> bia;
+};
+
+// Both new at the starting point.
+class HudSocialNoServidor : public AnaEBia {
+protected:
+    HudSocialNoServidor() : AnaEBia({"sub-ana", "Ana"}, {"sub-bia", "Bia"}) {}
+
     // Ana clicks Bia's head and waits for the menu to name her from "quem".
     bool abrir_o_menu_de_bia() {
         MenuDoJogador& menu = *hud_de(*ana)->menu_do_jogador();
@@ -348,12 +362,6 @@ protected:
         }
         return rodar([&] { return menu.titulo()->get_text() == "Bia"; });
     }
-
-    Conta ana_conta{"sub-ana", "Ana"};
-    Conta bia_conta{"sub-bia", "Bia"};
-    std::unique_ptr<JogoNoServidor> jogo;
-    std::unique_ptr<ClienteInteiro> ana;
-    std::unique_ptr<ClienteInteiro> bia;
 };
 
 // The kick buttons and member rows a party panel shows.
@@ -469,47 +477,26 @@ TEST_F(HudSocialNoServidor, the_friend_entry_brings_the_friends_list_to_the_bus)
 // skull with three kills already, and Bia at one hit point. Ana's fourth
 // unjustified kill makes her a black skull, which the server announces to
 // everyone as the framed banner.
-class CaveiraNoServidor : public ::testing::Test {
+class CaveiraNoServidor : public AnaEBia {
 protected:
-    void SetUp() override {
-        jogo = std::make_unique<JogoNoServidor>();
-        ASSERT_TRUE(jogo->criar({&ana_conta, &bia_conta}));
-        ASSERT_TRUE(jogo->ligar());
-        ana = jogo->entrar(ana_conta, "ana");
-        ASSERT_NE(ana, nullptr);
-        bia = jogo->entrar(bia_conta, "bia", {ana.get()});
-        ASSERT_NE(bia, nullptr);
-    }
-    void TearDown() override {
-        bia.reset();
-        ana.reset();
-        jogo.reset();
-    }
-    template <class Cond>
-    bool rodar(Cond pronto) {
-        return cliente_na_estrada::esperar({ana.get(), bia.get()}, pronto);
-    }
-
     static constexpr engine::Vector2i CASA_DE_ANA{40, 52};
     static constexpr engine::Vector2i CASA_DE_BIA{41, 52};
-    Conta ana_conta{"sub-ana", "Ana", "knight",
-                    Variant{{"classe", "knight"},
-                            {"stats", {{"level", 20}}},
-                            {"pvp", {{"pk", PvpState::RED}, {"kills", 3}, {"pk_remaining", 1800.0}}}},
-                    CASA_DE_ANA, 20};
-    Conta bia_conta{"sub-bia", "Bia", "knight",
-                    Variant{{"classe", "knight"}, {"kit_inicial_recebido", true}, {"stats", {{"level", 20}, {"health", 1}}}},
-                    CASA_DE_BIA, 20};
-    std::unique_ptr<JogoNoServidor> jogo;
-    std::unique_ptr<ClienteInteiro> ana;
-    std::unique_ptr<ClienteInteiro> bia;
+
+    CaveiraNoServidor()
+        : AnaEBia({"sub-ana", "Ana", "knight",
+                   Variant{{"classe", "knight"},
+                           {"stats", {{"level", 20}}},
+                           {"pvp", {{"pk", PvpState::RED}, {"kills", 3}, {"pk_remaining", 1800.0}}}},
+                   CASA_DE_ANA, 20},
+                  {"sub-bia", "Bia", "knight",
+                   Variant{{"classe", "knight"}, {"kit_inicial_recebido", true}, {"stats", {{"level", 20}, {"health", 1}}}},
+                   CASA_DE_BIA, 20}) {}
 };
 
 TEST_F(CaveiraNoServidor, a_kill_that_makes_a_black_skull_shows_the_framed_banner_on_every_client) {
-    Player* vista = nullptr;
+    Player* vista = bia_vista_por_ana();
     ASSERT_TRUE(rodar([&] {
-        vista = dynamic_cast<Player*>(ana->espelho()->corpo_de(bia->rede->meu_id));
-        return vista && vista->display_name() == "Bia" && Grid::celula_logica_de(vista) == CASA_DE_BIA &&
+        return Grid::celula_logica_de(vista) == CASA_DE_BIA &&
                Grid::celula_logica_de(ana->eu()) == CASA_DE_ANA;
     })) << "the two never stood where the store put them: Ana at " << Grid::celula_logica_de(ana->eu()).x << ","
         << Grid::celula_logica_de(ana->eu()).y << ", Bia at " << Grid::celula_logica_de(bia->eu()).x << ","
