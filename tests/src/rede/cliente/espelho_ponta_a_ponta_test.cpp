@@ -74,10 +74,10 @@
 namespace {
 
 using engine::Variant;
-constexpr engine::Vector2i TELA{640, 384};
+constexpr engine::Vector2i TELA{800, 600};  // the smallest screen the HUD is laid out for
 
 using cliente_na_estrada::esperar;
-// One client as the program builds it, at a small screen.
+// One client as the program builds it, at the smallest screen.
 using Cliente = cliente_na_estrada::ClienteInteiro;
 Cliente::Como como_na_tela() { return {{static_cast<double>(TELA.x), static_cast<double>(TELA.y)}, true}; }
 
