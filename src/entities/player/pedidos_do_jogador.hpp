@@ -92,4 +92,18 @@ public:
     virtual void pedir_social(const engine::Variant& o_que) = 0;
     // An account request {"o_que": …} (log out, characters).
     virtual void pedir_conta(const engine::Variant& o_que) = 0;
+
+    // --- trading face to face: social requests that the server's trade
+    // answers with portraits of the trade ("troca_estado") and its end.
+    void pedir_troca(int64_t id) { pedir_social(engine::Variant{{"o_que", "troca_convidar"}, {"id", id}}); }
+    void aceitar_a_troca() { pedir_social(engine::Variant{{"o_que", "troca_aceitar"}}); }
+    // `itens` is a list of {"item": id, "quantidade"}; the whole own offer.
+    void oferecer_na_troca(const engine::Variant& itens, int64_t ouro) {
+        pedir_social(engine::Variant{{"o_que", "troca_oferecer"}, {"itens", itens}, {"ouro", ouro}});
+    }
+    // Counts only for the portrait of revision `revisao`.
+    void confirmar_a_troca(int64_t revisao) {
+        pedir_social(engine::Variant{{"o_que", "troca_confirmar"}, {"revisao", revisao}});
+    }
+    void cancelar_a_troca() { pedir_social(engine::Variant{{"o_que", "troca_cancelar"}}); }
 };

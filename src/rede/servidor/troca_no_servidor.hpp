@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/variant.hpp"
-#include "src/rede/servidor/troca.hpp"
+#include "src/rede/troca.hpp"
 
 namespace engine {
 class Node;

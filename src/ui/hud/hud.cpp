@@ -47,6 +47,7 @@
 #include "src/ui/hud/manche.hpp"
 #include "src/ui/hud/menu_do_jogador.hpp"
 #include "src/ui/hud/mini_map.hpp"
+#include "src/ui/hud/painel_de_troca.hpp"
 #include "src/ui/hud/party_panel.hpp"
 #include "src/ui/hud/pk_timer.hpp"
 #include "src/ui/hud/pvp_button.hpp"
@@ -401,6 +402,7 @@ void Hud::bind(Player* player) {
     if (PlayerInput* entrada = player->input()) {
         entrada->joystick = _manche;
     }
+    _troca->usar(player);
 }
 
 void Hud::_ligar_jogador(Player& p) {
@@ -757,10 +759,16 @@ void Hud::_criar_sociais() {
 
     _grupo = add_child(std::make_unique<PartyPanel>());
     _criar_convite_de_troca();
+    _troca = add_child(std::make_unique<PainelDeTroca>());
 
     auto menu = std::make_unique<MenuDoJogador>();
-    menu->trocar_pedido.connect([this](int64_t id) { _pedir_social({{"o_que", "troca_convidar"}, {"id", id}}); },
-                                this);
+    menu->trocar_pedido.connect(
+        [this](int64_t id) {
+            if (PedidosDoJogador* porta = _porta()) {
+                porta->pedir_troca(id);
+            }
+        },
+        this);
     menu->seguir_pedido.connect(
         [this](engine::Node* corpo) {
             if (Player* p = _jogador.get(); p && p->input()) {
@@ -790,26 +798,37 @@ void Hud::_criar_convite_de_troca() {
     linha->set_alignment(engine::BoxContainer::Alignment::CENTER);
     linha->add_child(UiKit::action_button("TEXT_ACCEPT", [this] {
         _convite_de_troca->hide();
-        _pedir_social({{"o_que", "troca_aceitar"}});
+        if (PedidosDoJogador* porta = _porta()) {
+            porta->aceitar_a_troca();
+        }
     }, true));
     linha->add_child(UiKit::action_button("TEXT_DECLINE", [this] {
         _convite_de_troca->hide();
-        _pedir_social({{"o_que", "troca_cancelar"}});
+        if (PedidosDoJogador* porta = _porta()) {
+            porta->cancelar_a_troca();
+        }
     }));
     coluna->add_child(std::move(linha));
     suporte->hide();
     _convite_de_troca = add_child(std::move(suporte));
 }
 
+PedidosDoJogador* Hud::_porta() const {
+    Player* p = _jogador.get();
+    return p ? p->pedidos() : nullptr;
+}
+
 void Hud::_pedir_social(engine::Variant pedido) {
-    if (Player* p = _jogador.get(); p && p->pedidos()) {
-        p->pedidos()->pedir_social(pedido);
+    if (PedidosDoJogador* porta = _porta()) {
+        porta->pedir_social(pedido);
     }
 }
 
 void Hud::_on_jogador_clicado(engine::Node* corpo, int64_t id, engine::Vector2 onde) {
-    // TODO: the trade window is not built yet; once it is, a click while it
-    // shows opens no menu. Until then no trade can be open to collide with.
+    // The trade window is modal: no other player's menu opens over it.
+    if (_troca->aberto()) {
+        return;
+    }
     _menu->abrir(corpo, id, onde);
     _pedir_social({{"o_que", "quem"}, {"id", id}});
 }
@@ -835,12 +854,15 @@ void Hud::_ao_social(const engine::Variant& resposta) {
         }
     } else if (o_que == "troca_estado") {
         _convite_de_troca->hide();
+        _troca->mostrar(resposta);
     } else if (o_que == "troca_feita") {
+        _troca->fechar();
         if (bus) {
             bus->aviso_pedido.emit("TEXT_TRADE_COMPLETE");
         }
     } else if (o_que == "troca_fim") {
         _convite_de_troca->hide();
+        _troca->fechar();
         if (bus) {
             bus->aviso_pedido.emit(UiLocale::event(
                 engine::has_field(resposta, "porque") ? resposta

@@ -25,6 +25,8 @@ class CharacterClass;
 class DayClock;
 class Manche;
 class MenuDoJogador;
+class PainelDeTroca;
+class PedidosDoJogador;
 class PartyPanel;
 class FaixaGlobal;
 class HudLayout;
@@ -80,7 +82,7 @@ public:
     void _avisar(const std::string& texto);
     void _mostrar_evento_global(const engine::Variant& evento);
     // The server's social replies this root answers for: the player menu's
-    // "quem", notices, the trade invitation and the friends list. Others
+    // "quem", notices, the trade invitation and window and the friends list. Others
     // ("party_*", "pvp_mode_changed", …) are heard by their own pieces.
     void _ao_social(const engine::Variant& resposta);
     void _refresh_atalhos();
@@ -122,6 +124,7 @@ public:
     PartyPanel* painel_do_grupo() const { return _grupo; }
     MenuDoJogador* menu_do_jogador() const { return _menu; }
     engine::Control* convite_de_troca() const { return _convite_de_troca; }
+    PainelDeTroca* painel_de_troca() const { return _troca; }
     const engine::Label* texto_do_convite() const { return _texto_do_convite; }
     // Null until the deferred layout set-up after construction has run.
     HudLayout* layout() const { return _layout; }
@@ -151,6 +154,7 @@ private:
     void _montar_layout();
     void _on_jogador_clicado(engine::Node* corpo, int64_t id, engine::Vector2 onde);
     void _pedir_social(engine::Variant pedido);
+    PedidosDoJogador* _porta() const;
     void _ligar_jogador(Player& p);
     void _mostrar_vida(int64_t atual, int64_t maximo);
     void _mostrar_mana(int64_t atual, int64_t maximo);
@@ -203,6 +207,7 @@ private:
     MenuDoJogador* _menu = nullptr;
     engine::Control* _convite_de_troca = nullptr;
     engine::Label* _texto_do_convite = nullptr;
+    PainelDeTroca* _troca = nullptr;
     HudLayout* _layout = nullptr;
     double _proxima = 0.0;
     int64_t _fim_do_anuncio = 0;

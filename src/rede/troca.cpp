@@ -1,4 +1,4 @@
-#include "src/rede/servidor/troca.hpp"
+#include "src/rede/troca.hpp"
 
 #include <algorithm>
 #include <optional>
