@@ -13,6 +13,9 @@ constexpr unsigned char LOWER_FROM = 0xA0;     // à (second byte)
 constexpr unsigned char LOWER_TO = 0xBE;       // þ
 constexpr unsigned char DIVISION_SIGN = 0xB7;  // ÷ has no upper case
 constexpr unsigned char CASE_STEP = 0x20;
+constexpr unsigned char UPPER_FROM = 0x80;         // À (second byte)
+constexpr unsigned char UPPER_TO = 0x9E;           // Þ
+constexpr unsigned char MULTIPLICATION_SIGN = 0x97;  // × has no lower case
 
 // Length of the sequence starting with `lead`, or 1 when it cannot start one.
 std::size_t sequence_length(unsigned char lead) {
@@ -166,6 +169,23 @@ std::string to_upper(std::string_view text) {
             const auto d = static_cast<unsigned char>(out[i + 1]);
             if (d >= LOWER_FROM && d <= LOWER_TO && d != DIVISION_SIGN) {
                 out[i + 1] = static_cast<char>(d - CASE_STEP);
+            }
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string to_lower(std::string_view text) {
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        auto c = static_cast<unsigned char>(out[i]);
+        if (c >= 'A' && c <= 'Z') {
+            out[i] = static_cast<char>(c + CASE_STEP);
+        } else if (c == LATIN1_LEAD && i + 1 < out.size()) {
+            const auto d = static_cast<unsigned char>(out[i + 1]);
+            if (d >= UPPER_FROM && d <= UPPER_TO && d != MULTIPLICATION_SIGN) {
+                out[i + 1] = static_cast<char>(d + CASE_STEP);
             }
             ++i;
         }

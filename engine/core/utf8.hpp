@@ -39,6 +39,8 @@ std::string_view trim(std::string_view text);
 // Upper case of ASCII and of the Latin-1 letters (the accents of Portuguese
 // and Spanish: á → Á, ç → Ç, ñ → Ñ); any other code point is kept.
 std::string to_upper(std::string_view text);
+// The same letters back to lower case.
+std::string to_lower(std::string_view text);
 // `text` without control characters (new lines, tabs, escapes): what a
 // one-line field accepts from typing or pasting.
 std::string strip_controls(std::string_view text);

@@ -8,6 +8,15 @@ namespace engine {
 
 BoxContainer::BoxContainer(bool vertical, std::string_view name) : Container(name), _vertical(vertical) {}
 
+void BoxContainer::set_vertical(bool vertical) {
+    if (_vertical == vertical) {
+        return;
+    }
+    _vertical = vertical;
+    update_minimum_size();
+    queue_sort();
+}
+
 Vector2 BoxContainer::_get_minimum_size() const {
     const double sep = get_theme_constant("separation");
     Vector2 m;

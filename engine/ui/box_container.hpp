@@ -18,6 +18,8 @@ public:
     BoxContainer(bool vertical, std::string_view name = {});
 
     bool is_vertical() const { return _vertical; }
+    // Turns the box between a row and a column, keeping its children.
+    void set_vertical(bool vertical);
     void set_alignment(Alignment a) { _alignment = a; queue_sort(); }
     Alignment get_alignment() const { return _alignment; }
     std::string_view get_theme_kind() const override { return _vertical ? "VBoxContainer" : "HBoxContainer"; }

@@ -17,6 +17,10 @@ Container::Container(std::string_view name) : Control(name) {
 }
 
 void Container::queue_sort() {
+    if (_held) {
+        _held_changed = true;
+        return;
+    }
     if (_sorting) {
         _sort_again = true;
         return;
@@ -34,7 +38,26 @@ void Container::queue_sort() {
     queue_redraw();
 }
 
+void Container::hold_sort(const std::function<void()>& changes) {
+    const bool fora = !_held;
+    _held = true;
+    changes();
+    if (!fora) {
+        return;  // the outermost hold sorts
+    }
+    _held = false;
+    if (_held_changed) {
+        _held_changed = false;
+        update_minimum_size();
+        queue_sort();
+    }
+}
+
 void Container::_child_minimum_size_changed() {
+    if (_held) {
+        _held_changed = true;
+        return;
+    }
     update_minimum_size();
     queue_sort();
 }

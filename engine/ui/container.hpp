@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,9 @@ public:
 
     // Sorts now; a request made while sorting sorts once more afterwards.
     void queue_sort();
+    // Runs `changes` with this container's sorting held: however many of
+    // its children change (shown, hidden, resized), it sorts once, after.
+    void hold_sort(const std::function<void()>& changes);
     // Puts `child` in `rect`, by its size flags: filled, or at its minimum
     // size at the start, centre or end of the rectangle.
     void fit_child_in_rect(Control& child, const Rect2& rect);
@@ -38,6 +42,8 @@ private:
 
     bool _sorting = false;
     bool _sort_again = false;
+    bool _held = false;
+    bool _held_changed = false;
 };
 
 }  // namespace engine

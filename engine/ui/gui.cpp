@@ -58,9 +58,13 @@ void Gui::_enter_tree() {
 }
 
 void Gui::set_viewport_size(Vector2 size) {
+    const bool mudou = size != _viewport;
     _viewport = size;
     if (SceneTree* arvore = get_tree(); arvore && arvore->get_root()) {
         _layout_top_controls(*arvore->get_root());
+    }
+    if (mudou) {
+        viewport_size_changed.emit(size);
     }
 }
 

@@ -95,6 +95,7 @@ public:
     std::function<void(const std::string&)> clipboard_set;
 
     Signal<Control*> focus_changed;
+    Signal<Vector2> viewport_size_changed;  // only when the size really changes
     Signal<bool> text_input_changed;  // a text field took or lost the focus
     Signal<bool> drag_ended;          // successful?
     Signal<Control::CursorShape> cursor_shape_changed;

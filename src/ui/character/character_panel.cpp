@@ -209,6 +209,7 @@ void CharacterPanel::_build() {
         std::unique_ptr<engine::Control> pagina = id == ABA_INVENTARIO    ? _build_inventario()
                                                   : id == ABA_STATUS      ? _build_status()
                                                   : id == ABA_HABILIDADES ? _build_habilidades()
+                                                  : id == ABA_AMIGOS      ? _build_amigos()
                                                                           : _pagina_vazia(id);
         pagina->set_h_size_flags(engine::Control::SIZE_EXPAND_FILL);
         pagina->set_v_size_flags(engine::Control::SIZE_EXPAND_FILL);
@@ -273,8 +274,8 @@ std::unique_ptr<engine::Control> CharacterPanel::_pagina_vazia(std::string_view 
 void CharacterPanel::_trocar_aba(std::string_view nome) {
     _aba = std::string(nome);
     const bool social = _aba == ABA_AMIGOS;
-    if (Player* p = _player.get(); p && social) {
-        p->pedidos()->pedir_social(engine::Variant{{"o_que", "amigos"}});
+    if (social) {
+        _ao_mostrar_amigos();
     }
     for (auto& [id, pagina] : _abas) {
         pagina->set_visible(id == _aba);

@@ -25,6 +25,7 @@ class Control;
 class GridContainer;
 class HBoxContainer;
 class Label;
+class LineEdit;
 class ScrollContainer;
 class SceneRegistry;
 class TextureRect;
@@ -33,6 +34,7 @@ class VBoxContainer;
 class AbilityData;
 class AbilitySlot;
 class EquipmentComponent;
+class GuildPanel;
 class InventoryComponent;
 class ItemData;
 class Player;
@@ -48,8 +50,13 @@ class Player;
 // It is made hidden, bound once to the local player by `bind` and lives as
 // long as the main scene. A language change rebuilds every widget; the
 // current page, the shown off-hand cell and the chosen ability are kept, and
-// every dialog of the window goes with the old widgets. The outfit, settings
-// and social pages are empty until their contents exist.
+// every dialog of the window goes with the old widgets. The outfit and
+// settings pages are empty until their contents exist.
+//
+// The social page has no tab: `abrir_em(ABA_AMIGOS)` shows it, larger and
+// without the tab bar. It switches between the friends list and the guild
+// panel; the choice and the last friends list drawn outlive a close and a
+// rebuild.
 class CharacterPanel final : public engine::CanvasLayer {
 public:
     static constexpr std::string_view CENA = "src/ui/character/character_panel";
@@ -149,6 +156,22 @@ public:
     // Shows the off-hand cell of `slot` in the position the shield and the quiver share.
     void _mostrar_mao(int slot);
 
+    // --- social page
+    // A friend's detail: the class name, then "Lv.n" when the entry has a level.
+    static std::string detalhe_do_amigo(const engine::Variant& amigo);
+    bool guild_selected() const { return _guild_selected; }
+    engine::Button* botao_da_troca(bool guilda) const { return guilda ? _ver_guilda : _ver_amigos; }
+    engine::Control* coluna_de_amigos() const { return _coluna_de_amigos; }
+    engine::LineEdit* campo_do_amigo() const { return _campo_do_amigo; }
+    engine::VBoxContainer* lista_de_amigos() const;
+    GuildPanel* guild_panel() const;
+    // Draws `lista` (the "lista" of a reply "amigos") and keeps a copy of it.
+    void _desenhar_amigos(const engine::Variant& lista);
+    void _acrescentar_amigo();
+    void _tirar_amigo(const std::string& nome);
+    void _menu_amigo(const std::string& nome);
+    void _adapt_friends_guild_layout();
+
 private:
     void _enter_tree() override;
     void _exit_tree() override;
@@ -170,6 +193,7 @@ private:
     std::unique_ptr<engine::Control> _build_inventario();
     std::unique_ptr<engine::Control> _build_habilidades();
     std::unique_ptr<engine::Control> _pagina_vazia(std::string_view nome);
+    std::unique_ptr<engine::Control> _build_amigos();
     void _refresh_status();
     void _refresh_inventario();
     void _refresh_habilidades();
@@ -196,6 +220,14 @@ private:
     std::string _assinatura() const;
     void _esquecer_habilidades();
 
+    // --- social page
+    std::unique_ptr<engine::Control> _build_coluna_de_amigos();
+    std::unique_ptr<engine::Control> _linha_de_amigo(const engine::Variant& amigo);
+    // Asks for the friends list and the guild state each time the page shows.
+    void _ao_mostrar_amigos();
+    // The first other body in view named exactly `nome`; null for none.
+    Player* _amigo_em_vista(const std::string& nome);
+
     // The text of `chave` with its placeholders filled in order.
     static std::string _texto(std::string_view chave, std::initializer_list<engine::Variant> args);
 
@@ -219,6 +251,21 @@ private:
     std::map<std::string, engine::Control*, std::less<>> _status;
     engine::InputRouter::Connection _entrada = 0;
     engine::InputRouter::Connection _sem_dono = 0;
+
+    // social page
+    bool _guild_selected = false;
+    bool _amigos_ouvidos = false;
+    engine::Variant _friends;  // null until a first list arrives
+    engine::Control* _troca_social = nullptr;
+    engine::WeakRef<engine::Control> _corpo_social;
+    engine::Button* _ver_amigos = nullptr;
+    engine::Button* _ver_guilda = nullptr;
+    engine::Control* _coluna_de_amigos = nullptr;
+    engine::LineEdit* _campo_do_amigo = nullptr;
+    // Reached from the list's signal and the page's showing, which may come
+    // after a rebuild has dropped them.
+    engine::WeakRef<engine::VBoxContainer> _lista_de_amigos;
+    engine::WeakRef<GuildPanel> _guild_panel;
 
     // inventory page
     engine::GridContainer* _grade_bolsa = nullptr;

@@ -24,11 +24,12 @@ const CasoUtf8 CASOS_UTF8[] = {
     {"a cut sequence counts byte by byte", std::string("\xC3"), 1, std::string("\xC3")},
 };
 
-TEST(Utf8, counts_code_points_and_upper_cases_accented_letters) {
+TEST(Utf8, counts_code_points_and_changes_the_case_of_accented_letters) {
     for (const CasoUtf8& c : CASOS_UTF8) {
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(utf8::length(c.texto), c.comprimento);
         EXPECT_EQ(utf8::to_upper(c.texto), c.maiusculas);
+        EXPECT_EQ(utf8::to_lower(c.maiusculas), c.texto);
     }
     EXPECT_EQ(utf8::substr("ação", 1, 2), "çã");
     EXPECT_EQ(utf8::left("ação", 10), "ação");

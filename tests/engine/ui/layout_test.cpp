@@ -155,6 +155,37 @@ TEST_F(UiTest, hidden_children_take_no_room_until_shown) {
     espera_rect(*c, {{0, 30}, {10, 10}});
 }
 
+TEST_F(UiTest, a_held_box_lays_out_as_for_one_change_however_many_children_change) {
+    auto* caixa = add(std::make_unique<VBoxContainer>());
+    caixa->add_theme_constant_override("separation", 5);
+    add(box(10, 10, "A"), caixa);
+    auto* b = add(box(10, 10, "B"), caixa);
+    auto* c = add(box(10, 10, "C"), caixa);
+    auto* d = add(box(10, 10, "D"), caixa);
+    int ordenacoes = 0;
+    caixa->sort_children.connect([&] { ++ordenacoes; });
+    d->hide();
+    const int por_mudanca = ordenacoes;
+    ASSERT_GT(por_mudanca, 0);
+
+    ordenacoes = 0;
+    caixa->hold_sort([&] {
+        b->hide();
+        c->hide();
+        caixa->hold_sort([&] { c->show(); });  // a hold inside a hold sorts with the outer one
+        EXPECT_EQ(ordenacoes, 0) << "nothing sorts while held";
+    });
+    EXPECT_EQ(ordenacoes, por_mudanca);
+    EXPECT_EQ(caixa->get_size().y, 25);
+    espera_rect(*c, {{0, 15}, {10, 10}});
+    caixa->hold_sort([] {});
+    EXPECT_EQ(ordenacoes, por_mudanca) << "a hold with no change does not sort";
+
+    caixa->set_vertical(false);
+    espera_rect(*c, {{15, 0}, {10, 10}});
+    EXPECT_EQ(caixa->get_combined_minimum_size(), (Vector2{25, 10}));
+}
+
 TEST_F(UiTest, a_grid_sizes_columns_and_rows_by_their_largest_child) {
     auto* grade = add(std::make_unique<GridContainer>());
     grade->set_columns(2);

@@ -154,10 +154,10 @@ inline void fotografar(engine::SceneTree& tree, engine::GameFs& fs, Main& main, 
     EXPECT_TRUE(engine::save_png(*quadro, arquivo, &erro)) << erro;
 }
 
-// Calls `passo` until `pronto` holds after it; false once `prazo` of real
-// time has gone by without it.
+// Calls `passo` until `pronto` holds; false once `prazo` of real time has
+// gone by without it.
 template <class Passo, class Cond>
-bool passar_ate(Passo&& passo, Cond&& pronto, std::chrono::seconds prazo) {
+bool ate(Passo&& passo, Cond&& pronto, std::chrono::seconds prazo) {
     const auto fim = std::chrono::steady_clock::now() + prazo;
     while (std::chrono::steady_clock::now() < fim) {
         passo();
@@ -174,7 +174,7 @@ bool passar_ate(Passo&& passo, Cond&& pronto, std::chrono::seconds prazo) {
 // it fails or takes longer than `prazo`.
 inline bool navegar(engine::FakeOs& os, uint16_t porta_do_verificador, const std::function<void()>& passo,
                     std::chrono::seconds prazo) {
-    return navegar(os, porta_do_verificador, [&](const auto& pronto) { return passar_ate(passo, pronto, prazo); });
+    return navegar(os, porta_do_verificador, [&](const auto& pronto) { return ate(passo, pronto, prazo); });
 }
 
 // The loaded catalogues of the game data, for the clients' texts, for as

@@ -103,7 +103,7 @@ public:
     }
     template <class Cond>
     bool esperar(Cond pronto) {
-        return passar_ate([this] { passo(); }, pronto, PRAZO);
+        return ate([this] { passo(); }, pronto, PRAZO);
     }
 
     void clicar(engine::Vector2 onde) {
@@ -137,7 +137,7 @@ private:
 // Steps every client until `pronto` holds or the deadline passes.
 template <class Cond>
 bool esperar(const std::vector<ClienteInteiro*>& clientes, Cond pronto) {
-    return passar_ate(
+    return ate(
         [&clientes] {
             for (ClienteInteiro* c : clientes) {
                 c->passo();

@@ -171,4 +171,21 @@ inline bool entrar_no_mundo(ClienteDeTeste& c, VerificadorLocal& verificador, in
     return id > 0 && escolher(c, id);
 }
 
+// The world store of a guild's life, laid before the server starts: two
+// people's Google accounts ("sub-ana", "sub-bia") with a level-30 knight
+// each, Ana (id 1) carrying 500 gold and Bia (id 2) none.
+inline bool guardar_dois_fundadores(const fs::path& usuario) {
+    const fs::path mundo = usuario / Persistencia::PASTA;
+    engine::files::make_dirs(mundo);
+    return engine::files::write(mundo / "contas.json", R"({
+        "1": {"id": 1, "provider": "google", "google_sub": "sub-ana", "nome": "ana@ex.com", "email": "ana@ex.com"},
+        "2": {"id": 2, "provider": "google", "google_sub": "sub-bia", "nome": "bia@ex.com", "email": "bia@ex.com"}})") &&
+           engine::files::write(mundo / "personagens.json", R"({
+        "1": {"id": 1, "conta_id": 1, "nome": "Ana", "classe": "knight", "level": 30, "xp": 0, "mapa": "",
+              "x": 0, "y": 0, "corpo": {"classe": "knight", "kit_inicial_recebido": true,
+                                        "inventario": {"gold": 500}}},
+        "2": {"id": 2, "conta_id": 2, "nome": "Bia", "classe": "knight", "level": 30, "xp": 0, "mapa": "",
+              "x": 0, "y": 0, "corpo": {}}})");
+}
+
 }  // namespace servidor_de_teste

@@ -301,16 +301,7 @@ TEST(ServidorDeVerdade, a_guilds_life_between_two_clients_with_tags_on_the_name_
     // Two people's accounts with a character each, both of the level that
     // founds a guild; Ana carries 500 gold. Both enter at the spawn.
     const fs::path mundo = m.usuario() / Persistencia::PASTA;
-    engine::files::make_dirs(mundo);
-    ASSERT_TRUE(engine::files::write(mundo / "contas.json", R"({
-        "1": {"id": 1, "provider": "google", "google_sub": "sub-ana", "nome": "ana@ex.com", "email": "ana@ex.com"},
-        "2": {"id": 2, "provider": "google", "google_sub": "sub-bia", "nome": "bia@ex.com", "email": "bia@ex.com"}})"));
-    ASSERT_TRUE(engine::files::write(mundo / "personagens.json", R"({
-        "1": {"id": 1, "conta_id": 1, "nome": "Ana", "classe": "knight", "level": 30, "xp": 0, "mapa": "",
-              "x": 0, "y": 0, "corpo": {"classe": "knight", "kit_inicial_recebido": true,
-                                        "inventario": {"gold": 500}}},
-        "2": {"id": 2, "conta_id": 2, "nome": "Bia", "classe": "knight", "level": 30, "xp": 0, "mapa": "",
-              "x": 0, "y": 0, "corpo": {}}})"));
+    ASSERT_TRUE(servidor_de_teste::guardar_dois_fundadores(m.usuario()));
     const int porta = engine::testing::porta_livre();
     std::unique_ptr<ProcessoFilho> servidor = m.servidor(porta, m.casa, "servidor.log");
     ASSERT_TRUE(servidor->esperar_na_saida(Maquina::de_pe(porta))) << servidor->saida();
