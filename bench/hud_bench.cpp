@@ -2,7 +2,8 @@
 // renderer, with the world map open: the state changes the HUD listens to
 // (health, mana, the target's health), a step of the tree (the HUD's
 // refresh and the layout of its controls) and the drawing of the interface
-// layer. Goal, on the development machine in a release build: under 3 ms.
+// layer, presented. Goal, on the development machine in a release build:
+// under 3 ms.
 // The same frame with the HUD freed gives what the rest of the game costs;
 // the HUD's share is the difference.
 #include <benchmark/benchmark.h>
@@ -51,6 +52,8 @@ void quadro(benchmark::State& state, bool com_hud) {
         }
         jogo.p.tree.step(1.0 / 60.0);
         r.draw_root(*jogo.main->ui());
+        // The software renderer rasterises what was queued when presenting.
+        jogo.p.janela->present();
     }
 }
 

@@ -40,6 +40,8 @@ void BM_EditorDuranteArrasto(benchmark::State& state) {
         jogo.p.hub->feed(e);
         jogo.p.tree.step(1.0 / 60.0);
         r.draw_root(*jogo.main->ui());
+        // The software renderer rasterises what was queued when presenting.
+        jogo.p.janela->present();
     }
     if (layout.dragging().empty()) {
         state.SkipWithError("the drag did not hold");

@@ -12,6 +12,7 @@
 #include "engine/render/canvas_item.hpp"
 #include "engine/render/canvas_layer.hpp"
 #include "engine/render/canvas_modulate.hpp"
+#include "engine/render/pixel_rows.hpp"
 #include "engine/render/point_light2d.hpp"
 
 namespace engine {
@@ -53,6 +54,13 @@ int passes_de(Color c, Passe (&saida)[2]) {
                         std::max(c.b - 1.0f, 0.0f) * a, 1.0f};
     saida[1] = {sdl_cor(excesso), SDL_BLENDMODE_ADD};
     return 2;
+}
+
+// The blend for a plain colour (no picture): blending at full opacity leaves
+// the colour itself (and full opacity on a target that keeps it), and the
+// software renderer fills without a blend several times faster.
+SDL_BlendMode modo_da_cor(const Passe& p) {
+    return p.modo == SDL_BLENDMODE_BLEND && p.cor.a == 255 ? SDL_BLENDMODE_NONE : p.modo;
 }
 
 Color vezes(Color a, Color b) {
@@ -139,6 +147,24 @@ std::vector<int> triangular(const std::vector<Vector2>& p) {
     return saida;
 }
 
+// The outline of a circle command in the command's own frame, with as many
+// sides as its radius on the screen asks for.
+std::vector<Vector2> anel_do_circulo(const DrawCommand& c, const Transform2D& t) {
+    const double raio_na_tela = c.radius * escala_media(t);
+    const int n = std::clamp(static_cast<int>(raio_na_tela), CIRCLE_MIN_SEGMENTS, CIRCLE_MAX_SEGMENTS);
+    std::vector<Vector2> anel;
+    anel.reserve(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const double ang = 2.0 * std::numbers::pi * k / n;
+        anel.push_back({c.points[0].x + c.radius * std::cos(ang), c.points[0].y + c.radius * std::sin(ang)});
+    }
+    return anel;
+}
+
+bool inteiro(double v) {
+    return std::abs(v - std::round(v)) < AXIS_EPSILON;
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, const GameFs& fs)
@@ -181,6 +207,7 @@ void Renderer::draw_root(Node& root) {
 
     const Vector2i tela = get_output_size();
     _screen = {{0, 0}, {static_cast<double>(tela.x), static_cast<double>(tela.y)}};
+    _visible = _screen;
     SDL_SetRenderDrawColor(_sdl, byte_de(_clear.r), byte_de(_clear.g), byte_de(_clear.b), 255);
     SDL_RenderClear(_sdl);
     for (const Layer& l : _layers) {
@@ -304,20 +331,111 @@ void Renderer::_draw_item(const Item& i, const Transform2D& layer_transform) {
             return;  // clipped away entirely
         }
         SDL_RenderSetClipRect(_sdl, &r);
+        _visible = {{static_cast<double>(r.x), static_cast<double>(r.y)}, {static_cast<double>(r.w), static_cast<double>(r.h)}};
     }
     ++_stats.items;
     const Transform2D base = layer_transform * i.item->get_global_transform();
-    for (const DrawCommand& c : comandos) {
+    _find_shapes(comandos, base, i.modulate);
+    for (_current = 0; _current < comandos.size(); ++_current) {
+        const DrawCommand& c = comandos[_current];
         _draw_command(c, base * c.transform, i.modulate);
         ++_stats.commands;
     }
     if (recorte) {
         SDL_RenderSetClipRect(_sdl, nullptr);
+        _visible = _screen;
     }
+}
+
+void Renderer::_find_shapes(const std::vector<DrawCommand>& commands, const Transform2D& base, Color modulate) {
+    _shapes.clear();
+    _shapes.resize(commands.size());
+    _opaque.clear();
+    for (std::size_t k = 0; k < commands.size(); ++k) {
+        const DrawCommand& c = commands[k];
+        _shapes[k] = _shape_of(c, base * c.transform);
+        if (_shapes[k] && byte_de(vezes(modulate, c.color).a) == 255) {
+            _opaque.push_back(k);
+        }
+    }
+}
+
+std::optional<PixelRows> Renderer::_shape_of(const DrawCommand& c, const Transform2D& t) const {
+    std::vector<Vector2> contorno;
+    switch (c.kind) {
+    case DrawCommand::Kind::RECT: {
+        if (!c.filled) {
+            return std::nullopt;
+        }
+        const Vector2 p = c.rect.position;
+        const Vector2 q = c.rect.end();
+        if (alinhada(t)) {
+            // The renderer fills these as rectangles: only whole pixels say
+            // for sure which pixels that is.
+            const Vector2 a = t.xform(p);
+            const Vector2 b = t.xform(q);
+            if (!inteiro(a.x) || !inteiro(a.y) || !inteiro(b.x) || !inteiro(b.y)) {
+                return std::nullopt;
+            }
+            // Held to just outside what shows, so a huge rectangle stays in range of int.
+            const auto pixel = [](double v, double de, double ate) {
+                return static_cast<int>(std::clamp(std::round(v), std::floor(de) - 1.0, std::ceil(ate) + 1.0));
+            };
+            const Vector2i de{pixel(std::min(a.x, b.x), _visible.position.x, _visible.end().x),
+                              pixel(std::min(a.y, b.y), _visible.position.y, _visible.end().y)};
+            const Vector2i ate{pixel(std::max(a.x, b.x), _visible.position.x, _visible.end().x),
+                               pixel(std::max(a.y, b.y), _visible.position.y, _visible.end().y)};
+            return PixelRows::of_rect({de, ate - de}, _visible);
+        }
+        contorno = {p, {q.x, p.y}, q, {p.x, q.y}};
+        break;
+    }
+    case DrawCommand::Kind::POLYGON:
+        contorno = c.points;
+        break;
+    case DrawCommand::Kind::CIRCLE:
+        if (!c.filled || c.points.empty() || !(c.radius > 0.0)) {
+            return std::nullopt;
+        }
+        contorno = anel_do_circulo(c, t);
+        break;
+    default:
+        return std::nullopt;
+    }
+    for (Vector2& v : contorno) {
+        v = t.xform(v);
+    }
+    return PixelRows::of_convex(contorno, _visible);
+}
+
+void Renderer::_fill_shape(const PixelRows& shape, Color color) {
+    // The fills this item draws later at full opacity hide what they cover
+    // of this one whatever it holds, so those pixels are not blended at all
+    // (the inside of a shadow under its box, a border under its fill). A
+    // few of the next ones are enough for a style box and keep a long list
+    // of fills linear.
+    constexpr std::size_t MAX_COVERS = 4;
+    std::vector<const PixelRows*> cobrem;
+    for (auto k = std::upper_bound(_opaque.begin(), _opaque.end(), _current);
+         k != _opaque.end() && cobrem.size() < MAX_COVERS; ++k) {
+        cobrem.push_back(&*_shapes[*k]);
+    }
+    std::vector<Rect2i> pedacos;
+    shape.to_rects(cobrem, pedacos);
+    std::vector<SDL_Rect> faixas;
+    faixas.reserve(pedacos.size());
+    for (const Rect2i& r : pedacos) {
+        faixas.push_back({r.position.x, r.position.y, r.size.x, r.size.y});
+    }
+    _fill_rects(faixas, color);
 }
 
 void Renderer::_draw_command(const DrawCommand& c, const Transform2D& t, Color modulate) {
     const Color cor = vezes(modulate, c.color);
+    if (_current < _shapes.size() && _shapes[_current]) {
+        _fill_shape(*_shapes[_current], cor);
+        return;
+    }
     switch (c.kind) {
     case DrawCommand::Kind::RECT:
         if (c.filled) {
@@ -339,14 +457,7 @@ void Renderer::_draw_command(const DrawCommand& c, const Transform2D& t, Color m
         if (c.points.empty() || !(c.radius > 0.0)) {
             break;
         }
-        const double raio_na_tela = c.radius * escala_media(t);
-        const int n = std::clamp(static_cast<int>(raio_na_tela), CIRCLE_MIN_SEGMENTS, CIRCLE_MAX_SEGMENTS);
-        std::vector<Vector2> anel;
-        anel.reserve(static_cast<std::size_t>(n));
-        for (int k = 0; k < n; ++k) {
-            const double ang = 2.0 * std::numbers::pi * k / n;
-            anel.push_back({c.points[0].x + c.radius * std::cos(ang), c.points[0].y + c.radius * std::sin(ang)});
-        }
+        const std::vector<Vector2> anel = anel_do_circulo(c, t);
         if (c.filled) {
             _fill_polygon(anel, t, cor);
         } else {
@@ -380,10 +491,10 @@ void Renderer::_draw_texture(const DrawCommand& c, const Transform2D& t, Color c
         const bool espelha_h = c.flip_h != (b.x < a.x);
         const bool espelha_v = c.flip_v != (b.y < a.y);
         const Rect2 destino{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
-        if (!destino.intersects(_screen)) {
-            return;  // off screen: most of a large tile layer
+        if (!destino.intersects(_visible)) {
+            return;  // off screen (most of a large tile layer) or clipped away
         }
-        _copy(e.texture, fonte, destino, espelha_h, espelha_v, 0.0, cor);
+        _copy(e.texture, fonte, destino, espelha_h, espelha_v, 0.0, cor, e.opaque);
         return;
     }
     const double u0 = fonte.position.x / e.width;
@@ -406,36 +517,60 @@ void Renderer::_draw_texture(const DrawCommand& c, const Transform2D& t, Color c
 }
 
 void Renderer::_draw_text(const DrawCommand& c, const Transform2D& t, Color modulate) {
-    const TextCache::Entry* e = _texts.get(c.text, c.font_size, c.outline_size, c.font_face);
+    // Text stays upright: the transform places and scales it, the baseline at the point.
+    const Vector2 s = t.scale();
+    const double sx = std::abs(s.x);
+    const double sy = std::abs(s.y);
+    // No glyph reaches twice the size above or below its baseline, so the
+    // lines of a long log scrolled out of its clip are dropped before their
+    // texture is even looked up.
+    const double alcance = 2.0 * (c.font_size + c.outline_size) * sy;
+    const double linha = t.xform(c.rect.position).y;
+    if (linha + alcance <= _visible.position.y || linha - alcance >= _visible.end().y) {
+        return;
+    }
+    // Drawn in its own colours when they are plain ones, so the copy needs
+    // no tint; over-bright colours tint a white text in two passes.
+    const Color cor = vezes(modulate, c.color);
+    const Color cor_do_contorno = vezes(modulate, c.outline_color);
+    const bool pintado = cor.r <= 1.0f && cor.g <= 1.0f && cor.b <= 1.0f && cor_do_contorno.r <= 1.0f &&
+                         cor_do_contorno.g <= 1.0f && cor_do_contorno.b <= 1.0f;
+    const auto rgb = [pintado](Color k) {
+        const SDL_Color b = sdl_cor(k);
+        return pintado ? (static_cast<uint32_t>(b.r) << 16) | (static_cast<uint32_t>(b.g) << 8) | b.b
+                       : TextCache::WHITE;
+    };
+    const TextCache::Entry* e =
+        _texts.get(c.text, c.font_size, c.outline_size, c.font_face, rgb(cor), rgb(cor_do_contorno));
     if (!e) {
         return;
     }
+    const auto so_opacidade = [pintado](Color k) { return pintado ? Color{1, 1, 1, k.a} : k; };
     const SDL_ScaleMode modo = c.linear_filter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
     SDL_SetTextureScaleMode(e->fill, modo);
     if (e->outline) {
         SDL_SetTextureScaleMode(e->outline, modo);
     }
-    // Text stays upright: the transform places and scales it, the baseline at the point.
-    const Vector2 s = t.scale();
-    const double sx = std::abs(s.x);
-    const double sy = std::abs(s.y);
     const double maximo = c.rect.size.x;
     const double largura = maximo > 0.0 ? std::min<double>(e->width, maximo) : e->width;
     const Vector2 base = t.xform(c.rect.position) - Vector2{largura * sx * c.text_align, 0.0};
     const double topo = base.y - e->ascent * sy;
+    const double o = e->outline_size;
+    const Rect2 ocupa{{base.x - o * sx, topo - o * sy}, {(largura + 2 * o) * sx, (e->height + 2 * o) * sy}};
+    if (!ocupa.intersects(_visible)) {
+        return;
+    }
     if (e->outline) {
-        const double o = e->outline_size;
         const Rect2 fonte{{0, 0}, {largura + 2 * o, static_cast<double>(e->height) + 2 * o}};
         const Rect2 destino{{base.x - o * sx, topo - o * sy}, {fonte.size.x * sx, fonte.size.y * sy}};
-        _copy(e->outline, fonte, destino, false, false, 0.0, vezes(modulate, c.outline_color));
+        _copy(e->outline, fonte, destino, false, false, 0.0, so_opacidade(cor_do_contorno));
     }
     const Rect2 fonte{{0, 0}, {largura, static_cast<double>(e->height)}};
-    _copy(e->fill, fonte, {{base.x, topo}, {largura * sx, e->height * sy}}, false, false, 0.0,
-          vezes(modulate, c.color));
+    _copy(e->fill, fonte, {{base.x, topo}, {largura * sx, e->height * sy}}, false, false, 0.0, so_opacidade(cor));
 }
 
 void Renderer::_copy(SDL_Texture* texture, const Rect2& source, const Rect2& dest, bool flip_h, bool flip_v,
-                     double angle, Color color) {
+                     double angle, Color color, bool opaque) {
     const SDL_Rect fonte{static_cast<int>(std::lround(source.position.x)), static_cast<int>(std::lround(source.position.y)),
                          static_cast<int>(std::lround(source.size.x)), static_cast<int>(std::lround(source.size.y))};
     const SDL_FRect destino{static_cast<float>(dest.position.x), static_cast<float>(dest.position.y),
@@ -445,15 +580,19 @@ void Renderer::_copy(SDL_Texture* texture, const Rect2& source, const Rect2& des
     SDL_GetTextureBlendMode(texture, &modo_original);
     Passe passes[2];
     const int n = passes_de(color, passes);
+    // An opaque picture blended at full opacity is a plain copy, which the
+    // software renderer does several times faster; a turned one is not (its
+    // corners come out transparent).
+    const bool copia = opaque && angle == 0.0 && modo_original == SDL_BLENDMODE_BLEND && passes[0].cor.a == 255;
     for (int i = 0; i < n; ++i) {
         SDL_SetTextureColorMod(texture, passes[i].cor.r, passes[i].cor.g, passes[i].cor.b);
         SDL_SetTextureAlphaMod(texture, passes[i].cor.a);
-        if (i > 0) {
-            SDL_SetTextureBlendMode(texture, passes[i].modo);
+        if (i > 0 || copia) {
+            SDL_SetTextureBlendMode(texture, i == 0 ? SDL_BLENDMODE_NONE : passes[i].modo);
         }
         SDL_RenderCopyExF(_sdl, texture, &fonte, &destino, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     }
-    if (n > 1) {
+    if (n > 1 || copia) {
         SDL_SetTextureBlendMode(texture, modo_original);
     }
 }
@@ -469,7 +608,7 @@ void Renderer::_geometry(std::vector<SDL_Vertex>& vertices, const std::vector<in
         if (texture) {
             SDL_SetTextureBlendMode(texture, passes[i].modo);
         } else {
-            SDL_SetRenderDrawBlendMode(_sdl, passes[i].modo);
+            SDL_SetRenderDrawBlendMode(_sdl, modo_da_cor(passes[i]));
         }
         SDL_RenderGeometry(_sdl, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                            static_cast<int>(indices.size()));
@@ -488,7 +627,7 @@ void Renderer::_fill_rect(const Rect2& r, const Transform2D& t, Color color) {
         Passe passes[2];
         const int n = passes_de(color, passes);
         for (int i = 0; i < n; ++i) {
-            SDL_SetRenderDrawBlendMode(_sdl, passes[i].modo);
+            SDL_SetRenderDrawBlendMode(_sdl, modo_da_cor(passes[i]));
             SDL_SetRenderDrawColor(_sdl, passes[i].cor.r, passes[i].cor.g, passes[i].cor.b, passes[i].cor.a);
             SDL_RenderFillRectF(_sdl, &ret);
         }
@@ -527,6 +666,7 @@ void Renderer::_polyline(const std::vector<Vector2>& points, const Transform2D& 
 }
 
 void Renderer::_fill_polygon(const std::vector<Vector2>& points, const Transform2D& t, Color color) {
+    // Convex outlines never get here: `_shape_of` fills them as rows.
     const std::vector<int> indices = triangular(points);
     if (indices.empty()) {
         return;
@@ -537,6 +677,19 @@ void Renderer::_fill_polygon(const std::vector<Vector2>& points, const Transform
         v.push_back({ponto(t.xform(p)), {}, {}});
     }
     _geometry(v, indices, nullptr, color);
+}
+
+void Renderer::_fill_rects(const std::vector<SDL_Rect>& rects, Color color) {
+    if (rects.empty()) {
+        return;
+    }
+    Passe passes[2];
+    const int n = passes_de(color, passes);
+    for (int i = 0; i < n; ++i) {
+        SDL_SetRenderDrawBlendMode(_sdl, modo_da_cor(passes[i]));
+        SDL_SetRenderDrawColor(_sdl, passes[i].cor.r, passes[i].cor.g, passes[i].cor.b, passes[i].cor.a);
+        SDL_RenderFillRects(_sdl, rects.data(), static_cast<int>(rects.size()));
+    }
 }
 
 std::optional<PixelBuffer> Renderer::read_pixels(std::string* erro) const {

@@ -12,9 +12,11 @@
 #include "engine/render/fonts.hpp"
 #include "engine/render/image_store.hpp"
 #include "engine/render/pixel_buffer.hpp"
+#include "engine/render/pixel_rows.hpp"
 #include "engine/render/text_cache.hpp"
 #include "engine/render/texture_cache.hpp"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
@@ -101,6 +103,10 @@ private:
     void _draw_layer(const Layer& layer, bool unlit);
     void _draw_lights(const Layer& world);
     void _draw_item(const Item& item, const Transform2D& layer_transform);
+    // The exact pixels of each fill command of an item, and which of them are opaque.
+    void _find_shapes(const std::vector<DrawCommand>& commands, const Transform2D& base, Color modulate);
+    std::optional<PixelRows> _shape_of(const DrawCommand& c, const Transform2D& t) const;
+    void _fill_shape(const PixelRows& shape, Color color);
     void _draw_command(const DrawCommand& c, const Transform2D& t, Color modulate);
     void _draw_texture(const DrawCommand& c, const Transform2D& t, Color modulate);
     void _draw_text(const DrawCommand& c, const Transform2D& t, Color modulate);
@@ -108,10 +114,11 @@ private:
     void _line(Vector2 a, Vector2 b, double width, Color color);
     void _polyline(const std::vector<Vector2>& points, const Transform2D& t, double width, Color color, bool closed);
     void _fill_polygon(const std::vector<Vector2>& points, const Transform2D& t, Color color);
+    void _fill_rects(const std::vector<SDL_Rect>& rects, Color color);
     void _geometry(std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, SDL_Texture* texture,
                    Color color);
     void _copy(SDL_Texture* texture, const Rect2& source, const Rect2& dest, bool flip_h, bool flip_v, double angle,
-               Color color);
+               Color color, bool opaque = false);
 
     SDL_Renderer* _sdl;
     ImageStore _images;
@@ -123,7 +130,13 @@ private:
     std::vector<Layer> _layers;
     SDL_Texture* _light_map = nullptr;
     Vector2i _light_map_size;
-    Rect2 _screen;  // the picture's area, for skipping what falls outside
+    Rect2 _screen;   // the picture's area, for skipping what falls outside
+    Rect2 _visible;  // the screen, or the drawn item's clip within it
+    // Of the item being drawn: each command's pixels when a fill has exact
+    // ones, the opaque fills among them, and the command being drawn.
+    std::vector<std::optional<PixelRows>> _shapes;
+    std::vector<std::size_t> _opaque;
+    std::size_t _current = 0;
     Stats _stats;
 };
 

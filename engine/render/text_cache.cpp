@@ -25,8 +25,9 @@ void TextCache::_free(Entry& e) {
     e = {};
 }
 
-SDL_Texture* TextCache::_render(TTF_Font* font, const std::string& text, int* w, int* h) {
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+SDL_Texture* TextCache::_render(TTF_Font* font, const std::string& text, uint32_t rgb, int* w, int* h) {
+    const SDL_Color cor{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255};
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), cor);
     if (!s) {
         return nullptr;
     }
@@ -41,12 +42,16 @@ SDL_Texture* TextCache::_render(TTF_Font* font, const std::string& text, int* w,
     return t;
 }
 
-const TextCache::Entry* TextCache::get(std::string_view text, int size, int outline, int face) {
+const TextCache::Entry* TextCache::get(std::string_view text, int size, int outline, int face, uint32_t fill_rgb,
+                                       uint32_t outline_rgb) {
     if (text.empty()) {
         return nullptr;
     }
     outline = std::max(outline, 0);
-    std::string chave = std::to_string(face) + '|' + std::to_string(size) + '|' + std::to_string(outline) + '|';
+    fill_rgb &= WHITE;
+    outline_rgb = outline > 0 ? outline_rgb & WHITE : WHITE;
+    std::string chave = std::to_string(face) + '|' + std::to_string(size) + '|' + std::to_string(outline) + '|' +
+                        std::to_string(fill_rgb) + '|' + std::to_string(outline_rgb) + '|';
     chave += text;
     if (auto it = _entries.find(chave); it != _entries.end()) {
         it->second.last_used = _frame;
@@ -56,14 +61,14 @@ const TextCache::Entry* TextCache::get(std::string_view text, int size, int outl
     e.last_used = _frame;
     const std::string texto(text);
     if (TTF_Font* f = _fonts.get(size, 0, face)) {
-        e.fill = _render(f, texto, &e.width, &e.height);
+        e.fill = _render(f, texto, fill_rgb, &e.width, &e.height);
         e.ascent = TTF_FontAscent(f);
     }
     if (e.fill && outline > 0) {
         if (TTF_Font* contorno = _fonts.get(size, outline, face)) {
             int w = 0;
             int h = 0;
-            e.outline = _render(contorno, texto, &w, &h);
+            e.outline = _render(contorno, texto, outline_rgb, &w, &h);
             e.outline_size = outline;
         }
     }

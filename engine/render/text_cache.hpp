@@ -12,14 +12,17 @@ struct SDL_Texture;
 
 namespace engine {
 
-// Textures of drawn texts, made once per (text, face, size, outline) in white and
-// tinted when drawn, so a label that keeps its text costs no new texture
-// per frame whatever its colour. Entries unused for `MAX_IDLE_FRAMES` are
-// dropped at the end of a frame, so changing texts (timers, damage numbers)
-// do not pile up.
+// Textures of drawn texts, made once per (text, face, size, outline, colours),
+// so a label that keeps its text and colour costs no new texture per frame.
+// A text is made in its own colours because the software renderer copies an
+// untinted texture several times faster than it tints one; white textures,
+// tinted when drawn, serve colours it cannot make (brighter than white).
+// Entries unused for `MAX_IDLE_FRAMES` are dropped at the end of a frame, so
+// changing texts (timers, damage numbers) do not pile up.
 class TextCache final {
 public:
     static constexpr uint64_t MAX_IDLE_FRAMES = 120;
+    static constexpr uint32_t WHITE = 0xFFFFFF;  // colours as 0xRRGGBB
 
     struct Entry {
         SDL_Texture* fill = nullptr;
@@ -37,13 +40,14 @@ public:
     TextCache& operator=(const TextCache&) = delete;
 
     // Null when there is no font or the text is empty.
-    const Entry* get(std::string_view text, int size, int outline, int face = 0);
+    const Entry* get(std::string_view text, int size, int outline, int face = 0, uint32_t fill_rgb = WHITE,
+                     uint32_t outline_rgb = WHITE);
     void end_frame();
     uint64_t created_count() const { return _created; }
     std::size_t size() const { return _entries.size(); }
 
 private:
-    SDL_Texture* _render(TTF_Font* font, const std::string& text, int* w, int* h);
+    SDL_Texture* _render(TTF_Font* font, const std::string& text, uint32_t rgb, int* w, int* h);
     static void _free(Entry& e);
 
     SDL_Renderer* _renderer;

@@ -67,6 +67,10 @@ TextureCache::Entry TextureCache::_make(const PixelBuffer* pixels) {
     if (e.texture) {
         e.width = pixels->width;
         e.height = pixels->height;
+        e.opaque = true;
+        for (std::size_t i = 3; i < pixels->rgba.size() && e.opaque; i += 4) {
+            e.opaque = pixels->rgba[i] == 255;
+        }
         ++_created;
     }
     return e;

@@ -23,6 +23,7 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
+        bool opaque = false;  // every pixel at full opacity
     };
 
     TextureCache(SDL_Renderer* renderer, ImageStore& images);

@@ -393,8 +393,11 @@ Variant UiLocale::attach(const Variant& data, std::string_view field) {
 std::string UiLocale::resource_text(std::string_view definition_path, std::string_view field,
                                     std::string_view value) {
     install();
-    const Variant recursos = engine::read_dict(estado().manifest, "resources");
-    const std::string key = engine::read_text(engine::read_dict(recursos, definition_path), field);
+    // Read in place: the table holds every item's texts, and a window asks
+    // for one per slot on each refresh.
+    const Variant* recursos = engine::field(estado().manifest, "resources");
+    const Variant* definicao = recursos ? engine::field(*recursos, definition_path) : nullptr;
+    const std::string key = definicao ? engine::read_text(*definicao, field) : std::string();
     if (!key.empty()) {
         return text(key);
     }

@@ -17,6 +17,7 @@
 #include "src/entities/components/inventory_component.hpp"
 #include "src/entities/components/player_input.hpp"
 #include "src/entities/player/player.hpp"
+#include "src/save_system/save_system.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "src/world/items/item_drop.hpp"
 
@@ -248,4 +249,20 @@ std::string PedidosDaAutoridade::largar_ouro(int64_t quantia) {
     return _soltar(
         _pilha(Definitions::of(*tree).items().item(MOEDA), quantia), [&] { mochila->spend_gold(quantia); },
         NAO_SALVOU_O_OURO);
+}
+
+// --- the outfit
+
+engine::Variant PedidosDaAutoridade::salvar_outfit(const engine::Variant& roupa, int64_t pedido) {
+    const engine::Variant antes = _corpo.outfit();
+    bool ok = false;
+    // The body refuses what the outfit catalogue does not allow its class.
+    if (age_aqui() && _corpo.set_outfit(roupa)) {
+        SaveSystem* jogo = SaveSystem::de(_corpo);
+        ok = _salvar ? _salvar() : (jogo && jogo->save_game());
+        if (!ok) {
+            _corpo.set_outfit(antes);
+        }
+    }
+    return engine::Variant{{"o_que", "outfit_saved"}, {"ok", ok}, {"outfit", _corpo.outfit()}, {"request", pedido}};
 }

@@ -70,6 +70,8 @@ public:
     // server answers its peers' requests itself.
     void pedir_social(const engine::Variant&) override {}
     void pedir_conta(const engine::Variant&) override {}
+    // With the door's save, or the whole solo game's where it was given none.
+    engine::Variant salvar_outfit(const engine::Variant& roupa, int64_t pedido) override;
 
 private:
     using Banco = std::function<bool(InventoryComponent&, BankComponent&)>;

@@ -92,6 +92,13 @@ public:
     virtual void pedir_social(const engine::Variant& o_que) = 0;
     // An account request {"o_que": …} (log out, characters).
     virtual void pedir_conta(const engine::Variant& o_que) = 0;
+    // Dresses the body in `roupa` and saves it, tagged `pedido`. On the
+    // authority the answer comes at once: {"o_que": "outfit_saved", "ok",
+    // "outfit": the body's outfit now, "request": `pedido`}, and a refused
+    // outfit or a failed save leaves the outfit worn before. On a client it
+    // is null: the request goes to the server, whose answer of the same
+    // form arrives as a social reply.
+    virtual engine::Variant salvar_outfit(const engine::Variant& roupa, int64_t pedido) = 0;
 
     // --- trading face to face: social requests that the server's trade
     // answers with portraits of the trade ("troca_estado") and its end.

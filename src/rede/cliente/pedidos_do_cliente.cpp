@@ -249,3 +249,8 @@ void PedidosDoCliente::pedir_conta(const engine::Variant& o_que) {
         rede->pedir_conta(o_que);
     }
 }
+
+engine::Variant PedidosDoCliente::salvar_outfit(const engine::Variant& roupa, int64_t pedido) {
+    pedir_social(engine::Variant{{"o_que", "outfit_save"}, {"outfit", roupa}, {"request", pedido}});
+    return nullptr;
+}

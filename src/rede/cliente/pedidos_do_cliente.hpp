@@ -48,6 +48,7 @@ public:
     void ajustar_slots(const engine::Variant& slots) override;
     void pedir_social(const engine::Variant& o_que) override;
     void pedir_conta(const engine::Variant& o_que) override;
+    engine::Variant salvar_outfit(const engine::Variant& roupa, int64_t pedido) override;
 
 private:
     Rede* _rede() const;

@@ -1,6 +1,7 @@
 #include "src/ui/character/character_panel.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "engine/core/log.hpp"
@@ -26,6 +27,7 @@
 #include "src/entities/player/pedidos_do_jogador.hpp"
 #include "src/entities/player/player.hpp"
 #include "src/settings/settings.hpp"
+#include "src/ui/character/outfit_editor.hpp"
 #include "src/ui/ui_kit.hpp"
 #include "src/ui/ui_locale.hpp"
 
@@ -154,7 +156,15 @@ void CharacterPanel::_mostrar(bool visivel) {
 }
 
 void CharacterPanel::_on_visibility_changed() {
-    if (!_built || is_visible()) {
+    if (!_built) {
+        return;
+    }
+    // Unsaved colours never outlive a closed window, and a reopened page
+    // starts from what the character wears.
+    if (_outfit && !_outfit->pending() && (!is_visible() || !_outfit->dirty())) {
+        _outfit->revert();
+    }
+    if (is_visible()) {
         return;
     }
     _terminar_captura();
@@ -212,6 +222,7 @@ void CharacterPanel::_build() {
                                                   : id == ABA_HABILIDADES ? _build_habilidades()
                                                   : id == ABA_CONFIG      ? _build_config()
                                                   : id == ABA_AMIGOS      ? _build_amigos()
+                                                  : id == ABA_OUTFIT      ? _build_outfit()
                                                                           : _pagina_vazia(id);
         pagina->set_h_size_flags(engine::Control::SIZE_EXPAND_FILL);
         pagina->set_v_size_flags(engine::Control::SIZE_EXPAND_FILL);
@@ -269,6 +280,12 @@ std::unique_ptr<engine::Control> CharacterPanel::_build_tabs() {
 
 std::unique_ptr<engine::Control> CharacterPanel::_pagina_vazia(std::string_view nome) {
     return std::make_unique<engine::VBoxContainer>(nome);
+}
+
+std::unique_ptr<engine::Control> CharacterPanel::_build_outfit() {
+    auto pagina = std::make_unique<OutfitEditor>(_player.get());
+    _outfit = pagina.get();
+    return pagina;
 }
 
 // --- pages and size
@@ -407,8 +424,16 @@ void CharacterPanel::_popup_acoes(const std::string& titulo, std::vector<Acao> a
 // --- closing and input
 
 void CharacterPanel::_request_close() {
-    // The outfit editor's guard joins here once the outfit page exists.
-    _mostrar(false);
+    _guard_outfit([this] { _mostrar(false); });
+}
+
+void CharacterPanel::_guard_outfit(std::function<void()> fechar) {
+    if (!_outfit || (!_outfit->dirty() && !_outfit->pending())) {
+        fechar();
+        return;
+    }
+    _trocar_aba(ABA_OUTFIT);
+    _outfit->request_close(std::move(fechar));
 }
 
 void CharacterPanel::_on_input(const engine::InputEvent& event) {
@@ -454,6 +479,11 @@ void CharacterPanel::_rebuild_language() {
     if (!_built) {
         return;
     }
+    std::optional<OutfitEditor::Estado> outfit;
+    if (_outfit) {
+        outfit = _outfit->take_state();
+    }
+    _outfit = nullptr;
     for (engine::Node* filho : get_children()) {
         filho->queue_free();  // the window, and every dialog and popup made as its child
     }
@@ -473,4 +503,7 @@ void CharacterPanel::_rebuild_language() {
     _esquecer_config();
     _built = false;
     _build();
+    if (_outfit && outfit) {
+        _outfit->restore_state(std::move(*outfit));
+    }
 }

@@ -38,6 +38,7 @@ class EquipmentComponent;
 class GuildPanel;
 class InventoryComponent;
 class ItemData;
+class OutfitEditor;
 class Player;
 
 // The character window of a client and of the solo game: one modal window
@@ -51,8 +52,10 @@ class Player;
 // It is made hidden, bound once to the local player by `bind` and lives as
 // long as the main scene. A language change rebuilds every widget; the
 // current page, the shown off-hand cell and the chosen ability are kept, and
-// every dialog of the window goes with the old widgets. The outfit page is
-// empty until its contents exist.
+// every dialog of the window goes with the old widgets, but a save of the
+// outfit page still under way carries over to the new page. Every close
+// request passes the outfit page's guard, so unsaved colours are never lost
+// by closing.
 //
 // The social page has no tab: `abrir_em(ABA_AMIGOS)` shows it, larger and
 // without the tab bar. It switches between the friends list and the guild
@@ -162,6 +165,10 @@ public:
     void _estilizar_aba(engine::Button& botao, bool ativa);
     void _popup_acoes(const std::string& titulo, std::vector<Acao> acoes, const engine::Vector2* anchor);
     void _request_close();
+    // Runs `fechar` once the outfit page lets the window close: at once when
+    // it holds nothing unsaved, else after its question, on its page.
+    void _guard_outfit(std::function<void()> fechar);
+    OutfitEditor* outfit_editor() const { return _outfit; }
     void _layout_window();
     void _rebuild_language();
     void _mostrar_detalhes_item(const std::shared_ptr<const ItemData>& item, std::vector<Acao> acoes);
@@ -222,6 +229,7 @@ private:
     std::unique_ptr<engine::Control> _build_habilidades();
     std::unique_ptr<engine::Control> _pagina_vazia(std::string_view nome);
     std::unique_ptr<engine::Control> _build_amigos();
+    std::unique_ptr<engine::Control> _build_outfit();
     void _refresh_status();
     void _refresh_inventario();
     void _refresh_habilidades();
@@ -266,9 +274,6 @@ private:
     void _terminar_captura();
     // Binds the captured action to `atalho` and says how it went.
     void _propor_atalho(const std::string& atalho);
-    // Runs `continuar` unless the outfit page holds unsaved changes, which it
-    // asks about first.
-    void _pela_guarda_do_outfit(std::function<void()> continuar);
     void _esquecer_config();
     // --- social page
     std::unique_ptr<engine::Control> _build_coluna_de_amigos();
@@ -301,6 +306,7 @@ private:
     std::map<std::string, engine::Control*, std::less<>> _status;
     engine::InputRouter::Connection _entrada = 0;
     engine::InputRouter::Connection _sem_dono = 0;
+    OutfitEditor* _outfit = nullptr;
 
     // social page
     bool _guild_selected = false;

@@ -369,13 +369,9 @@ void CharacterPanel::_deslogar() {
     }
 }
 
-void CharacterPanel::_pela_guarda_do_outfit(std::function<void()> continuar) {
-    // The outfit page holds no edits of its own yet: nothing to ask about.
-    continuar();
-}
-
 void CharacterPanel::_edit_hud() {
-    _pela_guarda_do_outfit([this] {
+    // Unsaved colours ask first, on the outfit page; the editing waits for the answer.
+    _guard_outfit([this] {
         _mostrar(false);
         if (EventBus* bus = EventBus::de(*this)) {
             bus->hud_edit_requested.emit();

@@ -53,8 +53,10 @@ void LoginPortrait::_draw() {
     if (!imagem) {
         return;
     }
-    const engine::Transform2D t = get_screen_transform();
-    const engine::Rect2 onde = retangulo(get_size(), {static_cast<double>(imagem->x), static_cast<double>(imagem->y)},
-                                         _escala_de_tela(), t.origin);
-    draw_texture_rect_region(texture, onde, {});
+    draw_texture_rect_region(texture, _retangulo_na_tela({static_cast<double>(imagem->x), static_cast<double>(imagem->y)}),
+                             {});
+}
+
+engine::Rect2 LoginPortrait::_retangulo_na_tela(engine::Vector2 imagem) const {
+    return retangulo(get_size(), imagem, _escala_de_tela(), get_screen_transform().origin);
 }

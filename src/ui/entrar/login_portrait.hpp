@@ -32,8 +32,12 @@ protected:
     void _draw() override;
     void _on_resized() override { queue_redraw(); }
 
-private:
+    // The screen's pixels per control unit on each axis.
     engine::Vector2 _escala_de_tela() const;
+    // Where a picture of `imagem` pixels goes in this control as it sits on screen.
+    engine::Rect2 _retangulo_na_tela(engine::Vector2 imagem) const;
+
+private:
 
     engine::Vector2 _ultima_escala;
 };

@@ -50,11 +50,18 @@ void BankPanel::bind(Player* player) {
     _player = player;
     _bank = player->bank();
     _build();
+    // Closed, the panel waits: opening repaints it, so every loot and
+    // purchase does not paint two grids nobody sees.
+    const auto se_aberto = [this] {
+        if (is_visible()) {
+            _redraw();
+        }
+    };
     InventoryComponent* mochila = player->inventory();
-    mochila->changed.connect([this] { _redraw(); }, this);
-    mochila->gold_changed.connect([this](int64_t) { _redraw(); }, this);
-    _bank->changed.connect([this] { _redraw(); }, this);
-    _bank->gold_changed.connect([this](int64_t) { _redraw(); }, this);
+    mochila->changed.connect(se_aberto, this);
+    mochila->gold_changed.connect([se_aberto](int64_t) { se_aberto(); }, this);
+    _bank->changed.connect(se_aberto, this);
+    _bank->gold_changed.connect([se_aberto](int64_t) { se_aberto(); }, this);
     _redraw();
 }
 

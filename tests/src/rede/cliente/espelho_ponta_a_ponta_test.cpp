@@ -63,6 +63,7 @@
 #include "src/world/items/item_drop.hpp"
 #include "tests/engine/render/janela_de_teste.hpp"
 #include "tests/src/rede/cliente_na_estrada.hpp"
+#include "tests/src/rede/jogo_no_servidor.hpp"
 #include "tests/src/rede/servidor_de_teste.hpp"
 #include "tests/support/porta_livre.hpp"
 #include "tests/support/processo_filho.hpp"
@@ -73,67 +74,17 @@
 namespace {
 
 using engine::Variant;
-using Relogio = std::chrono::steady_clock;
+constexpr engine::Vector2i TELA{800, 600};  // the smallest screen the HUD is laid out for
 
-// Far above what a loaded machine needs; every wait below stops on it.
-constexpr std::chrono::seconds PRAZO{60};
-constexpr int64_t PASSO_MS = 16;
-constexpr engine::Vector2i TELA{640, 384};
+using cliente_na_estrada::esperar;
+// One client as the program builds it, at the smallest screen.
+using Cliente = cliente_na_estrada::ClienteInteiro;
+Cliente::Como como_na_tela() { return {{static_cast<double>(TELA.x), static_cast<double>(TELA.y)}, true}; }
 
-// One client as the program builds it: the main scene on the client road
-// with "--entrar=" and the server's port, over its own user folder, and a
-// person at its login screen.
-class Cliente {
-public:
-    Cliente(const std::filesystem::path& jogo, const std::filesystem::path& usuario, int porta,
-            uint16_t porta_do_verificador) {
-        cliente_na_estrada::preparar(os, fs, tree, jogo, usuario, porta,
-                                     "http://127.0.0.1:" + std::to_string(porta_do_verificador));
-        main = tree.get_root()->add_child(std::make_unique<Main>(Estrada::CLIENTE));
-        rede = Rede::de(*main);
-        cliente_na_estrada::retorno_numa_porta_propria(*main);
-    }
-    ~Cliente() { rede->desligar(); }
-
-    void passo() {
-        os.manual_clock.advance_ms(PASSO_MS);
-        tree.step(static_cast<double>(PASSO_MS) / 1000.0);
-        cliente_na_estrada::conduzir_a_tela(*main);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    Espelho* espelho() const { return main->espelho(); }
-    Player* eu() const { return main->jogador(); }
-
-    engine::FakeOs os;
-    engine::GameFs fs;
-    engine::SceneTree tree;
-    Main* main = nullptr;
-    Rede* rede = nullptr;
-};
-
-// Steps every client until `pronto` holds or the deadline passes.
-template <class Cond>
-bool esperar(std::vector<Cliente*> clientes, Cond pronto) {
-    const auto fim = Relogio::now() + PRAZO;
-    while (Relogio::now() < fim) {
-        for (Cliente* c : clientes) {
-            c->passo();
-        }
-        if (pronto()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Plays the browser for `c`, stepping it meanwhile.
-bool navegar(Cliente& c, uint16_t porta_do_verificador) {
-    return cliente_na_estrada::navegar(c.os, porta_do_verificador, [&c] { c.passo(); }, PRAZO);
-}
 
 // The client's screen as its camera shows it, or centred on `foco`.
 void fotografar(Cliente& c, const std::filesystem::path& arquivo, const engine::Node* foco = nullptr) {
-    cliente_na_estrada::fotografar(c.tree, c.fs, *c.main, TELA, arquivo, foco);
+    cliente_na_estrada::fotografar(c.tree, c.fs, *c.main(), TELA, arquivo, foco);
 }
 
 // The backpack slot that holds `item`; -1 when none does.
@@ -173,67 +124,44 @@ bool tiro_contra(const Espelho& e, const engine::Node* alvo) {
     return false;
 }
 
-using cliente_na_estrada::Catalogos;
-
 // A dedicated server with an account and a character for each of two
 // Google identities, and the two clients signed in there and in the world,
 // one after the other as two people on their own machines would.
 class EspelhoPontaAPonta : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Log::set_sink([this](engine::LogLevel, std::string_view texto) { log.emplace_back(texto); });
-        m = std::make_unique<servidor_de_teste::Maquina>();
-        fs.add_base(m->jogo);
-        catalogos = std::make_unique<Catalogos>(fs);
-        {
-            engine::FakeOs dono;
-            dono.user_data = m->usuario();
-            dono.game_data = m->jogo;
-            Definitions definicoes{fs};
-            Persistencia loja(dono, definicoes);
-            ASSERT_GE(loja.criar_personagem(loja.entrar_google("sub-ana", "ana@example.com"), "Ana", "archer"), 0);
-            ASSERT_GE(loja.criar_personagem(loja.entrar_google("sub-bia", "bia@example.com"), "Bia", "knight"), 0);
-        }
-        const int porta = engine::testing::porta_livre();
-        servidor = m->servidor(porta, m->casa, "servidor.log");
-        ASSERT_TRUE(servidor->esperar_na_saida(servidor_de_teste::Maquina::de_pe(porta))) << servidor->saida();
-
-        m->verificador.definir_identidade({"sub-ana", "ana@example.com", true});
-        ana = std::make_unique<Cliente>(m->jogo, m->raiz.path() / "ana", porta, m->verificador.porta());
-        ASSERT_TRUE(navegar(*ana, m->verificador.porta()));
-        ASSERT_TRUE(esperar({ana.get()}, [&] { return ana->eu() && ana->rede->meu_id > 0; })) << "Ana is in the world";
-        m->verificador.definir_identidade({"sub-bia", "bia@example.com", true});
-        bia = std::make_unique<Cliente>(m->jogo, m->raiz.path() / "bia", porta, m->verificador.porta());
-        ASSERT_TRUE(navegar(*bia, m->verificador.porta()));
-        ASSERT_TRUE(esperar({ana.get(), bia.get()}, [&] { return bia->eu() && bia->rede->meu_id > 0; }))
-            << "Bia is in the world";
+        jogo = std::make_unique<cliente_na_estrada::JogoNoServidor>();
+        ASSERT_TRUE(jogo->criar({&ana_conta, &bia_conta}));
+        ASSERT_TRUE(jogo->ligar());
+        ana = entrar(ana_conta, "ana", {});
+        ASSERT_NE(ana, nullptr) << "Ana is in the world";
+        bia = entrar(bia_conta, "bia", {ana.get()});
+        ASSERT_NE(bia, nullptr) << "Bia is in the world";
     }
     void TearDown() override {
         bia.reset();
         ana.reset();
-        engine::Log::set_sink({});
+        jogo.reset();
     }
-
-    int linhas(std::string_view inicio) const {
-        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& l) {
-            return l.rfind(inicio, 0) == 0;
-        }));
+    std::unique_ptr<Cliente> entrar(const cliente_na_estrada::Conta& conta, const std::string& pasta,
+                                    std::vector<Cliente*> junto) {
+        return jogo->entrar(conta, pasta, std::move(junto), como_na_tela());
     }
+    int linhas(std::string_view inicio) const { return jogo->linhas(inicio); }
 
-    std::vector<std::string> log;
-    std::unique_ptr<servidor_de_teste::Maquina> m;
-    engine::GameFs fs;
-    std::unique_ptr<Catalogos> catalogos;
-    std::unique_ptr<engine::testing::ProcessoFilho> servidor;
+    cliente_na_estrada::Conta ana_conta{"sub-ana", "Ana", "archer"};
+    cliente_na_estrada::Conta bia_conta{"sub-bia", "Bia", "knight"};
+    std::unique_ptr<cliente_na_estrada::JogoNoServidor> jogo;
     std::unique_ptr<Cliente> ana;
     std::unique_ptr<Cliente> bia;
 };
+
 
 TEST_F(EspelhoPontaAPonta, two_clients_sign_in_on_a_dedicated_server_and_ask_for_their_world) {
     EXPECT_NE(ana->rede->meu_id, bia->rede->meu_id);
     for (Cliente* c : {ana.get(), bia.get()}) {
         ASSERT_NE(c->espelho(), nullptr);
-        EXPECT_EQ(c->espelho()->get_parent(), c->main->world());
+        EXPECT_EQ(c->espelho()->get_parent(), c->main()->world());
         EXPECT_EQ(c->espelho()->get_name(), Espelho::NOME);
     }
     // Each mirror asks for the initial world, and again every 2 s until its
@@ -244,12 +172,12 @@ TEST_F(EspelhoPontaAPonta, two_clients_sign_in_on_a_dedicated_server_and_ask_for
         const bool chegou = !ana->espelho()->esperando() && !bia->espelho()->esperando();
         return chegou || linhas(Espelho::PEDINDO_O_MUNDO) >= antes + 2;
     }));
-    fotografar(*ana, m->saida / "ana_entrou.png");
-    fotografar(*bia, m->saida / "bia_entrou.png");
+    fotografar(*ana, jogo->m.saida / "ana_entrou.png");
+    fotografar(*bia, jogo->m.saida / "bia_entrou.png");
     // Each client runs a server core of its own, with no sessions and none
     // of the dedicated server's files in the player's folder.
     for (Cliente* c : {ana.get(), bia.get()}) {
-        auto* nucleo = dynamic_cast<Servidor*>(c->main->get_node_or_null(Servidor::NOME));
+        auto* nucleo = dynamic_cast<Servidor*>(c->main()->get_node_or_null(Servidor::NOME));
         ASSERT_NE(nucleo, nullptr);
         EXPECT_TRUE(nucleo->servindo());
         EXPECT_FALSE(nucleo->dedicado());
@@ -271,8 +199,8 @@ TEST_F(EspelhoPontaAPonta, each_client_mirrors_the_other_moving_leaving_and_gone
     auto* vista_de_a = dynamic_cast<Player*>(b.espelho()->corpo_de(id_a));
     ASSERT_NE(vista_de_a, nullptr);
     ASSERT_TRUE(esperar({&a, &b}, [&] { return vista_de_a->display_name() == "Ana"; })) << "details";
-    fotografar(a, m->saida / "ana.png");
-    fotografar(b, m->saida / "bia.png");
+    fotografar(a, jogo->m.saida / "ana.png");
+    fotografar(b, jogo->m.saida / "bia.png");
 
     // Ana walks: Bia sees her body follow.
     const engine::Vector2i inicio = Grid::celula_logica_de(a.eu());
@@ -283,7 +211,7 @@ TEST_F(EspelhoPontaAPonta, each_client_mirrors_the_other_moving_leaving_and_gone
     // Ana's client dies mid-game: it sends nothing more, and Bia loses her.
     const bool sumiu = esperar({&b}, [&] { return b.espelho()->corpo_de(id_a) == nullptr; });
     EXPECT_TRUE(sumiu) << "a silent client disappears for the others";
-    fotografar(b, m->saida / "bia_sozinha.png");
+    fotografar(b, jogo->m.saida / "bia_sozinha.png");
 }
 
 TEST_F(EspelhoPontaAPonta, each_client_sees_the_other_pick_up_fight_and_walk_out_of_range_and_back) {
@@ -345,8 +273,8 @@ TEST_F(EspelhoPontaAPonta, each_client_sees_the_other_pick_up_fight_and_walk_out
         EXPECT_EQ(vista_pelo_outro->celula(), onde);
         const int64_t numero = Espelho::nome_de(vista_pelo_outro);
         EXPECT_EQ(numero, Espelho::nome_de(replica_de(dono, espada))) << "one pile, one number for everyone";
-        fotografar(a, m->saida / (nomes + "_largou_ana.png"));
-        fotografar(b, m->saida / (nomes + "_largou_bia.png"));
+        fotografar(a, jogo->m.saida / (nomes + "_largou_ana.png"));
+        fotografar(b, jogo->m.saida / (nomes + "_largou_bia.png"));
         const engine::Vector2i daqui = Grid::celula_logica_de(outro.eu());
         if (Grid::distancia(daqui, onde) > 1) {
             ASSERT_TRUE(andar(outro, id_do_outro, dono, onde + Grid::passo_cardeal_para(onde, daqui)))
@@ -358,8 +286,8 @@ TEST_F(EspelhoPontaAPonta, each_client_sees_the_other_pick_up_fight_and_walk_out
         })) << "the pick-up is not mirrored";
         EXPECT_EQ(dono.espelho()->quantas_quedas(), 0u);
         EXPECT_EQ(outro.espelho()->quantas_quedas(), 0u);
-        fotografar(a, m->saida / (nomes + "_pegou_ana.png"));
-        fotografar(b, m->saida / (nomes + "_pegou_bia.png"));
+        fotografar(a, jogo->m.saida / (nomes + "_pegou_ana.png"));
+        fotografar(b, jogo->m.saida / (nomes + "_pegou_bia.png"));
     };
     ASSERT_EQ(b.eu()->pedidos()->remover(static_cast<int>(EquipmentData::Slot::WEAPON)), "");
     ASSERT_TRUE(esperar({&a, &b}, [&] { return espaco_de(*b.eu(), espada) >= 0; })) << "the sword stays on";
@@ -387,14 +315,14 @@ TEST_F(EspelhoPontaAPonta, each_client_sees_the_other_pick_up_fight_and_walk_out
             auto* rato = dynamic_cast<Monster*>(outro.espelho()->corpo_de(id_do_rato));
             if (!tocou && ouviu && atacante && atacante->visual() && atacante->visual()->action_running()) {
                 tocou = true;
-                fotografar(outro, m->saida / (nomes + "_golpe.png"), atacante);
+                fotografar(outro, jogo->m.saida / (nomes + "_golpe.png"), atacante);
             }
             flecha = flecha || (rato && tiro_contra(*outro.espelho(), rato));
             return tocou && flecha && rato && rato->stats->health < rato->stats->max_health();
         })) << "the other client does not see the attack: heard " << ouviu << ", played " << tocou << ", arrow "
             << flecha;
-        fotografar(quem, m->saida / (nomes + "_luta.png"));
-        fotografar(outro, m->saida / (nomes + "_ve_a_luta.png"), outro.espelho()->corpo_de(id));
+        fotografar(quem, jogo->m.saida / (nomes + "_luta.png"));
+        fotografar(outro, jogo->m.saida / (nomes + "_ve_a_luta.png"), outro.espelho()->corpo_de(id));
     };
     // The nearest unhurt rat within `perto` cells of `casa` in `c`'s mirror.
     auto rato_perto = [&](Cliente& c, engine::Vector2i casa, int perto) {
@@ -448,15 +376,15 @@ TEST_F(EspelhoPontaAPonta, each_client_sees_the_other_pick_up_fight_and_walk_out
     const engine::Vector2i volta{casa_de_bia.x + Interesse::RAIO - 2, 38};
     ASSERT_TRUE(ir(a, longe, [&] { return !b.espelho()->corpo_de(id_a) && !a.espelho()->corpo_de(id_b); }))
         << "out of range, each stays in the other's mirror";
-    fotografar(a, m->saida / "ana_longe.png");
-    fotografar(b, m->saida / "bia_sem_ana.png");
+    fotografar(a, jogo->m.saida / "ana_longe.png");
+    fotografar(b, jogo->m.saida / "bia_sem_ana.png");
     ASSERT_TRUE(andar(a, id_a, b, volta)) << "Ana does not come back into Bia's mirror";
     auto* de_volta = dynamic_cast<Player*>(b.espelho()->corpo_de(id_a));
     ASSERT_NE(de_volta, nullptr);
     ASSERT_TRUE(esperar({&a, &b}, [&] { return de_volta->display_name() == "Ana" && a.espelho()->corpo_de(id_b); }))
         << "her details again, and Bia back in Ana's mirror";
-    fotografar(a, m->saida / "ana_voltou.png");
-    fotografar(b, m->saida / "bia_ve_ana_voltar.png", de_volta);
+    fotografar(a, jogo->m.saida / "ana_voltou.png");
+    fotografar(b, jogo->m.saida / "bia_ve_ana_voltar.png", de_volta);
 }
 
 // The network probe in a signed-in client: 12 s after it is added it prints
@@ -464,7 +392,7 @@ TEST_F(EspelhoPontaAPonta, each_client_sees_the_other_pick_up_fight_and_walk_out
 // no monster definition, and ends the client with code 0.
 TEST_F(EspelhoPontaAPonta, the_probe_prints_the_mirror_and_ends_the_client) {
     std::vector<std::string> saida;
-    ana->main->add_child(std::make_unique<OlhoDaRede>([&](const std::string& l) { saida.push_back(l); }));
+    ana->main()->add_child(std::make_unique<OlhoDaRede>([&](const std::string& l) { saida.push_back(l); }));
     const int64_t inicio = ana->os.manual_clock.monotonic_us();
     ASSERT_TRUE(esperar({ana.get(), bia.get()}, [&] { return ana->tree.is_quitting(); }));
     EXPECT_GE(ana->os.manual_clock.monotonic_us() - inicio, 12'000'000);
@@ -484,7 +412,7 @@ TEST_F(EspelhoPontaAPonta, the_probe_prints_the_mirror_and_ends_the_client) {
 // stack that has changed is refused with the HUD's notice and moves nothing.
 TEST_F(EspelhoPontaAPonta, a_clients_character_window_redraws_from_what_the_server_sends) {
     Cliente& b = *bia;
-    CharacterPanel* painel = b.main->painel_do_personagem();
+    CharacterPanel* painel = b.main()->painel_do_personagem();
     ASSERT_NE(painel, nullptr);
     const std::string espada = "wooden_sword";
     const int arma = static_cast<int>(EquipmentData::Slot::WEAPON);
@@ -504,7 +432,7 @@ TEST_F(EspelhoPontaAPonta, a_clients_character_window_redraws_from_what_the_serv
     EXPECT_TRUE(celula_cheia(painel->celula_da_bolsa(onde)));
 
     std::vector<std::string> avisos;
-    EventBus::de(*b.main)->aviso_pedido.connect([&](const std::string& a) { avisos.push_back(a); });
+    EventBus::de(*b.main())->aviso_pedido.connect([&](const std::string& a) { avisos.push_back(a); });
     painel->_largar(onde, Definitions::of(b.tree).items().item(espada), 5);
     ASSERT_TRUE(esperar({&b}, [&] { return !avisos.empty(); })) << "no notice of the refusal";
     EXPECT_EQ(avisos.front(), "The quantity changed. Check the item again.");

@@ -24,6 +24,7 @@
 #include "src/event_bus/event_bus.hpp"
 #include "src/settings/settings.hpp"
 #include "src/ui/character/character_panel.hpp"
+#include "src/ui/character/outfit_editor.hpp"
 #include "src/ui/config/config_panel.hpp"
 #include "src/ui/hud/hud.hpp"
 #include "src/ui/hud/hud_layout.hpp"
@@ -364,6 +365,34 @@ TEST_F(PaginaDeConfig, the_hud_reset_asks_and_editing_hands_over_to_the_hud) {
     EXPECT_FALSE(painel->is_visible());
     EXPECT_EQ(edicoes, 1);
     EXPECT_TRUE(hud->layout()->editing()) << "the HUD opens its layout editor";
+}
+
+TEST_F(PaginaDeConfig, hud_editing_with_an_unsaved_outfit_asks_about_it_first) {
+    Hud* hud = j.main->ui()->get_node_as<Hud>(Hud::NOME);
+    int edicoes = 0;
+    EventBus::de(*j.main)->hud_edit_requested.connect([&] { ++edicoes; });
+    painel->abrir_em(CharacterPanel::ABA_OUTFIT);
+    j.quadros(2);
+    OutfitEditor* editor = painel->outfit_editor();
+    ASSERT_NE(editor, nullptr);
+    j.clicar(*editor->palette_button(1));
+    ASSERT_TRUE(editor->dirty());
+
+    abrir("TEXT_GAMEPLAY");
+    j.clicar(*achar("EditarHud"));
+    j.quadros(1);
+    EXPECT_TRUE(painel->is_visible());
+    EXPECT_EQ(painel->aba(), CharacterPanel::ABA_OUTFIT);
+    EXPECT_TRUE(editor->question_shown());
+    EXPECT_EQ(edicoes, 0);
+    EXPECT_FALSE(hud->layout()->editing());
+
+    // Discarding the colours goes on to the editing.
+    j.clicar(*editor->button("OutfitDiscard"));
+    j.quadros(1);
+    EXPECT_FALSE(painel->is_visible());
+    EXPECT_EQ(edicoes, 1);
+    EXPECT_TRUE(hud->layout()->editing());
 }
 
 // Pictures of each category and of a capture under way, for a person to look at.

@@ -19,57 +19,25 @@
 #include "src/rede/rede.hpp"
 #include "src/ui/entrar/tela_de_entrada.hpp"
 #include "tests/src/rede/cliente_na_estrada.hpp"
+#include "tests/src/rede/jogo_no_servidor.hpp"
 #include "tests/src/rede/servidor_de_teste.hpp"
 #include "tests/support/porta_livre.hpp"
 #include "tests/support/processo_filho.hpp"
 
 namespace {
 
-using Relogio = std::chrono::steady_clock;
-
-// Far above what a loaded machine needs; every wait below stops on it.
-constexpr std::chrono::seconds PRAZO{60};
-constexpr int64_t PASSO_MS = 16;
-
-// The client as the program installs it: the main scene with a factory, so a
-// logout builds it anew.
-class Cliente {
+// The client as the program installs it, at a login screen the test
+// presses itself.
+class Cliente : public cliente_na_estrada::ClienteInteiro {
 public:
-    Cliente(const servidor_de_teste::Maquina& m, int porta) {
-        cliente_na_estrada::preparar(os, fs, tree, m.jogo, m.raiz.path() / "cliente", porta,
-                                     m.endereco_do_verificador());
-        tree.set_current_scene(std::make_unique<Main>(Estrada::CLIENTE),
-                               [] { return std::make_unique<Main>(Estrada::CLIENTE); });
-        cliente_na_estrada::retorno_numa_porta_propria(*main());
-    }
-    ~Cliente() { Rede::de(*tree.get_root())->desligar(); }
+    Cliente(const servidor_de_teste::Maquina& m, int porta) : ClienteInteiro(m, "cliente", porta, {{800, 600}, false}) {}
 
-    Main* main() const { return dynamic_cast<Main*>(tree.get_current_scene()); }
     TelaDeEntrada* tela() const {
         Main* m = main();
         auto* t = m ? dynamic_cast<TelaDeEntrada*>(m->find_child(TelaDeEntrada::NOME)) : nullptr;
         return t && !t->is_queued_for_deletion() ? t : nullptr;
     }
-    void passo() {
-        os.manual_clock.advance_ms(PASSO_MS);
-        tree.step(static_cast<double>(PASSO_MS) / 1000.0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    template <class Cond>
-    bool esperar(Cond pronto) {
-        const auto fim = Relogio::now() + PRAZO;
-        while (Relogio::now() < fim) {
-            passo();
-            if (pronto()) {
-                return true;
-            }
-        }
-        return false;
-    }
-    bool no_mundo() const {
-        const Main* m = main();
-        return m && m->jogador() && Rede::de(*tree.get_root())->meu_id > 0 && !tela();
-    }
+    bool entrou() const { return eu() && rede->meu_id > 0 && !tela(); }
     bool na_fase(const char* fase) const {
         const TelaDeEntrada* t = tela();
         return t && t->fase() == fase && !t->ocupado();
@@ -93,28 +61,18 @@ public:
         botao->press();
         return true;
     }
-
-    engine::FakeOs os;
-    engine::GameFs fs;
-    engine::SceneTree tree;
 };
 
 TEST(TelaDeEntradaPontaAPonta, sign_in_create_enter_log_out_delete_create_and_enter_again) {
-    std::vector<std::string> log;
-    engine::Log::set_sink([&log](engine::LogLevel, std::string_view texto) { log.emplace_back(texto); });
-    servidor_de_teste::Maquina m;
-    engine::GameFs fs;
-    fs.add_base(m.jogo);
-    cliente_na_estrada::Catalogos catalogos(fs);
-    const int porta = engine::testing::porta_livre();
-    auto servidor = m.servidor(porta, m.casa, "servidor.log");
-    ASSERT_TRUE(servidor->esperar_na_saida(servidor_de_teste::Maquina::de_pe(porta))) << servidor->saida();
+    cliente_na_estrada::JogoNoServidor jogo;
+    ASSERT_TRUE(jogo.ligar());
+    servidor_de_teste::Maquina& m = jogo.m;
     m.verificador.definir_identidade({"sub-rui", "rui@example.com", true});
 
-    Cliente c(m, porta);
+    Cliente c(m, jogo.porta);
     ASSERT_TRUE(c.na_fase(TelaDeEntrada::CONTA));
     c.tela()->botao()->press();
-    ASSERT_TRUE(cliente_na_estrada::navegar(c.os, m.verificador.porta(), [&c] { c.passo(); }, PRAZO));
+    ASSERT_TRUE(cliente_na_estrada::navegar(c.os, m.verificador.porta(), [&c] { c.passo(); }, cliente_na_estrada::PRAZO));
     // A new account has no character: straight to creation, no way back to a list.
     ASSERT_TRUE(c.esperar([&] { return c.na_fase(TelaDeEntrada::CRIAR); }));
     EXPECT_EQ(c.tela()->find_child("BackToCharactersButton"), nullptr);
@@ -122,7 +80,7 @@ TEST(TelaDeEntradaPontaAPonta, sign_in_create_enter_log_out_delete_create_and_en
     bool viu_a_lista = false;
     ASSERT_TRUE(c.esperar([&] {
         viu_a_lista = viu_a_lista || c.na_fase(TelaDeEntrada::PERSONAGENS);
-        return c.no_mundo();
+        return c.entrou();
     })) << "entered the world with the new character";
     EXPECT_FALSE(viu_a_lista);
     EXPECT_EQ(c.main()->jogador()->display_name(), "Rui");
@@ -131,10 +89,10 @@ TEST(TelaDeEntradaPontaAPonta, sign_in_create_enter_log_out_delete_create_and_en
 
     // A logout: the main scene is built anew and opens on the list at once.
     const Main* antes = c.main();
-    Rede::de(*c.tree.get_root())->deslogar_personagem();
+    c.rede->deslogar_personagem();
     ASSERT_TRUE(c.esperar([&] { return c.main() != antes && c.na_fase(TelaDeEntrada::PERSONAGENS); }));
     EXPECT_EQ(c.main()->jogador(), nullptr);
-    EXPECT_FALSE(Rede::de(*c.tree.get_root())->voltando_aos_personagens);
+    EXPECT_FALSE(c.rede->voltando_aos_personagens);
     EXPECT_EQ(c.os.opened_urls.size(), aberturas);  // no new sign-in
     TelaDeEntrada* tela = c.tela();
     engine::Node* botao = tela->find_children("DeleteCharacterButton_*").front();
@@ -143,19 +101,18 @@ TEST(TelaDeEntradaPontaAPonta, sign_in_create_enter_log_out_delete_create_and_en
     tela->dialogo()->confirm();
     ASSERT_TRUE(c.esperar([&] { return c.na_fase(TelaDeEntrada::CRIAR); })) << "the last character deleted";
     ASSERT_TRUE(c.criar("archer", "Lia"));
-    ASSERT_TRUE(c.esperar([&] { return c.no_mundo(); }));
+    ASSERT_TRUE(c.esperar([&] { return c.entrou(); }));
     EXPECT_EQ(c.main()->jogador()->display_name(), "Lia");
     EXPECT_EQ(GameState::de(*c.main())->selected_class->id, "archer");
 
     // And a second logout comes back to the list again, Lia on it.
     antes = c.main();
-    Rede::de(*c.tree.get_root())->deslogar_personagem();
+    c.rede->deslogar_personagem();
     ASSERT_TRUE(c.esperar([&] { return c.main() != antes && c.na_fase(TelaDeEntrada::PERSONAGENS); }));
     EXPECT_EQ(c.tela()->find_children("CharacterButton_*").size(), 1u);
-    for (const std::string& linha : log) {
+    for (const std::string& linha : jogo.log) {
         EXPECT_EQ(linha.find("Login refused"), std::string::npos) << linha;
     }
-    engine::Log::set_sink({});
 }
 
 }  // namespace

@@ -42,6 +42,10 @@ struct PortaQueAnota final : PedidosDoJogador {
     void ajustar_slots(const engine::Variant&) override {}
     void pedir_social(const engine::Variant& o_que) override { sociais.push_back(o_que); }
     void pedir_conta(const engine::Variant&) override {}
+    engine::Variant salvar_outfit(const engine::Variant& roupa, int64_t pedido) override {
+        pedir_social(engine::Variant{{"o_que", "outfit_save"}, {"outfit", roupa}, {"request", pedido}});
+        return nullptr;
+    }
 
     std::vector<Chat> chats;
     std::vector<engine::Variant> sociais;

@@ -115,6 +115,19 @@ TEST_F(Cidade, the_banks_moves_on_the_authority) {
     }
 }
 
+// Closed, the bank does not repaint on each change of the backpack; it
+// shows what is carried when it opens, and follows changes while open.
+TEST_F(Cidade, the_bank_shows_what_is_carried_when_it_opens) {
+    mochila->spend_gold(mochila->gold);
+    banco->open();
+    banco->close();
+    mochila->add_gold(250);
+    banco->open();
+    EXPECT_EQ(banco->carregado()->get_text(), UiKit::amount(250));
+    mochila->add_gold(50);
+    EXPECT_EQ(banco->carregado()->get_text(), UiKit::amount(300));
+}
+
 TEST_F(Cidade, a_stack_moves_whole_or_in_part_and_only_a_left_press_acts) {
     banco->open();
     mochila->add(item("bone"), 7);
