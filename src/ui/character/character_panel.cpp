@@ -167,6 +167,7 @@ void CharacterPanel::_on_visibility_changed() {
     if (is_visible()) {
         return;
     }
+    _terminar_captura();
     // What the settings page changed without saving is kept now.
     if (Settings* settings = Settings::de(*this)) {
         settings->salvar();
@@ -219,6 +220,7 @@ void CharacterPanel::_build() {
         std::unique_ptr<engine::Control> pagina = id == ABA_INVENTARIO    ? _build_inventario()
                                                   : id == ABA_STATUS      ? _build_status()
                                                   : id == ABA_HABILIDADES ? _build_habilidades()
+                                                  : id == ABA_CONFIG      ? _build_config()
                                                   : id == ABA_AMIGOS      ? _build_amigos()
                                                   : id == ABA_OUTFIT      ? _build_outfit()
                                                                           : _pagina_vazia(id);
@@ -435,12 +437,21 @@ void CharacterPanel::_guard_outfit(std::function<void()> fechar) {
 }
 
 void CharacterPanel::_on_input(const engine::InputEvent& event) {
-    (void)event;  // a running key capture of the settings page takes its keys here
+    // A running key capture sees its keys before any control or the game.
+    if (is_visible() && _tratar_tecla_nova(event)) {
+        if (engine::InputHub* hub = engine::InputHub::of(*this)) {
+            hub->router().set_input_as_handled();
+        }
+    }
 }
 
 void CharacterPanel::_on_unhandled_input(const engine::InputEvent& event) {
     engine::InputHub* hub = engine::InputHub::of(*this);
     if (!hub || !_player.get()) {
+        return;
+    }
+    if (is_visible() && _tratar_tecla_nova(event)) {
+        hub->router().set_input_as_handled();
         return;
     }
     const engine::Input& entrada = hub->input();
@@ -489,6 +500,7 @@ void CharacterPanel::_rebuild_language() {
     _message_left = 0.0;
     _esquecer_inventario();
     _esquecer_habilidades();
+    _esquecer_config();
     _built = false;
     _build();
     if (_outfit && outfit) {
