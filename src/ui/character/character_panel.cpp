@@ -167,6 +167,10 @@ void CharacterPanel::_on_visibility_changed() {
     if (is_visible()) {
         return;
     }
+    // A menu of the window's never outlives it over the world.
+    if (engine::PopupMenu* menu = _menu_de_acoes.get()) {
+        menu->hide_popup();
+    }
     _terminar_captura();
     // What the settings page changed without saving is kept now.
     if (Settings* settings = Settings::de(*this)) {
@@ -408,6 +412,10 @@ void CharacterPanel::_popup_acoes(const std::string& titulo, std::vector<Acao> a
     }
     menu->set_free_on_close(true);
     engine::PopupMenu* m = add_child(std::move(menu));
+    if (engine::PopupMenu* anterior = _menu_de_acoes.get()) {
+        anterior->hide_popup();
+    }
+    _menu_de_acoes = m;
     // The entry's index counts the title's separator.
     m->index_pressed.connect(
         [lista = std::move(acoes)](int i) {
@@ -455,6 +463,14 @@ void CharacterPanel::_on_unhandled_input(const engine::InputEvent& event) {
         return;
     }
     const engine::Input& entrada = hub->input();
+    // The action menu sits in the interface's overlay and takes no keys:
+    // Escape closes it before it closes the window beneath.
+    engine::PopupMenu* menu = _menu_de_acoes.get();
+    if (is_visible() && menu && menu->is_open() && entrada.is_action_event_pressed(event, Acoes::UI_CANCEL)) {
+        menu->hide_popup();
+        hub->router().set_input_as_handled();
+        return;
+    }
     if (entrada.is_action_event_pressed(event, Acoes::TOGGLE_INVENTORY)) {
         if (is_visible()) {
             _request_close();

@@ -27,6 +27,7 @@ class GridContainer;
 class HBoxContainer;
 class Label;
 class LineEdit;
+class PopupMenu;
 class ScrollContainer;
 class SceneRegistry;
 class TextureRect;
@@ -287,6 +288,8 @@ private:
     static std::string _texto(std::string_view chave, std::initializer_list<engine::Variant> args);
 
     engine::WeakRef<Player> _player;
+    // The item or friend menu last opened, while it lives.
+    engine::WeakRef<engine::PopupMenu> _menu_de_acoes;
     InventoryComponent* _inventory = nullptr;
     EquipmentComponent* _equipment = nullptr;
     bool _built = false;
