@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
@@ -14,6 +15,7 @@
 #include "engine/render/canvas_modulate.hpp"
 #include "engine/render/pixel_rows.hpp"
 #include "engine/render/point_light2d.hpp"
+#include "engine/render/software_blend.hpp"
 
 namespace engine {
 
@@ -168,7 +170,10 @@ bool inteiro(double v) {
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, const GameFs& fs)
-    : _sdl(renderer), _images(fs), _textures(renderer, _images), _fonts(fs), _texts(renderer, _fonts) {}
+    : _sdl(renderer), _images(fs), _textures(renderer, _images), _fonts(fs), _texts(renderer, _fonts) {
+    SDL_RendererInfo info{};
+    _software = SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::string_view(info.name) == "software";
+}
 
 Renderer::~Renderer() {
     if (_light_map) {
@@ -686,10 +691,68 @@ void Renderer::_fill_rects(const std::vector<SDL_Rect>& rects, Color color) {
     Passe passes[2];
     const int n = passes_de(color, passes);
     for (int i = 0; i < n; ++i) {
+        if (modo_da_cor(passes[i]) == SDL_BLENDMODE_BLEND && _blend_on_surface(rects, passes[i].cor)) {
+            continue;
+        }
         SDL_SetRenderDrawBlendMode(_sdl, modo_da_cor(passes[i]));
         SDL_SetRenderDrawColor(_sdl, passes[i].cor.r, passes[i].cor.g, passes[i].cor.b, passes[i].cor.a);
         SDL_RenderFillRects(_sdl, rects.data(), static_cast<int>(rects.size()));
     }
+}
+
+bool Renderer::_blend_on_surface(const std::vector<SDL_Rect>& rects, SDL_Color color) {
+    // Only the software renderer drawing straight into its window, unscaled,
+    // leaves pixels the engine can reach and blend exactly as it would; a
+    // small fill is left to it, as emptying its queue costs more than it saves.
+    constexpr long long MIN_PIXELS = 32 * 1024;
+    if (!_software || SDL_GetRenderTarget(_sdl) != nullptr) {
+        return false;
+    }
+    long long area = 0;
+    for (const SDL_Rect& r : rects) {
+        area += static_cast<long long>(std::max(r.w, 0)) * std::max(r.h, 0);
+    }
+    if (area < MIN_PIXELS) {
+        return false;
+    }
+    float sx = 0.0f;
+    float sy = 0.0f;
+    SDL_RenderGetScale(_sdl, &sx, &sy);
+    SDL_Window* janela = SDL_RenderGetWindow(_sdl);
+    if (sx != 1.0f || sy != 1.0f || !janela) {
+        return false;
+    }
+    // What was queued goes down first, so the blend lands over it.
+    if (SDL_RenderFlush(_sdl) != 0) {
+        return false;
+    }
+    SDL_Surface* superficie = SDL_GetWindowSurface(janela);
+    if (!superficie) {
+        return false;
+    }
+    SDL_Rect vista{};
+    SDL_RenderGetViewport(_sdl, &vista);
+    SDL_Rect corte = vista;
+    if (SDL_RenderIsClipEnabled(_sdl)) {
+        SDL_Rect c{};
+        SDL_RenderGetClipRect(_sdl, &c);
+        c.x += vista.x;
+        c.y += vista.y;
+        if (!SDL_IntersectRect(&c, &vista, &corte)) {
+            return true;  // nothing of it shows
+        }
+    }
+    std::vector<SDL_Rect> na_tela(rects);
+    for (SDL_Rect& r : na_tela) {
+        r.x += vista.x;
+        r.y += vista.y;
+    }
+    if (!blend_fill_rects(superficie, na_tela.data(), static_cast<int>(na_tela.size()), corte, color.r, color.g,
+                          color.b, color.a)) {
+        return false;
+    }
+    ++_stats.surface_blends;
+    return true;
 }
 
 std::optional<PixelBuffer> Renderer::read_pixels(std::string* erro) const {

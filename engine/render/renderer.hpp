@@ -16,6 +16,7 @@
 #include "engine/render/text_cache.hpp"
 #include "engine/render/texture_cache.hpp"
 
+struct SDL_Color;
 struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -52,6 +53,7 @@ public:
         int items = 0;
         int commands = 0;
         int lights = 0;
+        int surface_blends = 0;  // large blended fills done on the window's own pixels
     };
 
     Renderer(SDL_Renderer* renderer, const GameFs& fs);
@@ -115,6 +117,8 @@ private:
     void _polyline(const std::vector<Vector2>& points, const Transform2D& t, double width, Color color, bool closed);
     void _fill_polygon(const std::vector<Vector2>& points, const Transform2D& t, Color color);
     void _fill_rects(const std::vector<SDL_Rect>& rects, Color color);
+    // A large blended fill done on the window's pixels; false when it is SDL's to do.
+    bool _blend_on_surface(const std::vector<SDL_Rect>& rects, SDL_Color color);
     void _geometry(std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, SDL_Texture* texture,
                    Color color);
     void _copy(SDL_Texture* texture, const Rect2& source, const Rect2& dest, bool flip_h, bool flip_v, double angle,
@@ -137,6 +141,7 @@ private:
     std::vector<std::optional<PixelRows>> _shapes;
     std::vector<std::size_t> _opaque;
     std::size_t _current = 0;
+    bool _software = false;  // SDL's software renderer, whose pixels the engine can reach
     Stats _stats;
 };
 
