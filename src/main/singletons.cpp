@@ -67,8 +67,11 @@ void criar(engine::SceneTree& tree, bool montar_pacote) {
 engine::InputHub& criar_entrada(engine::SceneTree& tree, bool iniciar_settings, Settings::Plataforma plataforma) {
     auto* hub = tree.add_singleton(std::make_unique<engine::InputHub>());
     Acoes::instalar(hub->map());
+    Settings* settings = Settings::de(*tree.get_root());
     if (iniciar_settings) {
-        Settings::de(*tree.get_root())->iniciar(tree.os(), std::move(plataforma));
+        settings->iniciar(tree.os(), std::move(plataforma));
+    } else {
+        settings->usar_plataforma(std::move(plataforma));
     }
     return *hub;
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/node.hpp"
 #include "engine/core/signal.hpp"
@@ -79,6 +80,9 @@ public:
     // the file, the language in force, then audio and video applied. Reads
     // the tree's input map and audio server when it has them.
     void iniciar(engine::Os& os, Plataforma plataforma = {});
+    // The platform alone, for a program that keeps its settings in memory
+    // and never reads the file (the tests' games): keys still get their names.
+    void usar_plataforma(Plataforma plataforma) { _plataforma = std::move(plataforma); }
 
     // Reads the file over the current values; a missing or unreadable file
     // changes nothing.

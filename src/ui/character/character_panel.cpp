@@ -167,6 +167,11 @@ void CharacterPanel::_on_visibility_changed() {
     if (is_visible()) {
         return;
     }
+    // A menu of the window's never outlives it over the world.
+    if (engine::PopupMenu* menu = _menu_de_acoes.get()) {
+        menu->hide_popup();
+    }
+    _terminar_captura();
     // What the settings page changed without saving is kept now.
     if (Settings* settings = Settings::de(*this)) {
         settings->salvar();
@@ -219,6 +224,7 @@ void CharacterPanel::_build() {
         std::unique_ptr<engine::Control> pagina = id == ABA_INVENTARIO    ? _build_inventario()
                                                   : id == ABA_STATUS      ? _build_status()
                                                   : id == ABA_HABILIDADES ? _build_habilidades()
+                                                  : id == ABA_CONFIG      ? _build_config()
                                                   : id == ABA_AMIGOS      ? _build_amigos()
                                                   : id == ABA_OUTFIT      ? _build_outfit()
                                                                           : _pagina_vazia(id);
@@ -406,6 +412,10 @@ void CharacterPanel::_popup_acoes(const std::string& titulo, std::vector<Acao> a
     }
     menu->set_free_on_close(true);
     engine::PopupMenu* m = add_child(std::move(menu));
+    if (engine::PopupMenu* anterior = _menu_de_acoes.get()) {
+        anterior->hide_popup();
+    }
+    _menu_de_acoes = m;
     // The entry's index counts the title's separator.
     m->index_pressed.connect(
         [lista = std::move(acoes)](int i) {
@@ -435,7 +445,12 @@ void CharacterPanel::_guard_outfit(std::function<void()> fechar) {
 }
 
 void CharacterPanel::_on_input(const engine::InputEvent& event) {
-    (void)event;  // a running key capture of the settings page takes its keys here
+    // A running key capture sees its keys before any control or the game.
+    if (is_visible() && _tratar_tecla_nova(event)) {
+        if (engine::InputHub* hub = engine::InputHub::of(*this)) {
+            hub->router().set_input_as_handled();
+        }
+    }
 }
 
 void CharacterPanel::_on_unhandled_input(const engine::InputEvent& event) {
@@ -443,7 +458,19 @@ void CharacterPanel::_on_unhandled_input(const engine::InputEvent& event) {
     if (!hub || !_player.get()) {
         return;
     }
+    if (is_visible() && _tratar_tecla_nova(event)) {
+        hub->router().set_input_as_handled();
+        return;
+    }
     const engine::Input& entrada = hub->input();
+    // The action menu sits in the interface's overlay and takes no keys:
+    // Escape closes it before it closes the window beneath.
+    engine::PopupMenu* menu = _menu_de_acoes.get();
+    if (is_visible() && menu && menu->is_open() && entrada.is_action_event_pressed(event, Acoes::UI_CANCEL)) {
+        menu->hide_popup();
+        hub->router().set_input_as_handled();
+        return;
+    }
     if (entrada.is_action_event_pressed(event, Acoes::TOGGLE_INVENTORY)) {
         if (is_visible()) {
             _request_close();
@@ -489,6 +516,7 @@ void CharacterPanel::_rebuild_language() {
     _message_left = 0.0;
     _esquecer_inventario();
     _esquecer_habilidades();
+    _esquecer_config();
     _built = false;
     _build();
     if (_outfit && outfit) {

@@ -21,11 +21,13 @@
 
 namespace engine {
 class Button;
+class ConfirmationDialog;
 class Control;
 class GridContainer;
 class HBoxContainer;
 class Label;
 class LineEdit;
+class PopupMenu;
 class ScrollContainer;
 class SceneRegistry;
 class TextureRect;
@@ -54,7 +56,7 @@ class Player;
 // every dialog of the window goes with the old widgets, but a save of the
 // outfit page still under way carries over to the new page. Every close
 // request passes the outfit page's guard, so unsaved colours are never lost
-// by closing. The settings page is empty until its contents exist.
+// by closing.
 //
 // The social page has no tab: `abrir_em(ABA_AMIGOS)` shows it, larger and
 // without the tab bar. It switches between the friends list and the guild
@@ -112,6 +114,17 @@ public:
     // The actions of backpack slot `indice`, in the order the dialog shows them.
     std::vector<Acao> _acoes_do_item(int64_t indice);
 
+    // --- the settings page: its categories in the order the page shows them
+    static constexpr std::array<const char*, 5> CATEGORIAS_DE_CONFIG = {
+        "TEXT_GENERAL", "TEXT_GRAPHICS", "TEXT_AUDIO", "TEXT_GAMEPLAY", "TEXT_CONTROLS"};
+    // The sizes the window may be given; item 0 of the list keeps the current one.
+    static constexpr std::array<engine::Vector2i, 4> TAMANHOS_DE_JANELA = {
+        engine::Vector2i{960, 540}, engine::Vector2i{1280, 720}, engine::Vector2i{1600, 900},
+        engine::Vector2i{1920, 1080}};
+    // The names of the languages, in the order of the manifest's locales.
+    static constexpr std::array<const char*, 3> IDIOMAS = {"Português (Brasil)", "English",
+                                                           "Español"};
+
     // --- what Main calls
     void bind(Player* player);
     void abrir_em(std::string_view aba);
@@ -138,6 +151,15 @@ public:
     // How many times the abilities list was built since the window was made.
     int listas_feitas() const { return _listas_feitas; }
 
+    // The settings page.
+    const std::string& config_category() const { return _config_category; }
+    // The action whose new binding is being captured; "" when none.
+    const std::string& esperando_tecla() const { return _esperando_tecla; }
+    engine::Control* pagina_de_config(std::string_view categoria) const;
+    engine::Button* botao_de_config(std::string_view categoria) const;
+    engine::Button* botao_de_tecla(std::string_view acao) const;
+    engine::ConfirmationDialog* confirmacao_do_hud() const;
+
     void _trocar_aba(std::string_view nome);
     void _refresh();
     void _show_message(const std::string& text);
@@ -162,6 +184,13 @@ public:
     void _remover(int slot);
     // Shows the off-hand cell of `slot` in the position the shield and the quiver share.
     void _mostrar_mao(int slot);
+    void _select_config(std::string_view categoria);
+    void _edit_hud();
+    void _confirm_reset_hud();
+    // True when a running capture took `evento`.
+    bool _tratar_tecla_nova(const engine::InputEvent& evento);
+    void _redesenhar_teclas();
+    void _restaurar_teclas();
 
     // --- social page
     // A friend's detail: the class name, then "Lv.n" when the entry has a level.
@@ -228,6 +257,25 @@ private:
     std::string _assinatura() const;
     void _esquecer_habilidades();
 
+    // --- settings page
+    std::unique_ptr<engine::Control> _build_config();
+    std::unique_ptr<engine::Control> _build_config_geral();
+    std::unique_ptr<engine::Control> _build_config_graficos();
+    std::unique_ptr<engine::Control> _build_config_audio();
+    std::unique_ptr<engine::Control> _build_config_jogo();
+    std::unique_ptr<engine::Control> _build_config_controles();
+    std::unique_ptr<engine::Control> _controle_de_volume(const std::string& barramento);
+    std::unique_ptr<engine::Control> _linha_de_tecla(const std::string& acao);
+    void _escolher_idioma(int indice);
+    void _escolher_tamanho(int indice);
+    void _escolher_limite_de_fps(int indice);
+    void _deslogar();
+    void _comecar_captura(const std::string& acao);
+    // Ends a running capture; the binding buttons show the bindings in force.
+    void _terminar_captura();
+    // Binds the captured action to `atalho` and says how it went.
+    void _propor_atalho(const std::string& atalho);
+    void _esquecer_config();
     // --- social page
     std::unique_ptr<engine::Control> _build_coluna_de_amigos();
     std::unique_ptr<engine::Control> _linha_de_amigo(const engine::Variant& amigo);
@@ -240,6 +288,8 @@ private:
     static std::string _texto(std::string_view chave, std::initializer_list<engine::Variant> args);
 
     engine::WeakRef<Player> _player;
+    // The item or friend menu last opened, while it lives.
+    engine::WeakRef<engine::PopupMenu> _menu_de_acoes;
     InventoryComponent* _inventory = nullptr;
     EquipmentComponent* _equipment = nullptr;
     bool _built = false;
@@ -305,4 +355,13 @@ private:
     engine::Label* _detalhe = nullptr;
     std::string _ability_signature;
     int _listas_feitas = 0;
+
+    // settings page; only the category outlives a rebuild
+    std::string _config_category = CATEGORIAS_DE_CONFIG[0];
+    std::map<std::string, engine::Control*, std::less<>> _config_pages;
+    std::map<std::string, engine::Button*, std::less<>> _config_buttons;
+    std::map<std::string, engine::Label*, std::less<>> _volumes;
+    std::map<std::string, engine::Button*, std::less<>> _botoes_de_tecla;
+    std::string _esperando_tecla;
+    engine::WeakRef<engine::ConfirmationDialog> _confirmacao_do_hud;
 };

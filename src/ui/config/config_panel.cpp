@@ -25,6 +25,10 @@ std::string ConfigPanel::texto_do_volume(double valor) {
     if (valor <= Settings::SILENCIO) {
         return "TEXT_MUTED";
     }
+    return por_cento(valor);
+}
+
+std::string ConfigPanel::por_cento(double valor) {
     return engine::format_printf("%d%%", {static_cast<int64_t>(std::lround(valor * 100.0))});
 }
 

@@ -39,6 +39,8 @@ public:
 
     // "TEXT_MUTED" at the silence, else the rounded percentage ("15%").
     static std::string texto_do_volume(double valor);
+    // The rounded percentage alone ("15%", "0%").
+    static std::string por_cento(double valor);
 
     engine::HSlider* slider(const std::string& barramento) const;
     engine::Label* valor(const std::string& barramento) const;

@@ -10,6 +10,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_hub.hpp"
+#include "engine/input/sdl_input.hpp"
 #include "engine/os/fake_os.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/render/image_store.hpp"
@@ -41,7 +42,9 @@ struct Partida {
         UiLocale::reset();
         Singletons::registrar_cenas(tree.scene_registry());
         Singletons::criar(tree);
-        hub = &Singletons::criar_entrada(tree, false);
+        Settings::Plataforma plataforma;
+        plataforma.nome_da_tecla = engine::scancode_name;
+        hub = &Singletons::criar_entrada(tree, false, std::move(plataforma));
         engine::Log::set_sink([this](engine::LogLevel nivel, std::string_view m) {
             if (nivel != engine::LogLevel::INFO) {
                 log.emplace_back(m);

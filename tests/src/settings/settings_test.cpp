@@ -315,7 +315,7 @@ TEST_F(Armazem, a_binding_is_refused_in_order_in_the_players_language) {
         {"quick_slot_1", "tecla:0", UiLocale::text("TEXT_INVALID_BINDING")},
         {"quick_slot_1", "mouse:", UiLocale::text("TEXT_INVALID_BINDING")},
         {"quick_slot_1", "K", UiLocale::text("TEXT_INVALID_BINDING")},
-        {"quick_slot_1", dois, UiLocale::text("TEXT_S_IS_ALREADY_USED_BY_S", engine::Variant::array({"4", "Pocao 2"}))},
+        {"quick_slot_1", dois, UiLocale::text("TEXT_S_IS_ALREADY_USED_BY_S", engine::Variant::array({"4", UiLocale::text("TEXT_POTION_2")}))},
         {"quick_slot_1", tecla(SDL_SCANCODE_W), UiLocale::text("TEXT_S_IS_RESERVED_FOR_THE_GAME", engine::Variant::array({"W"}))},
         {"quick_slot_1", "mouse:1", UiLocale::text("TEXT_S_IS_RESERVED_FOR_THE_GAME", engine::Variant::array({UiLocale::text("TEXT_LEFT_MOUSE")}))},
     };
@@ -324,7 +324,7 @@ TEST_F(Armazem, a_binding_is_refused_in_order_in_the_players_language) {
         EXPECT_EQ(s.definir_atalho(c.acao, c.atalho), c.recusa);
         EXPECT_TRUE(s.atalhos.empty()) << "a refusal changes nothing";
     }
-    EXPECT_NE(UiLocale::text("TEXT_S_IS_ALREADY_USED_BY_S", engine::Variant::array({"4", "Pocao 2"})),
+    EXPECT_NE(UiLocale::text("TEXT_S_IS_ALREADY_USED_BY_S", engine::Variant::array({"4", UiLocale::text("TEXT_POTION_2")})),
               UiLocale::source("TEXT_S_IS_ALREADY_USED_BY_S")) << "filled and translated";
     EXPECT_FALSE(engine::files::exists(pasta / Settings::ARQUIVO));
 

@@ -344,6 +344,28 @@ TEST_F(Amigos, a_private_message_hides_the_window_before_the_chat_gets_the_name)
     EXPECT_TRUE(chat->escrevendo()) << "the chat takes the keys for the new conversation";
 }
 
+// The menu lives in the screen's overlay, outside the window: Escape closes
+// it before the window, and a window closed another way takes it along.
+TEST_F(Amigos, escape_closes_the_menu_before_the_window_and_no_menu_outlives_it) {
+    abrir();
+    responder(Variant::array({amigo("Caio", false)}));
+    ASSERT_NE(menu_de("Caio"), nullptr);
+    j.acao(Acoes::UI_CANCEL);
+    j.quadros(1);
+    EXPECT_EQ(aberto(*j.gui), nullptr);
+    EXPECT_TRUE(painel->is_visible()) << "the first Escape is the menu's";
+    j.acao(Acoes::UI_CANCEL);
+    j.quadros(1);
+    EXPECT_FALSE(painel->is_visible());
+
+    abrir();
+    ASSERT_NE(menu_de("Caio"), nullptr);
+    j.acao(Acoes::TOGGLE_INVENTORY);
+    j.quadros(1);
+    EXPECT_FALSE(painel->is_visible());
+    EXPECT_EQ(aberto(*j.gui), nullptr) << "the menu went with the window";
+}
+
 TEST_F(Amigos, the_guild_view_survives_a_close_and_the_hud_button_asks_again) {
     ASSERT_NE(hud, nullptr);
     engine::Button* botao = botao_de_amigos_da_hud();
