@@ -94,6 +94,8 @@ public:
     Main* main() const { return dynamic_cast<Main*>(tree.get_current_scene()); }
     Player* eu() const { return main() ? main()->jogador() : nullptr; }
     Espelho* espelho() const { return main() ? main()->espelho() : nullptr; }
+    // Whether the person keeps pressing the login screen after each step.
+    void conduzir(bool sim) { _conduzir = sim; }
     // In the world with the own body's first state applied.
     bool no_mundo() const { return eu() && rede->meu_id > 0 && espelho() && !espelho()->esperando(); }
 
