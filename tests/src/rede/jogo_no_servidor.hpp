@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -59,10 +60,13 @@ public:
     struct Como {
         engine::Vector2 tela{800, 600};
         bool conduzir = true;
+        // What else steps with this client, after each of its steps (the
+        // headless clients beside it, so none falls silent while it waits).
+        std::function<void()> tambem = {};
     };
 
     ClienteInteiro(const servidor_de_teste::Maquina& m, const std::string& pasta, int porta, Como como)
-        : _conduzir(como.conduzir) {
+        : _conduzir(como.conduzir), _tambem(std::move(como.tambem)) {
         preparar(os, fs, tree, m.jogo, m.raiz.path() / pasta, porta, m.endereco_do_verificador());
         std::string erro;
         janela = engine::testing::janela_de_teste(
@@ -90,6 +94,8 @@ public:
     Main* main() const { return dynamic_cast<Main*>(tree.get_current_scene()); }
     Player* eu() const { return main() ? main()->jogador() : nullptr; }
     Espelho* espelho() const { return main() ? main()->espelho() : nullptr; }
+    // Whether the person keeps pressing the login screen after each step.
+    void conduzir(bool sim) { _conduzir = sim; }
     // In the world with the own body's first state applied.
     bool no_mundo() const { return eu() && rede->meu_id > 0 && espelho() && !espelho()->esperando(); }
 
@@ -99,6 +105,9 @@ public:
         if (_conduzir && main()) {
             conduzir_a_tela(*main());
         }
+        if (_tambem) {
+            _tambem();
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     template <class Cond>
@@ -106,6 +115,16 @@ public:
         return ate([this] { passo(); }, pronto, PRAZO);
     }
 
+    // The pointer comes over the control first, as a hand moves before it
+    // presses.
+    void apontar_e_clicar(const engine::Control& c) {
+        const engine::Vector2 onde = c.get_global_rect().position + c.get_size() * 0.5;
+        engine::InputEvent movimento;
+        movimento.type = engine::InputEvent::Type::MOUSE_MOTION;
+        movimento.position = onde;
+        hub->feed(movimento);
+        clicar(onde);
+    }
     void clicar(engine::Vector2 onde) {
         hub->feed(engine::InputEvent::mouse_button(engine::MouseButton::LEFT, true, onde));
         hub->feed(engine::InputEvent::mouse_button(engine::MouseButton::LEFT, false, onde));
@@ -132,6 +151,7 @@ public:
 
 private:
     bool _conduzir = true;
+    std::function<void()> _tambem;
 };
 
 // Steps every client until `pronto` holds or the deadline passes.

@@ -6,20 +6,16 @@
 // store and never plays.
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "engine/core/log.hpp"
-#include "engine/core/scene_tree.hpp"
 #include "engine/core/variant.hpp"
 #include "engine/input/input_event.hpp"
 #include "engine/input/input_hub.hpp"
-#include "engine/os/fake_os.hpp"
-#include "engine/os/game_fs.hpp"
 #include "engine/ui/box_container.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/gui.hpp"
@@ -27,13 +23,10 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/line_edit.hpp"
 #include "engine/ui/popup_menu.hpp"
-#include "src/core/acoes.hpp"
 #include "src/core/const.hpp"
-#include "src/core/definitions.hpp"
 #include "src/entities/player/player.hpp"
 #include "src/main/main.hpp"
 #include "src/rede/cliente/espelho.hpp"
-#include "src/rede/persistencia/persistencia.hpp"
 #include "src/rede/rede.hpp"
 #include "src/rede/servidor/servidor.hpp"
 #include "src/ui/character/character_panel.hpp"
@@ -41,52 +34,33 @@
 #include "src/ui/ui_kit.hpp"
 #include "src/ui/ui_locale.hpp"
 #include "tests/src/rede/cliente_de_teste.hpp"
-#include "tests/src/rede/cliente_na_estrada.hpp"
+#include "tests/src/rede/jogo_no_servidor.hpp"
 #include "tests/src/rede/servidor_de_teste.hpp"
-#include "tests/support/porta_livre.hpp"
-#include "tests/support/processo_filho.hpp"
 
 namespace {
 
+using cliente_na_estrada::ClienteInteiro;
+using cliente_na_estrada::Conta;
 using engine::Variant;
 using Relogio = std::chrono::steady_clock;
 
-// Far above what a loaded machine needs; every wait below stops on it.
-constexpr std::chrono::seconds PRAZO{60};
-constexpr engine::Vector2 TELA{1280, 720};
+using cliente_na_estrada::PRAZO;
 // The server's request budget refills at this pace; a request waits for it.
 constexpr auto ENTRE_PEDIDOS =
     std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(1.0 / Servidor::PEDIDOS_POR_SEGUNDO)) +
     std::chrono::milliseconds(20);
 
-// Ana's whole client. Each step also steps the headless clients beside it,
-// so none of them falls silent while she waits.
+// Ana's whole client, once in the world, and what the test reads of it.
+// Each of its steps also steps the headless clients beside it.
 struct Ana {
-    Ana(const std::filesystem::path& jogo, const std::filesystem::path& usuario, int porta, uint16_t verificador) {
-        cliente_na_estrada::preparar(os, fs, tree, jogo, usuario, porta,
-                                     "http://127.0.0.1:" + std::to_string(verificador));
-        hub = engine::InputHub::of(*tree.get_root());
-        gui = tree.get_root()->add_child(std::make_unique<engine::Gui>());
-        gui->set_viewport_size(TELA);
-        gui->attach(hub->router());
-        main = tree.get_root()->add_child(std::make_unique<Main>(Estrada::CLIENTE));
-        rede = Rede::de(*main);
+    explicit Ana(std::unique_ptr<ClienteInteiro> c)
+        : cliente(std::move(c)), tree(cliente->tree), hub(cliente->hub), gui(cliente->gui), rede(cliente->rede) {
         rede->social_respondeu.connect([this](const Variant& r) { respostas.push_back(r); });
-        cliente_na_estrada::retorno_numa_porta_propria(*main);
     }
-    ~Ana() { rede->desligar(); }
 
-    void passo() {
-        os.manual_clock.advance_ms(ClienteDeTeste::PASSO_MS);
-        tree.step(static_cast<double>(ClienteDeTeste::PASSO_MS) / 1000.0);
-        cliente_na_estrada::conduzir_a_tela(*main);
-        for (ClienteDeTeste* outro : junto) {
-            outro->passo();  // it yields the real time a step stands for
-        }
-    }
     template <class Cond>
     bool esperar(Cond pronto) {
-        return cliente_na_estrada::ate([this] { passo(); }, pronto, PRAZO);
+        return cliente->esperar(pronto);
     }
     // Steps until the server's budget has room for one more request.
     void aguardar_a_vez() {
@@ -94,17 +68,10 @@ struct Ana {
         esperar([&] { return Relogio::now() >= vez; });
         _ultimo_pedido = Relogio::now();
     }
-    void clicar(const engine::Control& c) {
-        const engine::Vector2 onde = c.get_global_rect().position + c.get_size() * 0.5;
-        hub->feed(engine::InputEvent::mouse_button(engine::MouseButton::LEFT, true, onde));
-        hub->feed(engine::InputEvent::mouse_button(engine::MouseButton::LEFT, false, onde));
-    }
+    void clicar(const engine::Control& c) { cliente->clicar(c); }
     void escrever(engine::LineEdit& campo, const std::string& texto) {
         clicar(campo);
-        engine::InputEvent e;
-        e.type = engine::InputEvent::Type::TEXT;
-        e.text = texto;
-        hub->feed(e);
+        cliente->digitar(texto);
     }
     // The replies "amigos" heard so far.
     std::size_t listas() const {
@@ -117,8 +84,8 @@ struct Ana {
     bool esperar_lista(std::size_t antes) {
         return esperar([&] { return listas() > antes; });
     }
-    Hud* hud() const { return main->ui()->get_node_as<Hud>(Hud::NOME); }
-    CharacterPanel* painel() const { return main->painel_do_personagem(); }
+    Hud* hud() const { return cliente->main()->ui()->get_node_as<Hud>(Hud::NOME); }
+    CharacterPanel* painel() const { return cliente->main()->painel_do_personagem(); }
     engine::Button* botao_de_amigos() const {
         for (engine::Node* n : hud()->find_children("*")) {
             auto* b = dynamic_cast<engine::Button*>(n);
@@ -156,15 +123,12 @@ struct Ana {
         return nullptr;
     }
 
-    engine::FakeOs os;
-    engine::GameFs fs;
-    engine::SceneTree tree;
-    engine::InputHub* hub = nullptr;
-    engine::Gui* gui = nullptr;
-    Main* main = nullptr;
-    Rede* rede = nullptr;
+    std::unique_ptr<ClienteInteiro> cliente;
+    engine::SceneTree& tree;
+    engine::InputHub* hub;
+    engine::Gui* gui;
+    Rede* rede;
     std::vector<Variant> respostas;
-    std::vector<ClienteDeTeste*> junto;
 
 private:
     Relogio::time_point _ultimo_pedido = Relogio::now();
@@ -173,51 +137,27 @@ private:
 class AmigosNoServidor : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Log::set_sink([](engine::LogLevel, std::string_view) {});
-        m = std::make_unique<servidor_de_teste::Maquina>();
-        {
-            engine::FakeOs dono;
-            dono.user_data = m->usuario();
-            dono.game_data = m->jogo;
-            engine::GameFs dados;
-            dados.add_base(m->jogo);
-            Definitions definicoes{dados};
-            Persistencia loja(dono, definicoes);
-            ASSERT_GE(loja.criar_personagem(loja.entrar_google("sub-ana", "ana@example.com"), "Ana", "knight"), 0);
-            ASSERT_GE(loja.criar_personagem(loja.entrar_google("sub-cris", "cris@example.com"), "Cris", "archer"), 0);
-        }
-        porta = engine::testing::porta_livre();
-        servidor = m->servidor(porta);
-        ASSERT_TRUE(servidor->esperar_na_saida(servidor_de_teste::Maquina::de_pe(porta))) << servidor->saida();
+        Conta conta_da_ana{.sub = "sub-ana", .nome = "Ana", .classe = "knight"};
+        Conta conta_da_cris{.sub = "sub-cris", .nome = "Cris", .classe = "archer"};
+        ASSERT_TRUE(jogo.criar({&conta_da_ana, &conta_da_cris}));
+        ASSERT_TRUE(jogo.ligar());
 
-        bia = std::make_unique<ClienteDeTeste>(m->jogo, m->raiz.path() / "bia");
+        bia = std::make_unique<ClienteDeTeste>(jogo.m.jogo, jogo.m.raiz.path() / "bia");
         bia->dormir_ms = ClienteDeTeste::PASSO_MS;
-        ASSERT_TRUE(servidor_de_teste::entrar_no_mundo(*bia, m->verificador, porta, "sub-bia", "Bia"));
+        ASSERT_TRUE(servidor_de_teste::entrar_no_mundo(*bia, jogo.m.verificador, jogo.porta, "sub-bia", "Bia"));
 
-        fs.add_base(m->jogo);
-        catalogos = std::make_unique<cliente_na_estrada::Catalogos>(fs);
-        m->verificador.definir_identidade({"sub-ana", "ana@example.com", true});
-        ana = std::make_unique<Ana>(m->jogo, m->raiz.path() / "ana", porta, m->verificador.porta());
-        ana->junto.push_back(bia.get());
-        ASSERT_TRUE(cliente_na_estrada::navegar(ana->os, m->verificador.porta(),
-                                                [&](auto pronto) { return ana->esperar(pronto); }));
-        ASSERT_TRUE(ana->esperar([&] {
-            return ana->main->jogador() && ana->rede->meu_id > 0 && ana->main->espelho() &&
-                   !ana->main->espelho()->esperando();
-        })) << "Ana is in the world";
+        // Bia steps with every step of Ana's, so she never falls silent.
+        ClienteInteiro::Como como{.tela = {1280, 720}, .tambem = [this] { bia->passo(); }};
+        std::unique_ptr<ClienteInteiro> c = jogo.entrar(conta_da_ana, "ana", {}, std::move(como));
+        ASSERT_NE(c, nullptr) << "Ana is in the world";
+        ana = std::make_unique<Ana>(std::move(c));
     }
     void TearDown() override {
         ana.reset();
         bia.reset();
-        catalogos.reset();
-        engine::Log::set_sink({});
     }
 
-    std::unique_ptr<servidor_de_teste::Maquina> m;
-    int porta = 0;
-    engine::GameFs fs;
-    std::unique_ptr<cliente_na_estrada::Catalogos> catalogos;
-    std::unique_ptr<engine::testing::ProcessoFilho> servidor;
+    cliente_na_estrada::JogoNoServidor jogo;
     std::unique_ptr<ClienteDeTeste> bia;
     std::unique_ptr<Ana> ana;
 };

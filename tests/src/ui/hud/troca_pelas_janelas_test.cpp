@@ -5,25 +5,15 @@
 // ("--entrar=") in trees of this process, each with a `Gui` over its input,
 // driven by synthetic mouse and key events as a person would.
 
-#include <chrono>
-#include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "engine/core/log.hpp"
-#include "engine/core/scene_tree.hpp"
 #include "engine/core/variant.hpp"
-#include "engine/input/input_event.hpp"
-#include "engine/input/input_hub.hpp"
-#include "engine/os/fake_os.hpp"
-#include "engine/os/game_fs.hpp"
 #include "engine/ui/button.hpp"
-#include "engine/ui/gui.hpp"
 #include "engine/ui/keys.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/line_edit.hpp"
@@ -35,81 +25,45 @@
 #include "src/entities/player/pedidos_do_jogador.hpp"
 #include "src/entities/player/player.hpp"
 #include "src/main/main.hpp"
-#include "src/rede/cliente/espelho.hpp"
-#include "src/rede/persistencia/persistencia.hpp"
 #include "src/rede/rede.hpp"
 #include "src/ui/hud/hud.hpp"
 #include "src/ui/hud/menu_do_jogador.hpp"
 #include "src/ui/hud/painel_de_troca.hpp"
 #include "src/ui/seletor_quantidade.hpp"
 #include "src/ui/ui_locale.hpp"
-#include "tests/src/rede/cliente_na_estrada.hpp"
-#include "tests/src/rede/servidor_de_teste.hpp"
-#include "tests/support/porta_livre.hpp"
-#include "tests/support/processo_filho.hpp"
+#include "tests/src/rede/jogo_no_servidor.hpp"
 
 namespace {
 
+using cliente_na_estrada::ClienteInteiro;
+using cliente_na_estrada::Conta;
 using engine::Variant;
-using Relogio = std::chrono::steady_clock;
 
-// Far above what a loaded machine needs; every wait below stops on it.
-constexpr std::chrono::seconds PRAZO{60};
-constexpr int64_t PASSO_MS = 16;
-constexpr engine::Vector2 TELA{800, 600};
-constexpr const char* MAPA = "src/world/maps/mundo/mundo";
-
-// One player's program: the client road with its HUD, and the person at it.
+// One player's program, once signed in, and what the test reads of it.
 struct Pessoa {
-    Pessoa(std::string nome_, VerificadorLocal::Identidade google_, engine::Vector2i casa_, int64_t ouro_,
-           Variant slots_)
-        : nome(std::move(nome_)), google(std::move(google_)), casa(casa_), ouro(ouro_), slots(std::move(slots_)) {}
+    Pessoa(std::string nome_, engine::Vector2i casa, int64_t ouro, Variant slots)
+        : nome(std::move(nome_)),
+          conta{.sub = "sub-" + nome,
+                .nome = nome,
+                .corpo = {{"classe", "knight"},
+                          {"kit_inicial_recebido", true},
+                          {"inventario", {{"gold", ouro}, {"slots", std::move(slots)}}}},
+                .casa = casa} {}
 
-    void abrir(const std::filesystem::path& jogo, const std::filesystem::path& usuario, int porta,
-               uint16_t porta_do_verificador) {
-        cliente_na_estrada::preparar(os, fs, tree, jogo, usuario, porta,
-                                     "http://127.0.0.1:" + std::to_string(porta_do_verificador));
-        hub = engine::InputHub::of(*tree.get_root());
-        gui = tree.get_root()->add_child(std::make_unique<engine::Gui>());
-        gui->set_viewport_size(TELA);
-        gui->attach(hub->router());
-        main = tree.get_root()->add_child(std::make_unique<Main>(Estrada::CLIENTE));
-        rede = Rede::de(*main);
-        cliente_na_estrada::retorno_numa_porta_propria(*main);
-        rede->social_respondeu.connect([this](const Variant& r) { respostas.push_back(r); });
+    void entrou(std::unique_ptr<ClienteInteiro> c) {
+        cliente = std::move(c);
+        cliente->rede->social_respondeu.connect([this](const Variant& r) { respostas.push_back(r); });
     }
-    void passo() {
-        if (!main) {
-            return;
-        }
-        os.manual_clock.advance_ms(PASSO_MS);
-        tree.step(static_cast<double>(PASSO_MS) / 1000.0);
-        cliente_na_estrada::conduzir_a_tela(*main);
-    }
-    bool no_mundo() const {
-        return main && main->jogador() && rede->meu_id > 0 && main->espelho() && !main->espelho()->esperando();
-    }
-    void clicar(const engine::Control& c) {
-        const engine::Vector2 onde = c.get_global_rect().position + c.get_size() * 0.5;
-        hub->feed(engine::InputEvent::mouse_button(engine::MouseButton::LEFT, true, onde));
-        hub->feed(engine::InputEvent::mouse_button(engine::MouseButton::LEFT, false, onde));
-    }
-    void digitar(const std::string& texto) {
-        engine::InputEvent e;
-        e.type = engine::InputEvent::Type::TEXT;
-        e.text = texto;
-        hub->feed(e);
-    }
-    void tecla(int scancode) {
-        hub->feed(engine::InputEvent::key(scancode, true));
-        hub->feed(engine::InputEvent::key(scancode, false));
-    }
-    Player* eu() const { return main->jogador(); }
-    Hud* hud() const { return main->ui()->get_node_as<Hud>(Hud::NOME); }
+    void passo() { cliente->passo(); }
+    void clicar(const engine::Control& c) { cliente->clicar(c); }
+    void digitar(const std::string& texto) { cliente->digitar(texto); }
+    void tecla(int scancode) { cliente->tecla(scancode); }
+    Player* eu() const { return cliente->eu(); }
+    Hud* hud() const { return cliente->main()->ui()->get_node_as<Hud>(Hud::NOME); }
     PainelDeTroca& janela() const { return *hud()->painel_de_troca(); }
     // The other player's body as this client mirrors it.
     Player* corpo_de(const std::string& quem) {
-        for (engine::Node* n : tree.get_nodes_in_group(Const::GROUP_PLAYER)) {
+        for (engine::Node* n : cliente->tree.get_nodes_in_group(Const::GROUP_PLAYER)) {
             if (auto* p = dynamic_cast<Player*>(n); p && p != eu() && p->display_name() == quem) {
                 return p;
             }
@@ -118,7 +72,7 @@ struct Pessoa {
     }
     // The backpack cell that shows `item`.
     engine::Control* celula_de(const std::string& item) {
-        const std::shared_ptr<const ItemData> dado = Definitions::of(tree).items().item(item);
+        const std::shared_ptr<const ItemData> dado = Definitions::of(cliente->tree).items().item(item);
         const std::string mostrado = UiLocale::resource_text(dado.get(), "display_name", dado->display_name);
         for (int i = 0; i < janela().celulas_da_mochila(); ++i) {
             if (janela().celula_da_mochila(i)->get_tooltip_text().starts_with(mostrado)) {
@@ -145,70 +99,27 @@ struct Pessoa {
         return achadas;
     }
     int64_t quantos(const std::string& item) {
-        return eu()->inventory()->count_of(Definitions::of(tree).items().item(item).get());
+        return eu()->inventory()->count_of(Definitions::of(cliente->tree).items().item(item).get());
     }
 
     std::string nome;
-    VerificadorLocal::Identidade google;
-    engine::Vector2i casa;
-    int64_t ouro;
-    Variant slots;
-    int64_t personagem = -1;
-
-    engine::FakeOs os;
-    engine::GameFs fs;
-    engine::SceneTree tree;
-    engine::InputHub* hub = nullptr;
-    engine::Gui* gui = nullptr;
-    Main* main = nullptr;
-    Rede* rede = nullptr;
+    Conta conta;
+    std::unique_ptr<ClienteInteiro> cliente;
     std::vector<Variant> respostas;
 };
 
 class TrocaPelasJanelas : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Log::set_sink([](engine::LogLevel, std::string_view) {});
-        m = std::make_unique<servidor_de_teste::Maquina>();
-        dados.add_base(m->jogo);
-        catalogos = std::make_unique<cliente_na_estrada::Catalogos>(dados);
-        {
-            engine::FakeOs dono;
-            dono.user_data = m->usuario();
-            dono.game_data = m->jogo;
-            dono.manual_clock.set_unix_time(static_cast<double>(std::time(nullptr)));
-            Definitions definicoes{dados};
-            Persistencia loja(dono, definicoes);
-            for (Pessoa* j : {&bia, &cris}) {
-                const int64_t conta = loja.entrar_google(j->google.sub, j->google.email);
-                ASSERT_GE(conta, 0) << j->nome;
-                j->personagem = loja.criar_personagem(conta, j->nome, "knight");
-                ASSERT_GE(j->personagem, 0) << j->nome;
-                const Variant corpo = {{"classe", "knight"},
-                                       {"kit_inicial_recebido", true},
-                                       {"inventario", {{"gold", j->ouro}, {"slots", j->slots}}}};
-                ASSERT_TRUE(loja.salvar_personagem(j->personagem, corpo, MAPA, j->casa, 1, 0)) << j->nome;
-            }
-        }
-        const int porta = engine::testing::porta_livre();
-        servidor = m->servidor(porta);
-        ASSERT_TRUE(servidor->esperar_na_saida(servidor_de_teste::Maquina::de_pe(porta))) << servidor->saida();
+        ASSERT_TRUE(jogo.criar({&bia.conta, &cris.conta}));
+        ASSERT_TRUE(jogo.ligar());
+        std::vector<ClienteInteiro*> junto;
         for (Pessoa* j : {&bia, &cris}) {
-            m->verificador.definir_identidade(j->google);
-            j->abrir(m->jogo, m->raiz.path() / j->nome, porta, m->verificador.porta());
-            ASSERT_TRUE(cliente_na_estrada::navegar(j->os, m->verificador.porta(),
-                                                    [&](auto pronto) { return rodar(pronto); }))
-                << j->nome;
-            ASSERT_TRUE(rodar([&] { return j->no_mundo(); })) << j->nome << " is in the world";
+            std::unique_ptr<ClienteInteiro> c = jogo.entrar(j->conta, j->nome, junto);
+            ASSERT_NE(c, nullptr) << j->nome << " is in the world";
+            junto.push_back(c.get());
+            j->entrou(std::move(c));
         }
-    }
-    void TearDown() override {
-        for (Pessoa* j : {&bia, &cris}) {
-            if (j->rede) {
-                j->rede->desligar();
-            }
-        }
-        engine::Log::set_sink({});
     }
 
     // Steps `quem` (both players when empty) until `pronto` or the deadline.
@@ -217,17 +128,11 @@ protected:
         if (quem.empty()) {
             quem = {&bia, &cris};
         }
-        const auto fim = Relogio::now() + PRAZO;
-        while (Relogio::now() < fim) {
-            for (Pessoa* j : quem) {
-                j->passo();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (pronto()) {
-                return true;
-            }
+        std::vector<ClienteInteiro*> clientes;
+        for (Pessoa* j : quem) {
+            clientes.push_back(j->cliente.get());
         }
-        return false;
+        return cliente_na_estrada::esperar(clientes, pronto);
     }
     // Offers all of `item` through the backpack cell and its quantity
     // dialog, then `ouro` through the gold field, waiting for each portrait.
@@ -252,15 +157,10 @@ protected:
         EXPECT_EQ(janela.meu_ouro(), ouro);
     }
 
-    std::unique_ptr<servidor_de_teste::Maquina> m;
-    engine::GameFs dados;
-    std::unique_ptr<cliente_na_estrada::Catalogos> catalogos;
-    std::unique_ptr<engine::testing::ProcessoFilho> servidor;
+    cliente_na_estrada::JogoNoServidor jogo;
     // Side by side in the town's square.
-    Pessoa bia{"Bia", {"sub-bia", "bia@example.com", true}, {82, 39}, 100,
-               Variant::array({{{"id", "hp_potion"}, {"qtd", 5}}})};
-    Pessoa cris{"Cris", {"sub-cris", "cris@example.com", true}, {83, 39}, 30,
-                Variant::array({{{"id", "mana_potion"}, {"qtd", 2}}})};
+    Pessoa bia{"Bia", {82, 39}, 100, Variant::array({{{"id", "hp_potion"}, {"qtd", 5}}})};
+    Pessoa cris{"Cris", {83, 39}, 30, Variant::array({{{"id", "mana_potion"}, {"qtd", 2}}})};
 };
 
 TEST_F(TrocaPelasJanelas, items_and_gold_change_hands_and_a_stale_confirmation_is_refused_and_made_again) {
