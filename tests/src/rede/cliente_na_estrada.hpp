@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_hub.hpp"
+#include "engine/input/sdl_input.hpp"
 #include "engine/os/fake_os.hpp"
 #include "engine/os/files.hpp"
 #include "engine/os/game_fs.hpp"
@@ -52,7 +54,9 @@ inline void preparar(engine::FakeOs& os, engine::GameFs& fs, engine::SceneTree& 
     tree.set_game_fs(fs);
     Singletons::registrar_cenas(tree.scene_registry());
     Singletons::criar(tree);
-    Singletons::criar_entrada(tree, false);
+    Settings::Plataforma plataforma;
+    plataforma.nome_da_tecla = engine::scancode_name;
+    Singletons::criar_entrada(tree, false, std::move(plataforma));
 }
 
 // One HTTP request to 127.0.0.1; the whole answer.
