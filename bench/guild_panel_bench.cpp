@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/janela_do_bench.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_event.hpp"
 #include "engine/os/game_fs.hpp"
@@ -67,15 +68,8 @@ void BM_BuscaDeMembros(benchmark::State& state) {
     fs.add_base(QUORIM_GAME_DATA_DIR);
     UiLocale::set_game_fs(&fs);
     UiLocale::reset();
-    engine::Window::Settings ajustes;
-    ajustes.size = {1280, 720};
-    ajustes.software = true;
-    ajustes.hidden = true;
-    ajustes.vsync = false;
-    std::string erro;
-    auto janela = engine::Window::create(ajustes, fs, &erro);
+    auto janela = janela_do_bench(fs, state);
     if (!janela) {
-        state.SkipWithError(erro.c_str());
         return;
     }
     engine::Renderer& r = janela->renderer();

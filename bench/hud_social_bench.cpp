@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/janela_do_bench.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_event.hpp"
 #include "engine/os/game_fs.hpp"
@@ -28,22 +29,6 @@
 namespace {
 
 using engine::Variant;
-
-// A hidden 1280 × 720 window on the software renderer; none, with the
-// benchmark skipped, where it cannot open.
-std::unique_ptr<engine::Window> janela_do_bench(engine::GameFs& fs, benchmark::State& state) {
-    engine::Window::Settings ajustes;
-    ajustes.size = {1280, 720};
-    ajustes.software = true;
-    ajustes.hidden = true;
-    ajustes.vsync = false;
-    std::string erro;
-    auto janela = engine::Window::create(ajustes, fs, &erro);
-    if (!janela) {
-        state.SkipWithError(erro.c_str());
-    }
-    return janela;
-}
 
 void BM_PecasSociais(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/janela_do_bench.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/render/canvas_layer.hpp"
@@ -28,15 +29,8 @@ struct Bancada {
     explicit Bancada(benchmark::State& state) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         fs.add_base(QUORIM_GAME_DATA_DIR);
-        engine::Window::Settings ajustes;
-        ajustes.size = {320, 320};
-        ajustes.software = true;
-        ajustes.hidden = true;
-        ajustes.vsync = false;
-        std::string erro;
-        janela = engine::Window::create(ajustes, fs, &erro);
+        janela = janela_do_bench(fs, state, {320, 320});
         if (!janela) {
-            state.SkipWithError(erro.c_str());
             return;
         }
         tree.set_game_fs(fs);

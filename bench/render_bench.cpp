@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/janela_do_bench.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/os/game_fs.hpp"
 #include "engine/render/animated_sprite2d.hpp"
@@ -51,17 +52,11 @@ void BM_WorldFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     engine::GameFs fs;
     fs.add_base(QUORIM_GAME_DATA_DIR);
-    engine::Window::Settings ajustes;
-    ajustes.size = {1280, 720};
-    ajustes.software = true;
-    ajustes.hidden = true;
-    ajustes.vsync = false;
-    std::string erro;
-    auto janela = engine::Window::create(ajustes, fs, &erro);
+    auto janela = janela_do_bench(fs, state);
     if (!janela) {
-        state.SkipWithError(erro.c_str());
         return;
     }
+    std::string erro;
     engine::SceneTree tree;
     tree.set_game_fs(fs);
     auto* mundo = tree.get_root()->add_child(std::make_unique<engine::Node2D>("World"));
