@@ -1,6 +1,7 @@
 #include "engine/input/input_event.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -44,6 +45,13 @@ InputEvent InputEvent::touch(int index, bool pressed, Vector2 position) {
     e.touch_index = index;
     e.pressed = pressed;
     e.position = position;
+    return e;
+}
+
+InputEvent InputEvent::typed(std::string text) {
+    InputEvent e;
+    e.type = Type::TEXT;
+    e.text = std::move(text);
     return e;
 }
 

@@ -63,6 +63,8 @@ struct InputEvent {
     static InputEvent joypad_button(int button, bool pressed = true);
     static InputEvent joypad_motion(int axis, double value);
     static InputEvent touch(int index, bool pressed, Vector2 position);
+    // Typed text, as the platform delivers it to a focused field.
+    static InputEvent typed(std::string text);
 
     // Whether this event is of the binding's device and key, button or axis
     // (any motion of a bound axis matches; the binding's direction, the sign

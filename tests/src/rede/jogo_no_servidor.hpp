@@ -134,12 +134,7 @@ public:
         hub->feed(engine::InputEvent::key(scancode, true));
         hub->feed(engine::InputEvent::key(scancode, false));
     }
-    void digitar(const std::string& texto) {
-        engine::InputEvent e;
-        e.type = engine::InputEvent::Type::TEXT;
-        e.text = texto;
-        hub->feed(e);
-    }
+    void digitar(const std::string& texto) { hub->feed(engine::InputEvent::typed(texto)); }
 
     engine::FakeOs os;
     engine::GameFs fs;

@@ -80,12 +80,7 @@ protected:
         hub->feed(InputEvent::mouse_button(engine::MouseButton::LEFT, true, em));
         hub->feed(InputEvent::mouse_button(engine::MouseButton::LEFT, false, em));
     }
-    void digitar(const std::string& texto) {
-        InputEvent e;
-        e.type = InputEvent::Type::TEXT;
-        e.text = texto;
-        hub->feed(e);
-    }
+    void digitar(const std::string& texto) { hub->feed(InputEvent::typed(texto)); }
     void tecla(int scancode) { hub->feed(InputEvent::key(scancode, true)); }
     bool bloqueia() {
         for (engine::Node* n : tree.get_nodes_in_group(PlayerInput::GRUPO_QUE_BLOQUEIA)) {

@@ -49,10 +49,7 @@ inline void digitar(engine::InputHub& hub, engine::LineEdit* campo, const std::s
     tecla(hub, engine::keys::A, true);
     tecla(hub, engine::keys::BACKSPACE);
     if (!texto.empty()) {
-        engine::InputEvent e;
-        e.type = engine::InputEvent::Type::TEXT;
-        e.text = texto;
-        hub.feed(e);
+        hub.feed(engine::InputEvent::typed(texto));
     }
 }
 

@@ -118,10 +118,7 @@ protected:
     }
     void escrever(const std::string& texto) {
         j.clicar(*painel->campo_do_amigo());
-        engine::InputEvent e;
-        e.type = engine::InputEvent::Type::TEXT;
-        e.text = texto;
-        j.p.hub->feed(e);
+        j.p.hub->feed(engine::InputEvent::typed(texto));
         j.quadros(1);
     }
     void enter() {

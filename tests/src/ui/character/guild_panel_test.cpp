@@ -119,10 +119,7 @@ protected:
     }
     void escrever(engine::LineEdit& campo, const std::string& texto) {
         j.clicar(campo);
-        engine::InputEvent e;
-        e.type = engine::InputEvent::Type::TEXT;
-        e.text = texto;
-        j.p.hub->feed(e);
+        j.p.hub->feed(engine::InputEvent::typed(texto));
         j.quadros(1);
     }
     void tecla(int scancode, bool ctrl = false) {

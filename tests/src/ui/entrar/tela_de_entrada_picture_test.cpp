@@ -105,10 +105,7 @@ protected:
         gui_->input(e);
     }
     void digitar(const std::string& texto) {
-        engine::InputEvent e;
-        e.type = engine::InputEvent::Type::TEXT;
-        e.text = texto;
-        gui_->input(e);
+        gui_->input(engine::InputEvent::typed(texto));
         passo();
     }
     void tecla(int codigo) {

@@ -86,12 +86,7 @@ struct NaConversa : ::testing::Test, teste::JogoComHud {
         p.hub->feed(InputEvent::key(scancode, true));
         p.hub->feed(InputEvent::key(scancode, false));
     }
-    void digitar(const std::string& texto) {
-        InputEvent e;
-        e.type = InputEvent::Type::TEXT;
-        e.text = texto;
-        p.hub->feed(e);
-    }
+    void digitar(const std::string& texto) { p.hub->feed(InputEvent::typed(texto)); }
     // Clicks into the field, types and presses Enter.
     void enviar(const std::string& texto) {
         const engine::Control& campo = *caixa->campo();

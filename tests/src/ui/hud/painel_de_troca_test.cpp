@@ -138,12 +138,7 @@ struct NaTroca : ::testing::Test, teste::JogoComHud {
         p.hub->feed(InputEvent::key(scancode, true));
         p.hub->feed(InputEvent::key(scancode, false));
     }
-    void digitar(const std::string& texto) {
-        InputEvent e;
-        e.type = InputEvent::Type::TEXT;
-        e.text = texto;
-        p.hub->feed(e);
-    }
+    void digitar(const std::string& texto) { p.hub->feed(InputEvent::typed(texto)); }
     // The backpack cell showing `id`.
     engine::Control* celula_de(const std::string& id) {
         for (int i = 0; i < janela->celulas_da_mochila(); ++i) {
