@@ -13,14 +13,11 @@
 #include "bench/janela_do_bench.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_event.hpp"
-#include "engine/os/game_fs.hpp"
 #include "engine/render/canvas_layer.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/window.hpp"
-#include "engine/ui/gui.hpp"
 #include "engine/ui/keys.hpp"
 #include "engine/ui/line_edit.hpp"
-#include "engine/ui/sdl_gui.hpp"
 #include "src/ui/character/guild_panel.hpp"
 #include "src/ui/ui_kit.hpp"
 #include "src/ui/ui_locale.hpp"
@@ -63,22 +60,15 @@ Variant guilda(int64_t membros) {
 // Argument 0: members in the guild; argument 1: paint each frame too.
 void BM_BuscaDeMembros(benchmark::State& state) {
     const bool pintar = state.range(1) != 0;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::GameFs fs;
-    fs.add_base(QUORIM_GAME_DATA_DIR);
-    UiLocale::set_game_fs(&fs);
-    UiLocale::reset();
-    auto janela = janela_do_bench(fs, state);
-    if (!janela) {
+    TelaDoBench tela(state);
+    if (!tela.janela) {
         return;
     }
-    engine::Renderer& r = janela->renderer();
-    engine::SceneTree tree;
-    tree.set_game_fs(fs);
-    auto* gui = tree.get_root()->add_child(std::make_unique<engine::Gui>());
-    engine::attach_sdl_platform(*gui, r);
-    gui->set_viewport_size({1280, 720});
-    gui->set_theme(UiKit::game_theme());
+    UiLocale::set_game_fs(&tela.fs);
+    UiLocale::reset();
+    engine::Renderer& r = tela.janela->renderer();
+    engine::SceneTree& tree = tela.tree;
+    tela.gui->set_theme(UiKit::game_theme());
     auto* camada = tree.get_root()->add_child(std::make_unique<engine::CanvasLayer>("Social", 20));
     auto* fundo = camada->add_child(std::make_unique<engine::Control>("Fundo"));
     fundo->set_size({1280, 720});
@@ -94,19 +84,16 @@ void BM_BuscaDeMembros(benchmark::State& state) {
     bool escrito = false;
     for (auto _ : state) {
         if (escrito) {
-            gui->input(engine::InputEvent::key(engine::keys::BACKSPACE, true));
-            gui->input(engine::InputEvent::key(engine::keys::BACKSPACE, false));
+            tela.gui->input(engine::InputEvent::key(engine::keys::BACKSPACE, true));
+            tela.gui->input(engine::InputEvent::key(engine::keys::BACKSPACE, false));
         } else {
-            engine::InputEvent e;
-            e.type = engine::InputEvent::Type::TEXT;
-            e.text = "1";
-            gui->input(e);
+            tela.gui->input(engine::InputEvent::typed("1"));
         }
         escrito = !escrito;
         tree.step(1.0 / 60);
         if (pintar) {
             r.draw_tree(tree);
-            janela->present();
+            tela.janela->present();
         }
     }
     state.counters["rows"] = static_cast<double>(painel->member_rows().size());

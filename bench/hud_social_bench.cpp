@@ -13,12 +13,9 @@
 #include "bench/janela_do_bench.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_event.hpp"
-#include "engine/os/game_fs.hpp"
 #include "engine/render/canvas_layer.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/window.hpp"
-#include "engine/ui/gui.hpp"
-#include "engine/ui/sdl_gui.hpp"
 #include "src/ui/hud/caixa_de_conversa.hpp"
 #include "src/ui/hud/manche.hpp"
 #include "src/ui/hud/menu_do_jogador.hpp"
@@ -31,21 +28,14 @@ namespace {
 using engine::Variant;
 
 void BM_PecasSociais(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::GameFs fs;
-    fs.add_base(QUORIM_GAME_DATA_DIR);
-    UiLocale::set_game_fs(&fs);
-    UiLocale::reset();
-    auto janela = janela_do_bench(fs, state);
-    if (!janela) {
+    TelaDoBench tela(state);
+    if (!tela.janela) {
         return;
     }
-    engine::Renderer& r = janela->renderer();
-    engine::SceneTree tree;
-    tree.set_game_fs(fs);
-    auto* gui = tree.get_root()->add_child(std::make_unique<engine::Gui>());
-    engine::attach_sdl_platform(*gui, r);
-    gui->set_viewport_size({1280, 720});
+    UiLocale::set_game_fs(&tela.fs);
+    UiLocale::reset();
+    engine::Renderer& r = tela.janela->renderer();
+    engine::SceneTree& tree = tela.tree;
     auto* camada = tree.get_root()->add_child(std::make_unique<engine::CanvasLayer>("Hud", 10));
 
     auto* caixa = camada->add_child(std::make_unique<CaixaDeConversa>());
@@ -77,7 +67,7 @@ void BM_PecasSociais(benchmark::State& state) {
         grupo->mostrar(Variant{{"lider", 1}, {"eu", 1}, {"membros", membros}});
         tree.step(1.0 / 60);
         r.draw_tree(tree);
-        janela->present();
+        tela.janela->present();
     }
     r.save_screenshot("hud_social_bench_frame.png");
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -89,23 +79,16 @@ BENCHMARK(BM_PecasSociais)->Arg(150)->Arg(10)->Unit(benchmark::kMillisecond)->Us
 // The same window and interface with nothing in it: what clearing, drawing
 // an empty tree and presenting cost, to read the figure above against.
 void BM_QuadroVazio(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::GameFs fs;
-    fs.add_base(QUORIM_GAME_DATA_DIR);
-    auto janela = janela_do_bench(fs, state);
-    if (!janela) {
+    TelaDoBench tela(state);
+    if (!tela.janela) {
         return;
     }
-    engine::Renderer& r = janela->renderer();
-    engine::SceneTree tree;
-    tree.set_game_fs(fs);
-    auto* gui = tree.get_root()->add_child(std::make_unique<engine::Gui>());
-    engine::attach_sdl_platform(*gui, r);
-    gui->set_viewport_size({1280, 720});
+    engine::Renderer& r = tela.janela->renderer();
+    engine::SceneTree& tree = tela.tree;
     for (auto _ : state) {
         tree.step(1.0 / 60);
         r.draw_tree(tree);
-        janela->present();
+        tela.janela->present();
     }
 }
 BENCHMARK(BM_QuadroVazio)->Unit(benchmark::kMillisecond)->UseRealTime();
