@@ -501,7 +501,21 @@ protected:
     // every player body the server has in that viewer's range, at the same
     // cell with the same health; no mirrored player the server no longer has.
     // The differences, described.
-    std::vector<std::string> conferir(const std::map<int64_t, NoServidor>& mundo) {
+    // With `antes`, an earlier reading of the server's list: a body whose
+    // health the server changed between the two readings is still being hurt
+    // or healed, so only its cell is held against the mirrors.
+    std::vector<std::string> conferir(const std::map<int64_t, NoServidor>& mundo,
+                                      const std::map<int64_t, NoServidor>* antes = nullptr) {
+        auto vida_difere = [&](int64_t id, int64_t vida, int64_t vista) {
+            if (vida == vista) {
+                return false;
+            }
+            if (!antes) {
+                return true;
+            }
+            auto a = antes->find(id);
+            return a == antes->end() || a->second.vida == vida;
+        };
         std::vector<std::string> d;
         auto contar = [&](std::string texto) {
             if (d.size() < 40) {
@@ -516,7 +530,7 @@ protected:
                 continue;
             }
             const Celula propria = Grid::celula_logica_de(c->eu());
-            if (propria != meu->second.casa || c->eu()->stats()->health != meu->second.vida) {
+            if (propria != meu->second.casa || vida_difere(c->id(), meu->second.vida, c->eu()->stats()->health)) {
                 contar(c->conta.nome + " holds itself at " + std::to_string(propria.x) + "," +
                        std::to_string(propria.y) + " hp " + std::to_string(c->eu()->stats()->health) +
                        "; the server at " + std::to_string(meu->second.casa.x) + "," +
@@ -533,7 +547,7 @@ protected:
                     continue;
                 }
                 const Celula la = Grid::celula_logica_de(visto);
-                if (la != outro.casa || visto->stats()->health != outro.vida) {
+                if (la != outro.casa || vida_difere(id, outro.vida, visto->stats()->health)) {
                     contar(c->conta.nome + " mirrors " + outro.nome + " at " + std::to_string(la.x) + "," +
                            std::to_string(la.y) + " hp " + std::to_string(visto->stats()->health) +
                            "; the server has " + std::to_string(outro.casa.x) + "," + std::to_string(outro.casa.y) +
@@ -645,9 +659,10 @@ TEST_F(MuitosClientes, sixty_four_players_walk_for_minutes_with_mirrors_in_step_
                 return esperado >= Rede::REENVIO_COMPLETO + 0.5;
             });
             ++releituras;
+            const std::map<int64_t, NoServidor> primeira = std::move(mundo);
             mundo = mundo_do_servidor();
             ASSERT_FALSE(mundo.empty()) << "round " << rodadas << ": no answer from the server's player list";
-            desta_rodada = conferir(mundo);
+            desta_rodada = conferir(mundo, &primeira);
         }
         EXPECT_EQ(mundo.size(), presentes().size()) << "round " << rodadas << ": the server has someone who left";
         for (std::string& d : desta_rodada) {
